@@ -1,11 +1,12 @@
 // 10,000 material property writes: 5,000 SetFloat and 5,000 SetColor calls over 50 float and 50
-// colour properties of one material (its live sheet and saved tables, the copy-on-write snapshot
-// checked on each call), by property id and through handles resolved once (a script writing the same
-// properties every frame). The peer is a plain loop storing the same values into two arrays indexed by
-// the property's slot: the cost of the values alone. Goal: each at most 2 times the peer. Interleaved
-// repetitions, medians; each side checks the last values it wrote. `--check-goals` times each against
-// the peer by turns and answers the goals as the exit status. The same sets through one
-// Material::PropertyWriter (the checks made once for the run) are timed against the same peer.
+// colour properties of one material (its live sheet written, the copy-on-write snapshot checked on
+// each call; the saved tables take the values when read), by property id and through handles resolved
+// once (a script writing the same properties every frame). The peer is a plain loop storing the same
+// values into two arrays indexed by the property's slot: the cost of the values alone. Goal: each at
+// most 2 times the peer. Interleaved repetitions, medians; each side checks the last values it wrote.
+// `--check-goals` times each against the peer by turns and answers the goals as the exit status. The
+// same sets through one Material::PropertyWriter (the checks made once for the run) are timed against
+// the same peer.
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"

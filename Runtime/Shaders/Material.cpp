@@ -216,7 +216,7 @@ Material* Material::GetInstantiatedMaterial(Material* source, int32_t rendererIn
         instance->m_SharedData->materialInstanceID = instance->GetInstanceID();
     }
     instance->CopySettingsFrom(*source);
-    instance->m_SavedProperties = source->m_SavedProperties;
+    instance->m_SavedProperties = source->GetSavedProperties();
     return instance;
 }
 
@@ -325,13 +325,14 @@ void Material::DropUnplacedKeywords(ShaderKeywordSpace& space)
 void Material::Reset()
 {
     Super::Reset();
+    // Before the sheet is cleared: the places name offsets into it.
+    DropSetPlaces();
     Shader* shader = GetShader();
     EnsureSharedData();
     UnshareData();
     m_SharedData->properties.Clear(false);
     m_SharedData->flags &= ~SharedMaterialData::kBuilt;
     m_SavedProperties.Clear();
-    DropSetPlaces();
     m_SharedData->shader = shader;
     m_Shader = shader;
     m_EnableInstancingVariants = false;
@@ -345,6 +346,8 @@ void Material::Reset()
 void Material::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Before the sheet is cleared: the places name offsets into it.
+    DropSetPlaces();
     EnsureSharedData();
     RebuildKeywordSet();
     UnshareData();
@@ -399,10 +402,21 @@ void Material::BuildProperties()
             SetTexture(FastPropertyName::ToID(name.c_str()), texture.instanceID);
 }
 
+bool Material::NeedsBuild() const
+{
+    return m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != GetShaderOrErrorShader();
+}
+
 void Material::BuildPropertiesIfNeeded() const
 {
-    if (m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != GetShaderOrErrorShader())
+    if (NeedsBuild())
         const_cast<Material*>(this)->BuildProperties();
+}
+
+void Material::DropSetPlacesBeforeBuild()
+{
+    if (NeedsBuild())
+        DropSetPlaces();
 }
 
 // Inline for the setters below (scripts set values by the thousand a frame): the usual case, a sheet
@@ -561,6 +575,7 @@ void Material::StoreFloat(int32_t propertyID, float value)
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
+    DropSetPlacesBeforeBuild();
     auto saved = m_SavedProperties.m_Floats.find(propertyID);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
@@ -606,6 +621,7 @@ void Material::StoreVector(int32_t propertyID, float x, float y, float z, float 
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
+    DropSetPlacesBeforeBuild();
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = ColorRGBAf(x, y, z, w);
@@ -711,7 +727,7 @@ void Material::CopyPropertiesFrom(const Material& other)
 {
     DropSetPlaces();
     if (&other != this)
-        m_SavedProperties = other.m_SavedProperties;
+        m_SavedProperties = other.GetSavedProperties();
     UnshareData();
     other.BuildPropertiesIfNeeded();
     m_SharedData->properties.CopyFrom(other.m_SharedData->properties);

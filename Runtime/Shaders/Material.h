@@ -125,7 +125,8 @@ public:
     // A float's, or a colour's and vector's, places resolved once for many sets (a script writing a
     // value every frame): a set through it checks that they still hold and stores, finding nothing.
     // One whose places no longer hold (a re-layout, a held snapshot) sets the full way and is
-    // resolved again; one of a render state's property sets the full way while the places hold.
+    // resolved again; one of a render state's property, or of a texture's scale-offset vector, sets
+    // the full way while the places hold.
     struct PropertyHandle
     {
         enum class Way : uint8_t
@@ -137,7 +138,7 @@ public:
         };
         int32_t propertyID = -1;
         int32_t offset = -1;     // in the live sheet's value block
-        void* saved = nullptr;   // the saved entry, else the material's sink
+        void* saved = nullptr;   // the saved entry a converted colour's set writes too, else the sink
         uint64_t generation = 0; // the material's place generation it holds for; 0: none
         Way way = Way::FloatPlace;
         bool color = false;      // the sheet converts the value as a colour
@@ -156,7 +157,13 @@ public:
     void SetTextureOffset(int32_t propertyID, float x, float y);
     void CopyPropertiesFrom(const Material& other);
     void CopySettingsFrom(const Material& other);
-    const QuarnPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    // The saved tables with every value set before the call (see SetPlaces): the setters store
+    // into the live sheet alone, so a set made later reaches the tables at the next call.
+    const QuarnPropertySheet& GetSavedProperties() const
+    {
+        WriteBackSetValues();
+        return m_SavedProperties;
+    }
     // The setters keep pointers into the tables, dropped here: edit them before the next setter call.
     QuarnPropertySheet& GetSavedPropertiesForWrite()
     {
@@ -207,7 +214,11 @@ private:
     void EnsureSharedData();
     void UnshareData();
     void BuildProperties();
+    bool NeedsBuild() const;
     void BuildPropertiesIfNeeded() const;
+    // A full-way set's first step: a build would write the kept places' live values back over the
+    // saved entry the set has just given its value, so when one comes the places go before it.
+    void DropSetPlacesBeforeBuild();
     // The sheet the value setters write: built for the material's shader, owned by this material alone.
     ShaderPropertySheet& PropertiesToWrite();
     // SetColor and SetVector take the components as four floats: a caller that builds its colour
@@ -227,6 +238,12 @@ private:
     // load, reset) and every chance to edit the tables drops them. They were found while the sheet
     // was built for the shader GetShaderOrErrorShader kept, which holds until an object is
     // unregistered or a shader form or the error shader changes (the two counts they keep).
+    // A plain value's set stores into the live sheet alone: while places are kept the saved tables
+    // may be behind it, and they take the live values back (WriteBackSetValues) before anything
+    // reads or edits them or the places go, so what is saved, copied and read is what the sets
+    // left. No set marks anything (a mark per set, a store into the material's line, cost a tenth
+    // of the set). A converted colour's saved value cannot be had back from the sheet, and a render
+    // state's or a texture companion's sets are few: those store into both places at every set.
     enum SetPlaceFlags : uint8_t
     {
         kFloatIsColor = 1u << 0,
@@ -234,11 +251,14 @@ private:
         kStateProperty = 1u << 2, // a render state reads it: a set marks the state keys for work
         kNoFloat = 1u << 3,       // the sheet holds no float of the id
         kNoVector = 1u << 4,
+        // A texture's scale-offset vector, which the texture placement setters write into the sheet
+        // alone: the saved colour of its name, if any, is not its value.
+        kVectorIsCompanion = 1u << 5,
         // The cases an inline set leaves to StoreFloat and StoreVector.
         kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
-        kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector,
+        kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector | kVectorIsCompanion,
     };
-    // An id without a saved entry points at m_UnsavedSink: the inline set stores without a test.
+    // An id without a saved entry points at m_UnsavedSink: the write-back stores without a test.
     struct SetPlaces
     {
         float* savedFloat = nullptr;
@@ -273,19 +293,27 @@ private:
     SetPlaces& SetPlacesSlot(int32_t propertyID);
     void DropSetPlaces()
     {
+        WriteBackSetValues();
         m_SetPlaces.clear();
         ++m_PlaceGeneration;
     }
+    // Each kept plain place's live value copied into its saved entry. Main thread, like every set.
+    void WriteBackSetPlaces();
+    void WriteBack(const SetPlaces& places);
+    void WriteBackSetValues() const
+    {
+        if (!m_SetPlaces.empty())
+            const_cast<Material*>(this)->WriteBackSetPlaces();
+    }
     PropertyHandle ResolvePlaces(int32_t propertyID, bool vector);
-    // Four floats stored into both places as one vector built once in registers: a colour its
-    // caller made component by component sits in memory as narrower stores, which a 16-byte copy's
-    // load waits for. Typed, so a writer's places stay in registers across them.
-    static void StoreLanes(void* place, void* saved, const ColorRGBAf& color)
+    // Four floats stored as one vector built in registers: a colour its caller made component by
+    // component sits in memory as narrower stores, which a 16-byte copy's load waits for. Typed, so
+    // a writer's places stay in registers across them.
+    static void StoreLanes(void* place, const ColorRGBAf& color)
     {
         typedef float Lanes __attribute__((vector_size(16), aligned(4)));
         const Lanes lanes = {color.r, color.g, color.b, color.a};
         *static_cast<Lanes*>(place) = lanes;
-        *static_cast<Lanes*>(saved) = lanes;
     }
     // What a PropertyWriter stores by: the live sheet's value block, the place generation and the
     // kept places, taken when the checks of a set hold; else a generation no handle has and no table.
@@ -381,7 +409,6 @@ public:
         if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::FloatPlace && !handle.color)
         {
             *reinterpret_cast<float*>(m_Places.values + handle.offset) = value;
-            *static_cast<float*>(handle.saved) = value;
             return;
         }
         m_Places = m_Material.WriteFloatFullWay(handle, value);
@@ -390,7 +417,7 @@ public:
     {
         if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::VectorPlace && !handle.color)
         {
-            StoreLanes(m_Places.values + handle.offset, handle.saved, color);
+            StoreLanes(m_Places.values + handle.offset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(handle, color);
@@ -401,7 +428,6 @@ public:
         if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
         {
             *reinterpret_cast<float*>(m_Places.values + places->floatOffset) = value;
-            *places->savedFloat = value;
             return;
         }
         m_Places = m_Material.WriteFloatFullWay(propertyID, value);
@@ -411,7 +437,7 @@ public:
         const SetPlaces* places = Find(propertyID);
         if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
         {
-            StoreLanes(m_Places.values + places->vectorOffset, places->savedColor, color);
+            StoreLanes(m_Places.values + places->vectorOffset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(propertyID, color);
@@ -435,7 +461,6 @@ inline void Material::SetFloat(int32_t propertyID, float value)
     if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
     {
         m_SharedData->properties.SetFloatAt(places->floatOffset, false, value);
-        *places->savedFloat = value;
         return;
     }
     StoreFloat(propertyID, value);
@@ -446,8 +471,7 @@ inline void Material::SetVectorComponents(int32_t propertyID, float x, float y, 
     const SetPlaces* places = FindSetPlaces(propertyID);
     if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
     {
-        m_SharedData->properties.SetVectorAt(places->vectorOffset, false, Vector4f(x, y, z, w));
-        *places->savedColor = ColorRGBAf(x, y, z, w);
+        m_SharedData->properties.SetVectorAt(places->vectorOffset, false, x, y, z, w);
         return;
     }
     StoreVector(propertyID, x, y, z, w);
@@ -468,7 +492,8 @@ inline void Material::SetFloat(PropertyHandle& handle, float value)
     if (HandleHolds(handle, PropertyHandle::Way::FloatPlace))
     {
         m_SharedData->properties.SetFloatAt(handle.offset, handle.color, value);
-        *static_cast<float*>(handle.saved) = value;
+        if (handle.color)
+            *static_cast<float*>(handle.saved) = value;
         return;
     }
     StoreFloat(handle, value);
@@ -480,7 +505,7 @@ inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
     {
         if (!handle.color)
         {
-            StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, handle.saved, color);
+            StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, color);
             return;
         }
         m_SharedData->properties.SetVectorAt(handle.offset, true, color.r, color.g, color.b, color.a);

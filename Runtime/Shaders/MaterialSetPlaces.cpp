@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <algorithm>
+#include <cstring>
 
 void Material::KeepSetPlaces(int32_t propertyID)
 {
@@ -38,6 +39,8 @@ void Material::KeepSetPlaces(int32_t propertyID)
         places.flags &= ~none;
         if ((descriptor & ShaderPropertySheet::kColorFlag) != 0)
             places.flags |= color;
+        if ((descriptor & ShaderPropertySheet::kCompanionFlag) != 0 && kind == ShaderPropertyKind::Vector)
+            places.flags |= kVectorIsCompanion;
     };
     keepPlace(ShaderPropertyKind::Float, places.floatOffset, kNoFloat, kFloatIsColor);
     keepPlace(ShaderPropertyKind::Vector, places.vectorOffset, kNoVector, kVectorIsColor);
@@ -66,10 +69,10 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
     const SetPlaces* places = FindSetPlaces(propertyID);
     if (places == nullptr || (places->flags & (vector ? kNoVector : kNoFloat)) != 0)
         return handle;
-    if ((places->flags & kStateProperty) != 0)
+    if ((places->flags & kStateProperty) != 0 || (vector && (places->flags & kVectorIsCompanion) != 0))
     {
-        // Its sets mark the state keys, which the full way does: the handle says so until the
-        // places move, not resolving again at every set.
+        // Its sets mark the state keys (or write the saved entry too), which the full way does:
+        // the handle says so until the places move, not resolving again at every set.
         handle.generation = m_PlaceGeneration;
         handle.way = vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat;
         return handle;
@@ -99,7 +102,15 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
                 grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
         m_SetPlaces.swap(grown);
     }
-    return m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+    SetPlaces& slot = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+    if (slot.propertyID >= 0 && slot.propertyID != propertyID)
+    {
+        // The id that loses its places takes its live values back now and loses its handles: their
+        // sets would store into the live sheet alone, with no kept place to take them back.
+        WriteBack(slot);
+        ++m_PlaceGeneration;
+    }
+    return slot;
 }
 
 void Material::StoreFloat(PropertyHandle& handle, float value)
@@ -114,6 +125,25 @@ void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, fl
     SetVectorComponents(handle.propertyID, x, y, z, w);
     if (handle.way != PropertyHandle::Way::FullWayVector || handle.generation != m_PlaceGeneration)
         handle = ResolveVector(handle.propertyID);
+}
+
+void Material::WriteBack(const SetPlaces& places)
+{
+    // The place is of the sheet's present layout (a re-layout drops the places first); an id
+    // without a saved entry writes the sink.
+    if (places.propertyID < 0 || m_SharedData == nullptr)
+        return;
+    const uint8_t* values = m_SharedData->properties.GetValues();
+    if ((places.flags & kFloatNotPlain) == 0)
+        std::memcpy(places.savedFloat, values + places.floatOffset, sizeof(float));
+    if ((places.flags & kVectorNotPlain) == 0)
+        std::memcpy(places.savedColor, values + places.vectorOffset, sizeof(ColorRGBAf));
+}
+
+void Material::WriteBackSetPlaces()
+{
+    for (const SetPlaces& places : m_SetPlaces)
+        WriteBack(places);
 }
 
 Material::WriterPlaces Material::GetWriterPlaces()

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,7 @@ TEST_F(MaterialPropertiesTest, SettersUpdateSavedEntriesButUndeclaredOnesOnlyRea
     EXPECT_EQ(saved.m_TexEnvs.at(mainTex).m_Offset.y, 0.25f);
     // Both colour setters keep every component in its place, in the saved table and the sheet.
     material.SetVector(color, Vector4f(0.125f, 0.25f, 0.375f, 0.5f));
-    EXPECT_EQ(saved.m_Colors.at(color), ColorRGBAf(0.125f, 0.25f, 0.375f, 0.5f));
+    EXPECT_EQ(material.GetSavedProperties().m_Colors.at(color), ColorRGBAf(0.125f, 0.25f, 0.375f, 0.5f));
     EXPECT_EQ(material.GetVector(color), Vector4f(0.125f, 0.25f, 0.375f, 0.5f));
     material.SetColor(color, ColorRGBAf(0.5f, 0.375f, 0.25f, 0.125f));
     EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.5f, 0.375f, 0.25f, 0.125f));
@@ -766,5 +767,181 @@ TEST_F(MaterialPropertiesTest, WriterSetsLandWhereTheMaterialsOwnSetsLand)
         SCOPED_TRACE(i);
         ASSERT_EQ(many.GetFloat(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
         ASSERT_EQ(many.GetColor(ids[i]), ColorRGBAf(static_cast<float>(i), 2.0f, 0.0f, 1.0f));
+    }
+}
+
+// A plain value's set stores into the live sheet alone and the saved tables take it back from the
+// kept places when something reads them: each reader sees the last of two sets (the first finds the
+// places, the second stores at them), whichever way they were made. The stored bytes equal those of a
+// material whose saved tables were given the values directly; a rebuild starts from the saved tables.
+TEST_F(MaterialPropertiesTest, EveryReaderSeesTheLastSetWhicheverWayItWasMade)
+{
+    Shader& shader = LoadShader("Test/MaterialReaders");
+    enum class Way
+    {
+        ById,
+        ByHandle,
+        WriterById,
+        WriterByHandle,
+    };
+    const struct
+    {
+        const char* name;
+        Way way;
+    } ways[] = {{"by id", Way::ById},
+                {"by handle", Way::ByHandle},
+                {"a writer by id", Way::WriterById},
+                {"a writer by handle", Way::WriterByHandle}};
+    const float value = 0.75f;
+    const ColorRGBAf colorValue(0.75f, 0.125f, 0.5f, 1.0f);
+    const struct
+    {
+        const char* name;
+        std::function<void(Material&)> check;
+    } readers[] = {
+        {"the getters",
+         [&](Material& m) {
+             EXPECT_EQ(m.GetFloat(gloss), value);
+             EXPECT_EQ(m.GetColor(color), colorValue);
+         }},
+        {"the saved tables",
+         [&](Material& m) {
+             EXPECT_EQ(m.GetSavedProperties().m_Floats.at(gloss), value);
+             EXPECT_EQ(m.GetSavedProperties().m_Colors.at(color), colorValue);
+         }},
+        {"the stored bytes and their load",
+         [&](Material& m) {
+             Material& given = MakeMaterial(shader);
+             given.GetSavedPropertiesForWrite().m_Floats[gloss] = value;
+             given.GetSavedPropertiesForWrite().m_Colors[color] = colorValue;
+             ByteBuffer bytes;
+             WriteObject(m, bytes);
+             ByteBuffer expected;
+             WriteObject(given, expected);
+             EXPECT_EQ(bytes, expected);
+             Material& read = MakeLoose<Material>();
+             ReadObject(read, bytes);
+             read.AwakeFromLoad(AwakeFromLoadMode::Default);
+             EXPECT_EQ(read.GetFloat(gloss), value);
+             EXPECT_EQ(read.GetColor(color), colorValue);
+         }},
+        {"a copy",
+         [&](Material& m) {
+             Material* copy = Material::CreateMaterialCopy(m);
+             Keep(copy);
+             EXPECT_EQ(copy->GetFloat(gloss), value);
+             EXPECT_EQ(copy->GetSavedProperties().m_Floats.at(gloss), value);
+             EXPECT_EQ(copy->GetSavedProperties().m_Colors.at(color), colorValue);
+         }},
+        {"a renderer's instance",
+         [&](Material& m) {
+             Material* instance = Material::GetInstantiatedMaterial(&m, 99, true);
+             Keep(instance);
+             EXPECT_EQ(instance->GetColor(color), colorValue);
+             EXPECT_EQ(instance->GetSavedProperties().m_Floats.at(gloss), value);
+             EXPECT_EQ(instance->GetSavedProperties().m_Colors.at(color), colorValue);
+         }},
+        {"the snapshot a draw takes and its flat form for the render thread",
+         [&](Material& m) {
+             SharedMaterialData* held = m.AcquireSharedMaterialData();
+             std::vector<uint8_t> block(held->properties.GetFlatSize());
+             held->properties.WriteFlat(block.data());
+             held->Release();
+             ShaderPropertySheet flat(kMemTempAlloc);
+             ASSERT_TRUE(flat.ReadFlat(block.data(), block.size()));
+             EXPECT_EQ(flat.GetFloat(flat.FindPropertyIndex(gloss, ShaderPropertyKind::Float)), value);
+             const Vector4f v = flat.GetVector(flat.FindPropertyIndex(color, ShaderPropertyKind::Vector));
+             EXPECT_EQ(ColorRGBAf(v.x, v.y, v.z, v.w), colorValue);
+         }},
+        {"a rebuild from the saved tables",
+         [&](Material& m) {
+             m.SetShader(&shader);
+             EXPECT_EQ(m.GetFloat(gloss), value);
+             EXPECT_EQ(m.GetColor(color), colorValue);
+         }},
+    };
+    for (const auto& w : ways)
+        for (const auto& r : readers)
+        {
+            SCOPED_TRACE(testing::Message() << w.name << ", read by " << r.name);
+            Material& material = MakeMaterial(shader);
+            Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+            Material::PropertyHandle colorHandle = material.ResolveVector(color);
+            for (const float v : {0.25f, value})
+            {
+                const ColorRGBAf c(v, 0.125f, 0.5f, 1.0f);
+                if (w.way == Way::ById)
+                {
+                    material.SetFloat(gloss, v);
+                    material.SetColor(color, c);
+                }
+                else if (w.way == Way::ByHandle)
+                {
+                    material.SetFloat(glossHandle, v);
+                    material.SetColor(colorHandle, c);
+                }
+                else
+                {
+                    Material::PropertyWriter writer(material);
+                    if (w.way == Way::WriterById)
+                    {
+                        writer.SetFloat(gloss, v);
+                        writer.SetColor(color, c);
+                    }
+                    else
+                    {
+                        writer.SetFloat(glossHandle, v);
+                        writer.SetColor(colorHandle, c);
+                    }
+                }
+            }
+            r.check(material);
+        }
+}
+
+// The saved tables keep every set where the kept places go or change hands: a set that goes the full
+// way and rebuilds the sheet (its shader destroyed, the error shader taking over) keeps its own value
+// over the places' write-back, and an id whose kept place a later id takes (more ids than the table
+// holds) has its value taken back first, and its handle stores into the sheet alone no longer.
+TEST_F(MaterialPropertiesTest, SavedTablesKeepEverySetWhereThePlacesGoOrChangeHands)
+{
+    Shader& error = LoadShader("Test/MaterialWriteBackError");
+    ErrorShaderInstalled installed(error);
+    ASSERT_EQ(Shader::GetDefaultShader(), &error);
+    Shader* own = &LoadShader("Test/MaterialWriteBackOwn");
+    Material& material = MakeMaterial(*own);
+    material.SetFloat(gloss, 0.25f);
+    material.SetFloat(gloss, 0.5f);
+    DestroySingleObject(own);
+    material.SetFloat(gloss, 0.75f);
+    ASSERT_EQ(SnapshotShader(material), &error);
+    EXPECT_EQ(material.GetFloat(gloss), 0.75f);
+    EXPECT_EQ(material.GetSavedProperties().m_Floats.at(gloss), 0.75f);
+
+    Material& many = MakeMaterial(LoadShader("Test/MaterialWriteBackManyIds"));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 1100; ++i)
+        ids.push_back(FastPropertyName::ToID(("_MaterialWriteBackManyIds" + std::to_string(i)).c_str()));
+    for (const int32_t id : ids)
+        many.GetSavedPropertiesForWrite().m_Floats[id] = -1.0f;
+    Material::PropertyHandle first = many.ResolveFloat(ids[0]);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            // The second set stores at the places the first kept.
+            const float v = static_cast<float>(round * 10000 + static_cast<int>(i));
+            many.SetFloat(ids[i], v + 0.5f);
+            many.SetFloat(ids[i], v);
+        }
+        many.SetFloat(first, static_cast<float>(round));
+    }
+    EXPECT_EQ(many.GetFloat(ids[0]), 2.0f);
+    const QuarnPropertySheet& saved = many.GetSavedProperties();
+    EXPECT_EQ(saved.m_Floats.at(ids[0]), 2.0f) << "the handle's last set";
+    for (size_t i = 1; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(saved.m_Floats.at(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
     }
 }
