@@ -183,7 +183,8 @@ struct Scene
     void Prepare()
     {
         queue.Clear(true);
-        queue.GetNodeArray().resize_initialized(kSprites);
+        // Sized as the frame's preparation sizes it: each node is written whole.
+        queue.GetNodeArray().resize_uninitialized(kSprites);
         for (uint32_t i = 0; i < kSprites; ++i)
             CheckResult(renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i}) == static_cast<int32_t>(i),
                         "a sprite renderer made no node");
