@@ -81,10 +81,7 @@ void AddSharedMeshReferences(const void* object, int32_t count)
 {
     const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(object))->Acquire(count);
 }
-} // namespace RenderNodeDrawCpp
 
-namespace RenderNodeDrawCpp
-{
 // The node's mesh data and callbacks; the caller has taken the references.
 void FillMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
