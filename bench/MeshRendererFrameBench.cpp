@@ -2,8 +2,10 @@
 // (switched on), its transform moved, its transform information updated by the renderer update
 // manager's jobs and its mesh render node prepared by culling's preparation jobs (as for a camera
 // that sees every renderer) into a node queue, then switched off again;
-// against a plain loop writing the same world matrices and world bounds into arrays. Goal: at most
-// 2 times the plain loop. Runs its repetitions interleaved at random (5 by default), medians
+// against a plain loop doing the same steps over flat arrays: each renderer's entry (its index,
+// layer and bounds) appended to a scene array, its position written, its world matrix and bounds
+// computed into its entry, a node (matrix, bounds, mesh, material, layer) written for each entry,
+// and the entries dropped again. Goal: at most 2 times the plain loop. Runs its repetitions interleaved at random (5 by default), medians
 // reported; `--check-goals` times the two by turns and exits 1 when the goal is missed. Both sides'
 // bounds are checked once outside the timing.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -52,9 +54,37 @@ struct Frame
     // Preparation jobs take pages for the nodes' materials: the label must be one any thread may free.
     RenderNodeQueue queue{kMemRenderer};
     int frame = 0;
-    // The plain loop's output.
-    std::vector<Matrix4x4f> matrices = std::vector<Matrix4x4f>(kRenderers);
-    std::vector<AABB> bounds = std::vector<AABB>(kRenderers);
+    // The plain loop's renderers, scene entries and nodes.
+    struct PlainRenderer
+    {
+        Vector3f position;
+        Matrix4x4f localToWorld;
+        AABB bounds;
+        int32_t layer = 0;
+        int32_t entry = -1;
+        bool enabled = false;
+    };
+    struct PlainEntry
+    {
+        int32_t renderer;
+        int32_t layer;
+    };
+    struct PlainNode
+    {
+        Matrix4x4f localToWorld;
+        AABB bounds;
+        const void* mesh;
+        const void* material;
+        int32_t layer;
+        int32_t renderer;
+    };
+    std::vector<PlainRenderer> plainRenderers = std::vector<PlainRenderer>(kRenderers);
+    std::vector<PlainEntry> plainEntries;
+    std::vector<AABB> plainEntryBounds;
+    std::vector<PlainNode> plainNodes;
+    const void* plainMesh = nullptr;
+    // What the plain nodes point at as their material.
+    int32_t plainMaterial = 0;
     AABB meshBounds;
 
     Frame()
@@ -67,6 +97,10 @@ struct Frame
         mesh->SetIndices(indices, 3, 0, MeshTopology::Triangles);
         mesh->RecalculateBounds();
         meshBounds = mesh->GetBounds();
+        plainMesh = mesh;
+        plainEntries.reserve(kRenderers);
+        plainEntryBounds.reserve(kRenderers);
+        plainNodes.reserve(kRenderers);
         static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
         for (int i = 0; i < kRenderers; ++i)
         {
@@ -103,17 +137,56 @@ struct Frame
             renderer->SetEnabled(false);
     }
 
+    void SwitchPlain(int32_t index, bool enabled)
+    {
+        PlainRenderer& renderer = plainRenderers[index];
+        if (renderer.enabled == enabled)
+            return;
+        renderer.enabled = enabled;
+        if (enabled)
+        {
+            renderer.entry = static_cast<int32_t>(plainEntries.size());
+            plainEntries.push_back(PlainEntry{index, renderer.layer});
+            plainEntryBounds.push_back(renderer.bounds);
+            return;
+        }
+        // The last entry takes the freed place.
+        const int32_t entry = renderer.entry;
+        const int32_t last = static_cast<int32_t>(plainEntries.size()) - 1;
+        if (entry != last)
+        {
+            plainEntries[entry] = plainEntries[last];
+            plainEntryBounds[entry] = plainEntryBounds[last];
+            plainRenderers[plainEntries[entry].renderer].entry = entry;
+        }
+        plainEntries.pop_back();
+        plainEntryBounds.pop_back();
+        renderer.entry = -1;
+    }
+
     void RunPlain()
     {
         ++frame;
         for (int i = 0; i < kRenderers; ++i)
+            SwitchPlain(i, true);
+        for (int i = 0; i < kRenderers; ++i)
+            plainRenderers[i].position = PositionOf(i, frame);
+        for (PlainRenderer& renderer : plainRenderers)
         {
-            Matrix4x4f m;
-            m.SetTRS(PositionOf(i, frame), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-            matrices[i] = m;
-            bounds[i] = TransformAABB(meshBounds, m);
+            renderer.localToWorld.SetTRS(renderer.position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            renderer.bounds = TransformAABB(meshBounds, renderer.localToWorld);
+            plainEntryBounds[renderer.entry] = renderer.bounds;
         }
-        benchmark::DoNotOptimize(bounds.data());
+        plainNodes.clear();
+        for (size_t e = 0; e < plainEntries.size(); ++e)
+        {
+            const PlainEntry& entry = plainEntries[e];
+            plainNodes.push_back(PlainNode{plainRenderers[entry.renderer].localToWorld, plainEntryBounds[e], plainMesh,
+                                           &plainMaterial, entry.layer, entry.renderer});
+        }
+        for (int i = 0; i < kRenderers; ++i)
+            SwitchPlain(i, false);
+        benchmark::DoNotOptimize(plainNodes.data());
     }
 
     // One node per renderer, each with its renderer's moved bounds (nodes in the scene's order).
@@ -135,11 +208,20 @@ struct Frame
         return true;
     }
 
+    // One node per renderer, each with its renderer's moved bounds, and no entry left.
     bool PlainAgrees()
     {
-        for (int i = 0; i < kRenderers; ++i)
-            if (!(bounds[i].m_Center == PositionOf(i, frame) + meshBounds.m_Center))
+        if (plainNodes.size() != static_cast<size_t>(kRenderers) || !plainEntries.empty())
+            return false;
+        std::vector<bool> seen(kRenderers, false);
+        for (const PlainNode& node : plainNodes)
+        {
+            if (node.renderer < 0 || node.renderer >= kRenderers || seen[node.renderer])
                 return false;
+            seen[node.renderer] = true;
+            if (!(node.bounds.m_Center == PositionOf(node.renderer, frame) + meshBounds.m_Center))
+                return false;
+        }
         return true;
     }
 };
@@ -154,7 +236,7 @@ FrameSide RenderersSide()
 FrameSide PlainSide()
 {
     Frame& frame = TheFrame<Frame>();
-    return {[&frame] { frame.RunPlain(); }, [&frame] { return frame.PlainAgrees(); }, "the plain loop wrote other bounds"};
+    return {[&frame] { frame.RunPlain(); }, [&frame] { return frame.PlainAgrees(); }, "the plain loop left other nodes"};
 }
 
 int CheckGoals()
@@ -170,11 +252,11 @@ void BM_MeshRendererFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MeshRendererFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_PlainMatrixAndBoundsLoop(benchmark::State& state)
+void BM_PlainSceneArraysLoop(benchmark::State& state)
 {
     MeasureFrames(state, kRenderers, PlainSide());
 }
-BENCHMARK(BM_PlainMatrixAndBoundsLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainSceneArraysLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace MeshRendererFrameBench
 
 int main(int argc, char** argv)

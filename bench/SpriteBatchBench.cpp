@@ -82,6 +82,16 @@ void BindProgram()
     BindGlslTestProgram(*s_Device, s_Program, &s_Programs->Params(), none);
 }
 
+// The benchmark's target as the device's render target (again after a frame's start).
+void BindTarget()
+{
+    RenderTargetSetup setup;
+    setup.color[0] = s_Target.object;
+    setup.colorCount = 1;
+    s_Device->SetRenderTargetsImpl(setup);
+    s_Device->SetViewport(RectInt{0, 0, kTargetSize, kTargetSize});
+}
+
 // A 256 x 256 RGBA8 colour target both sides draw into (the device draws nothing into a target that
 // is not complete). The sprites' grid spreads over it, 2.5 pixels apart.
 void MakeTarget()
@@ -95,11 +105,7 @@ void MakeTarget()
     surface->dim = kTexDim2D;
     s_Device->CreateRenderColorSurface(surface, 8);
     s_Target = RenderSurfaceHandle(surface);
-    RenderTargetSetup setup;
-    setup.color[0] = surface;
-    setup.colorCount = 1;
-    s_Device->SetRenderTargetsImpl(setup);
-    s_Device->SetViewport(RectInt{0, 0, kTargetSize, kTargetSize});
+    BindTarget();
 }
 
 struct Scene
@@ -177,7 +183,8 @@ struct Scene
     void Prepare()
     {
         queue.Clear(true);
-        queue.GetNodeArray().resize_initialized(kSprites);
+        // Sized as the frame's preparation sizes it: each node is written whole.
+        queue.GetNodeArray().resize_uninitialized(kSprites);
         for (uint32_t i = 0; i < kSprites; ++i)
             CheckResult(renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i}) == static_cast<int32_t>(i),
                         "a sprite renderer made no node");
@@ -191,11 +198,16 @@ struct Scene
     // The drawing half alone: the prepared nodes' run drawn batched, the frame ended.
     void DrawPrepared()
     {
+        // A device frame, as a player runs one: its end gives the buffers the frame drew from back to
+        // the pool, so the next frame's transient buffers reuse their stores.
+        s_Device->BeginFrame();
+        BindTarget();
         BindProgram();
         SpriteDrawSettings settings;
         DrawSpriteNodesWithSettings(*s_Device, queue, indices.data(), kSprites, 0, settings);
         ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
         EndDynamicGeometryFrame(*s_Device);
+        s_Device->EndFrame();
     }
 
     // The peer's inputs, read once from the prepared nodes (what a plain renderer would keep).

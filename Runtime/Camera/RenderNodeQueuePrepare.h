@@ -144,6 +144,9 @@ enum class RenderNodePrepareResult
     Deferred, // the main thread prepares it (it needs an upload, a load or a message)
 };
 
+// How many entries ahead PrepareRenderNodeRun asks for a renderer's record.
+constexpr int32_t kRenderNodePrefetchDistance = 8;
+
 // Walks the job's current run of entries of one renderer type: prepare(renderer, job) fills the node
 // at job.outputIndex; a written node advances the output, a deferred entry is queued for the main
 // thread. An entry of the type whose renderer is not of the class (a stand-in of the type) takes the
@@ -155,6 +158,15 @@ void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, bool onJob, Pre
     const RendererType type = GetCurrentSceneNode(job).renderer->GetRendererType();
     for (; job.position < job.endPosition; ++job.position)
     {
+        // The renderers lie apart in memory: each one's record is asked for a few entries ahead, so that
+        // its first touch does not wait on memory (a hint: a renderer gone by then is not read).
+        if (job.position + kRenderNodePrefetchDistance < job.endPosition)
+        {
+            const SceneNode& ahead = job.nodes[job.visibleIndices[job.position + kRenderNodePrefetchDistance]];
+            const char* record = reinterpret_cast<const char*>(ahead.renderer);
+            for (size_t offset = 0; offset < sizeof(RendererKind); offset += 64)
+                __builtin_prefetch(record + offset);
+        }
         const SceneNode& scene = GetCurrentSceneNode(job);
         if (IsSceneNodeDisabled(scene))
             continue;

@@ -81,21 +81,12 @@ void AddSharedMeshReferences(const void* object, int32_t count)
 {
     const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(object))->Acquire(count);
 }
-} // namespace RenderNodeDrawCpp
 
-void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
-                         MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh)
-{
-    cursor.TakeReference(&sharedMesh, &RenderNodeDrawCpp::AddSharedMeshReferences);
-    SetupMeshRenderNode(cursor, node, mesh, additionalStreams, const_cast<SharedMeshData*>(&sharedMesh));
-}
-
-void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
-                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
+// The node's mesh data and callbacks; the caller has taken the references.
+void FillMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                        MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
 {
     MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(cursor.Allocate(sizeof(MeshRenderNodeData)));
-    cursor.TakeSharedReference(mesh);
-    cursor.TakeSharedReference(additionalStreams);
     data->mesh = mesh;
     data->additionalStreams = additionalStreams;
     data->sharedMesh = sharedMesh;
@@ -103,6 +94,29 @@ void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRen
     node.drawCallback = &MeshRenderNodeDraw;
     node.batchedDrawCallback = &RenderMultipleMeshes;
     node.cleanupCallback = &MeshRenderNodeCleanup;
+}
+} // namespace RenderNodeDrawCpp
+
+void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                         MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh)
+{
+    cursor.TakeReference(&sharedMesh, &RenderNodeDrawCpp::AddSharedMeshReferences);
+    // The two records are the renderer's own, so no other node counts on them: in the batch each would take
+    // a slot for one reference and push out the mesh and material every node shares, whose counters the
+    // preparation jobs would then contend for.
+    if (mesh != nullptr)
+        mesh->AddRef();
+    if (additionalStreams != nullptr)
+        additionalStreams->AddRef();
+    RenderNodeDrawCpp::FillMeshRenderNode(cursor, node, mesh, additionalStreams, const_cast<SharedMeshData*>(&sharedMesh));
+}
+
+void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                         MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
+{
+    cursor.TakeSharedReference(mesh);
+    cursor.TakeSharedReference(additionalStreams);
+    RenderNodeDrawCpp::FillMeshRenderNode(cursor, node, mesh, additionalStreams, sharedMesh);
 }
 
 void SetRenderNodePassApplier(RenderNodePassApplier applier, void* userData)

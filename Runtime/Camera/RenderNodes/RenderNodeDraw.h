@@ -47,8 +47,9 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
 // static or dynamic batch).
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh = nullptr);
-// The same with every reference the node holds (mesh, additionalStreams and sharedMesh, whose owner
-// keeps its own) taken through the cursor, so that a preparation job counts them in its batch.
+// The same for a renderer's own two records: the reference of sharedMesh (whose owner keeps its own)
+// through the cursor, so that a preparation job counts it in its batch, those of mesh and
+// additionalStreams, which no other node shares, added at once.
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh);
 

@@ -3,9 +3,10 @@
 // the LOD fade of their entries and the mesh draw flags; an entry that needs the main thread (a mesh
 // edit to upload) still gets its node, after the jobs' nodes; an empty material slot is drawn by the
 // job with the default snapshot the main thread made; each material slot of a node draws with its own
-// property overrides or the renderer-wide ones; mesh nodes join one run of the draw batcher; sprite
-// nodes made on jobs are snapped, sorted, deformed and given their secondary textures as the main
-// thread's are.
+// property overrides or the renderer-wide ones; each mesh node holds one reference of its renderer's
+// rendering data and of the shared data until the queue is cleared; mesh nodes join one run of the
+// draw batcher; sprite nodes made on jobs are snapped, sorted, deformed and given their secondary
+// textures as the main thread's are.
 #include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Renderers/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -282,6 +284,55 @@ TEST_F(RendererPrepareTest, MeshNodesDrawAsOneRunOfTheBatcherWhenStaticallyBatch
     // follows another of its kind and each is one draw.
     EXPECT_EQ(after.drawCalls - before.drawCalls, kNodes);
     queue.Clear();
+}
+
+// Many mesh renderers of one mesh and one material, their nodes made on the main thread (the first
+// round makes each renderer's rendering data) and then on the jobs, whose batches count the shared
+// references: while the queue holds them each node has one reference of its renderer's own rendering
+// data, of the mesh's shared data and of the material's snapshot, and the queue's clear gives each back.
+TEST_F(RendererPrepareTest, EachMeshNodeHoldsOneReferenceOfItsOwnAndOfTheSharedDataUntilTheQueueIsCleared)
+{
+    UseOneMaterialAndOneCullList();
+    Mesh& mesh = MakeMesh();
+    // Far more renderers than a batch has slots, each with rendering data of its own.
+    constexpr int32_t kRenderers = 40;
+    for (int32_t i = 0; i < kRenderers; ++i)
+        AddEntry(MakeMeshRenderer(mesh, 1, Vector3f(static_cast<float>(i), 0, 0)), 0, 0);
+    CullResults results;
+    LoadTestCull(m_Cull, results);
+    CreateJobQueue("Job", "Worker", 7);
+    RenderNodeQueue queue(kMemRenderer);
+    const int32_t sharedBefore = mesh.GetSharedMeshData().GetRefCount();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "main thread" : "jobs");
+        PrepareRenderNodeQueue(results, 0, queue);
+        ASSERT_EQ(queue.GetNodeCount(), static_cast<size_t>(kRenderers));
+        EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), sharedBefore + kRenderers);
+        const SharedMaterialData* snapshot = queue.GetNode(0).materials[0].sharedMaterialData;
+        ASSERT_NE(snapshot, nullptr);
+        std::vector<const MeshRenderingData*> own;
+        for (int32_t i = 0; i < kRenderers; ++i)
+        {
+            const RenderNode& node = queue.GetNode(i);
+            const auto* data = static_cast<const MeshRenderNodeData*>(node.customData);
+            ASSERT_NE(data, nullptr);
+            ASSERT_NE(data->mesh, nullptr);
+            EXPECT_EQ(data->mesh->GetRefCount(), 2) << "the renderer's and node " << i << "'s";
+            EXPECT_EQ(node.materials[0].sharedMaterialData, snapshot);
+            own.push_back(data->mesh);
+        }
+        // Held here, so the snapshot can be read after the clear.
+        snapshot->AddRef();
+        const int32_t held = snapshot->GetRefCount();
+        queue.Clear();
+        EXPECT_EQ(snapshot->GetRefCount(), held - kRenderers) << "one reference a node";
+        snapshot->Release();
+        EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), sharedBefore);
+        for (const MeshRenderingData* data : own)
+            EXPECT_EQ(data->GetRefCount(), 1) << "the renderer's own";
+    }
+    DestroyJobQueue();
 }
 
 namespace RendererPrepareTestsLocal
