@@ -139,6 +139,9 @@ private:
     // The run's state as it starts (called again before a run in the other form).
     void StartRun();
     bool RunCharacters();
+    // RunCharacters for a text without formats whose drawn quads are written in place: the walk's
+    // state in locals, handed to the members around the steps that read them (tab, line end, wrap).
+    bool RunPlainCharacters();
     // Where the quad of a character at or before the one being placed lies (its first when drawn in
     // place, one past the last drawn before it otherwise), or one past the last quad for the next.
     size_t QuadSlot(int32_t index) const
