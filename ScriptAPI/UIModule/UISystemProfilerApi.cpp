@@ -13,7 +13,7 @@ using SampleCall = void(int32_t type);
 using MarkerCall = void(ScriptingStringPtr name, ScriptingObjectPtr obj);
 
 // The native behind the text, or null while the canvas module has none. Found once and kept in the
-// call's own slot (the table never loses an entry); a signature not yet bound is asked again.
+// call's own slot (the table never loses an entry); a signature found unbound is asked again.
 template <class Function> Function* Native(const char* signature, std::atomic<const void*>& kept)
 {
     const void* function = kept.load(std::memory_order_acquire);
