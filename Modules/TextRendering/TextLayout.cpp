@@ -85,6 +85,20 @@ TextLayout::~TextLayout()
         m_Carets.swap(*m_KeptCarets);
         m_Advances.swap(*m_KeptAdvances);
     }
+    if (m_KeptWork != nullptr)
+    {
+        m_QuadStarts.swap(m_KeptWork->quadStarts);
+        m_Lines.swap(m_KeptWork->lines);
+    }
+}
+
+void TextLayout::KeepWorkArraysIn(TextLayoutWorkArrays& arrays)
+{
+    if (m_KeptWork != nullptr)
+        return;
+    m_KeptWork = &arrays;
+    m_QuadStarts.swap(arrays.quadStarts);
+    m_Lines.swap(arrays.lines);
 }
 
 void TextLayout::KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances)
@@ -224,7 +238,8 @@ void TextLayout::StartRun()
     const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
-    m_LineSizes.resize_uninitialized(slots);
+    if (m_Formatted)
+        m_LineSizes.resize_uninitialized(slots);
     m_Vertices.resize_uninitialized(slots * 4);
     if (m_InPlace)
         m_QuadStarts.resize_uninitialized(slots);
@@ -702,7 +717,8 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
             m_Vertices.resize_uninitialized(static_cast<size_t>(first) * 4);
             m_Carets.resize_uninitialized(static_cast<size_t>(first));
             m_Advances.resize_uninitialized(static_cast<size_t>(first));
-            m_LineSizes.resize_uninitialized(static_cast<size_t>(first));
+            if (m_Formatted)
+                m_LineSizes.resize_uninitialized(static_cast<size_t>(first));
             return false;
         }
     }

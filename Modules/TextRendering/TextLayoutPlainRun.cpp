@@ -87,21 +87,17 @@ bool TextLayout::RunPlainCharacters()
         m_PreviousGlyph = previousGlyph;
         m_DrawnCount = drawnCount;
     };
-    load();
-
-    // The caret's y changes with the line alone: rounded again only when it changed.
-    float caretAbove = FLT_MAX;
-    float caretY = RoundTo(caretAbove, roundToPixels, grid);
+    // The caret's y changes with the line alone, so only where a step handed back a pen.
+    float caretY = 0.0f;
+    const auto loadAndPlaceCaretY = [&]() {
+        load();
+        caretY = RoundTo(y - ascent, roundToPixels, grid);
+    };
+    loadAndPlaceCaretY();
     for (int32_t i = 0; i <= length; ++i)
     {
         quadStarts[i] = static_cast<int32_t>(drawnCount);
         const uint16_t c = i < length ? text[i] : kLineFeed;
-        const float above = y - ascent;
-        if (above != caretAbove)
-        {
-            caretAbove = above;
-            caretY = RoundTo(above, roundToPixels, grid);
-        }
         const float caretX = wholePixels && std::fabs(x) < kWholeLimit ? x + 0.0f : RoundTo(x, roundToPixels, grid);
         carets[i] = Vector2f(caretX, caretY);
         if (c == kSpace)
@@ -119,7 +115,7 @@ bool TextLayout::RunPlainCharacters()
         {
             store(i);
             const bool stepDone = c == kTab ? PlaceTab() : EndLine();
-            load();
+            loadAndPlaceCaretY();
             if (!stepDone)
                 return false;
             continue;
@@ -162,7 +158,7 @@ bool TextLayout::RunPlainCharacters()
         {
             store(i);
             const bool wrapped = Wrap();
-            load();
+            loadAndPlaceCaretY();
             if (!wrapped)
                 return false;
         }
