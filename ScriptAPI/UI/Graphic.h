@@ -153,7 +153,7 @@ private:
     SCRIPT_HIDDEN TweenDriver<ColorTween> m_ColorTweenRunner;
     bool m_UseLegacyMeshGeneration = true;
     SCRIPT_HIDDEN bool m_MeshModified = false;
-    // HasMeshModifier's last answer and the component change count it was found at (0: none yet).
+    // HasMeshModifier's last answer and the component change count it was found at (0: never asked).
     SCRIPT_HIDDEN uint64_t m_ModifierCheckedAt = 0;
     SCRIPT_HIDDEN bool m_HasModifier = false;
 
