@@ -154,6 +154,7 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
         TextLayout layout(text, length, font, settings, vertices, kMemTempAlloc, &errors);
         layout.KeepGlyphAnswersIn(m_GlyphAnswers);
         layout.KeepCaretsIn(m_Carets, m_Advances);
+        layout.KeepWorkArraysIn(m_LayoutWork);
         // The attempt whose result is kept writes its drawn quads where the gathering would put them;
         // a best fit's search reads no quad.
         if (!(bestFit && low < high))

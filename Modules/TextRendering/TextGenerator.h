@@ -109,6 +109,8 @@ private:
     // The font's answers for the glyphs laid out last: a text laid out again with the same font,
     // size and atlas asks the font for none of them.
     GlyphAnswers m_GlyphAnswers;
+    // The layouts' working arrays, kept so that a populate takes no fresh memory for them.
+    TextLayoutWorkArrays m_LayoutWork;
     bool m_Populated = false;
     float m_RectWidth = 0.0f;
     float m_RectHeight = 0.0f;

@@ -85,6 +85,20 @@ TextLayout::~TextLayout()
         m_Carets.swap(*m_KeptCarets);
         m_Advances.swap(*m_KeptAdvances);
     }
+    if (m_KeptWork != nullptr)
+    {
+        m_QuadStarts.swap(m_KeptWork->quadStarts);
+        m_Lines.swap(m_KeptWork->lines);
+    }
+}
+
+void TextLayout::KeepWorkArraysIn(TextLayoutWorkArrays& arrays)
+{
+    if (m_KeptWork != nullptr)
+        return;
+    m_KeptWork = &arrays;
+    m_QuadStarts.swap(arrays.quadStarts);
+    m_Lines.swap(arrays.lines);
 }
 
 void TextLayout::KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances)
@@ -224,7 +238,8 @@ void TextLayout::StartRun()
     const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
-    m_LineSizes.resize_uninitialized(slots);
+    if (m_Formatted)
+        m_LineSizes.resize_uninitialized(slots);
     m_Vertices.resize_uninitialized(slots * 4);
     if (m_InPlace)
         m_QuadStarts.resize_uninitialized(slots);
@@ -252,28 +267,33 @@ bool TextLayout::StampKeptGlyphs()
     if (InstanceIDToObject(m_Font.GetTexture()) == nullptr)
         return false;
     m_Answers->FollowPlacement(CurrentPlacement());
-    // The text's codes first, a byte each (texts repeat their characters many times; a byte stored
-    // is not read back as a shared bit word would be), then one mark an entry.
+    // Each code marked when the text first names it (texts repeat their characters many times): a
+    // mark only sets the entry's frame, so the order of the marks does not matter.
     uint8_t seen[GlyphAnswers::kCodes] = {};
-    seen[kSpace] = 1;
-    for (int32_t k = 0; k < m_Length; ++k)
-    {
-        const uint16_t c = m_Text[k];
-        if (c >= GlyphAnswers::kCodes)
-            return false;
-        seen[c] = 1;
-    }
     FontImpl& impl = m_Font.GetImpl();
     const int32_t frame = GetCurrentFrameCount();
-    for (uint16_t c = 0; c < GlyphAnswers::kCodes; ++c)
-        if (seen[c] != 0)
-        {
-            uint32_t entry = 0;
-            if (!m_Answers->FindEntry(c, entry))
-                return false; // the caching pass marks those already marked again, in the same frame
-            if (entry != GlyphAnswers::kNoEntry)
-                impl.StampUsed(entry, frame);
-        }
+    const GlyphAnswers& answers = *m_Answers;
+    const auto stamp = [&](uint16_t c) {
+        seen[c] = 1;
+        uint32_t entry = 0;
+        if (!answers.FindEntry(c, entry))
+            return false; // the caching pass marks those already marked again, in the same frame
+        if (entry != GlyphAnswers::kNoEntry)
+            impl.StampUsed(entry, frame);
+        return true;
+    };
+    if (!stamp(kSpace))
+        return false;
+    const uint16_t* text = m_Text;
+    const int32_t length = m_Length;
+    for (int32_t k = 0; k < length; ++k)
+    {
+        const uint16_t c = text[k];
+        if (c >= GlyphAnswers::kCodes)
+            return false;
+        if (seen[c] == 0 && !stamp(c))
+            return false;
+    }
     return true;
 }
 
@@ -334,6 +354,8 @@ bool TextLayout::Run()
 
 bool TextLayout::RunCharacters()
 {
+    if (m_InPlace && !m_Formatted)
+        return RunPlainCharacters();
     const int32_t length = m_Length;
     // The caret's y changes with the line and the size alone: rounded again only when it changed.
     float caretAbove = FLT_MAX;
@@ -695,7 +717,8 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
             m_Vertices.resize_uninitialized(static_cast<size_t>(first) * 4);
             m_Carets.resize_uninitialized(static_cast<size_t>(first));
             m_Advances.resize_uninitialized(static_cast<size_t>(first));
-            m_LineSizes.resize_uninitialized(static_cast<size_t>(first));
+            if (m_Formatted)
+                m_LineSizes.resize_uninitialized(static_cast<size_t>(first));
             return false;
         }
     }
@@ -857,9 +880,16 @@ void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
     {
         if (placement.gather)
             GatherBySubMesh();
+        // Each vertex placed where it lies: its x and y alone are written, the count read once.
         vertices = m_Vertices.data();
-        for (size_t v = 0; v < m_Vertices.size(); ++v)
-            place(vertices[v], vertices[v]);
+        const size_t placedCount = m_Vertices.size();
+        for (size_t v = 0; v < placedCount; ++v)
+        {
+            Vector3f& position = vertices[v].position;
+            const float y = position.y + offsetY;
+            position.x = position.x + offsetX;
+            position.y = mirror ? -y : y;
+        }
         return;
     }
     // As GatherBySubMesh, each quad placed as it moves down.

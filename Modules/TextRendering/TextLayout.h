@@ -48,6 +48,13 @@ struct UILineInfo
     float leading = 0.0f;
 };
 
+// The layout's working arrays a caller keeps for the next layout (see TextLayout::KeepWorkArraysIn).
+struct TextLayoutWorkArrays
+{
+    dynamic_array<int32_t> quadStarts;
+    dynamic_array<UILineInfo> lines;
+};
+
 struct TextLayoutSettings
 {
     ColorRGBA32 color{255, 255, 255, 255};
@@ -91,6 +98,10 @@ public:
     // The caret and advance arrays to write into instead of the layout's own (called before SetUp):
     // the layout works in them and leaves its result there when it goes.
     void KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances);
+    // Arrays the layout works in whose buffers a caller keeps from one layout to the next (called
+    // before SetUp), so that a layout again takes no fresh memory for them; their contents are the
+    // layout's own while it lives.
+    void KeepWorkArraysIn(TextLayoutWorkArrays& arrays);
     // Writes each drawn quad at its place in the gathered list as the run goes (called before SetUp),
     // for a text of one sub-mesh, without formats, not aligned by geometry: when its run fits, Run
     // leaves the gathered quads alone (no quad of a space or a line end, no gathering after). A run
@@ -139,6 +150,9 @@ private:
     // The run's state as it starts (called again before a run in the other form).
     void StartRun();
     bool RunCharacters();
+    // RunCharacters for a text without formats whose drawn quads are written in place: the walk's
+    // state in locals, handed to the members around the steps that read them (tab, line end, wrap).
+    bool RunPlainCharacters();
     // Where the quad of a character at or before the one being placed lies (its first when drawn in
     // place, one past the last drawn before it otherwise), or one past the last quad for the next.
     size_t QuadSlot(int32_t index) const
@@ -210,6 +224,7 @@ private:
     // The caller's arrays whose buffers m_Carets and m_Advances hold until the layout goes, or null.
     dynamic_array<Vector2f>* m_KeptCarets = nullptr;
     dynamic_array<float>* m_KeptAdvances = nullptr;
+    TextLayoutWorkArrays* m_KeptWork = nullptr;
     dynamic_array<float> m_LineSizes; // noted only for a text with formats
     dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
     int32_t* m_DrawnWrite = nullptr; // the one sub-mesh's list, or null with several

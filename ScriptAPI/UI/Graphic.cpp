@@ -1,5 +1,6 @@
 #include "ScriptAPI/UI/Graphic.h"
 
+#include "ScriptAPI/Core/ComponentChanges.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
@@ -293,13 +294,19 @@ template <class Geometry> bool ModifyWithEveryModifier(const Ref<GameObject>& ga
 
 bool Graphic::HasMeshModifier()
 {
+    // The answer depends on the object's component list alone (a modifier counts enabled or not):
+    // kept until any component list changes.
+    if (m_ModifierCheckedAt != 0 && m_ModifierCheckedAt == ComponentChanges::Count())
+        return m_HasModifier;
     StashedList<Component> stashed;
     const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
     get_gameObject()->GetComponents<Component>(components);
-    for (int32_t i = 0; i < components->Count(); ++i)
-        if (ScriptRuntime::As<IMeshModifier>((*components)[i]))
-            return true;
-    return false;
+    bool found = false;
+    for (int32_t i = 0; i < components->Count() && !found; ++i)
+        found = static_cast<bool>(ScriptRuntime::As<IMeshModifier>((*components)[i]));
+    m_HasModifier = found;
+    m_ModifierCheckedAt = ComponentChanges::Count();
+    return found;
 }
 
 void Graphic::DrawQuads(const ScriptBindingRecords::MeshQuadVertices& quads)

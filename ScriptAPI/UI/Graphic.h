@@ -153,6 +153,9 @@ private:
     SCRIPT_HIDDEN TweenDriver<ColorTween> m_ColorTweenRunner;
     bool m_UseLegacyMeshGeneration = true;
     SCRIPT_HIDDEN bool m_MeshModified = false;
+    // HasMeshModifier's last answer and the component change count it was found at (0: never asked).
+    SCRIPT_HIDDEN uint64_t m_ModifierCheckedAt = 0;
+    SCRIPT_HIDDEN bool m_HasModifier = false;
 
     static inline ScriptRuntime::Ref<Material> s_DefaultUI;
     static inline ScriptRuntime::Ref<Texture2D> s_WhiteTexture;

@@ -92,25 +92,35 @@ bool Populate_Internal_Injected(ScriptingObjectPtr self, ScriptingStringPtr str,
     p.keepOverflowingLines = generateOutOfBounds;
     p.alignByGeometry = alignByGeometry;
     // The script string's units go to the layout as they are, but for an unpaired surrogate, which
-    // becomes U+FFFD as it would through UTF-8.
+    // becomes U+FFFD as it would through UTF-8: a text with no surrogate at all (one vectorised test)
+    // is read where the string keeps it, which outlives the populate.
     const int32_t length = str != nullptr ? ScriptingStringGetLength(str) : 0;
     const char16_t* chars = length > 0 ? ScriptingStringGetChars(str) : nullptr;
-    dynamic_array<uint16_t> units(static_cast<size_t>(length), kMemTempAlloc);
+    bool surrogates = false;
     for (int32_t i = 0; i < length; ++i)
+        surrogates |= (chars[i] & 0xF800) == 0xD800;
+    dynamic_array<uint16_t> units(kMemTempAlloc);
+    const uint16_t* text = reinterpret_cast<const uint16_t*>(chars);
+    if (surrogates)
     {
-        const uint16_t unit = chars[i];
-        const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
-        if (high && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
+        units.resize_uninitialized(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length; ++i)
         {
-            units[static_cast<size_t>(i)] = unit;
-            units[static_cast<size_t>(i) + 1] = chars[i + 1];
-            ++i;
-            continue;
+            const uint16_t unit = chars[i];
+            const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+            if (high && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
+            {
+                units[static_cast<size_t>(i)] = unit;
+                units[static_cast<size_t>(i) + 1] = chars[i + 1];
+                ++i;
+                continue;
+            }
+            units[static_cast<size_t>(i)] = high || low ? kUnpairedSurrogateReplacement : unit;
         }
-        units[static_cast<size_t>(i)] = high || low ? kUnpairedSurrogateReplacement : unit;
+        text = units.data();
     }
     uint32_t errors = 0;
-    const bool populated = generator.Populate(units.data(), length, p, errors);
+    const bool populated = generator.Populate(text, length, p, errors);
     *error = errors;
     return populated;
 }

@@ -472,4 +472,41 @@ TEST_F(UITextTest, TheDrawnMeshIsWhatTheBuilderMakesOfTheGeneratedQuads)
     m_Canvas->set_scaleFactor(1.0f);
     static_cast<::Canvas*>(m_Canvas->GetCachedPtr())->SetPixelPerfect(false);
 }
+
+// Whether a mesh modifier is on the object is kept between rebuilds until a component list changes:
+// a modifier added after a rebuild without one takes the builder at the next rebuild, one destroyed
+// gives the quads straight to the mesh again, and another added takes the builder again.
+TEST_F(UITextTest, AMeshModifierAddedOrDestroyedBetweenRebuildsIsFollowed)
+{
+    struct Hook : Text
+    {
+        static Ref<VertexHelper>& SharedBuilder() { return s_VertexHelper; }
+    };
+    Ref<Text> text = MakeText();
+    text->set_font(DynamicFont());
+    text->set_text(System::String::FromUtf8("Hello, world"));
+    // The vertices the shared builder was given at the rebuild (none: the quads went to the mesh).
+    const auto rebuild = [&]() {
+        if (Hook::SharedBuilder())
+            Hook::SharedBuilder()->Clear();
+        text->SetVerticesDirty();
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        return Hook::SharedBuilder() ? Hook::SharedBuilder()->get_currentVertCount() : 0;
+    };
+    EXPECT_EQ(rebuild(), 0) << "no modifier";
+    EXPECT_EQ(rebuild(), 0) << "no modifier, asked again";
+    Ref<CanvasUpdateTestScripts::ShiftEffect> effect =
+        text->get_gameObject()->AddComponent<CanvasUpdateTestScripts::ShiftEffect>();
+    EXPECT_GT(rebuild(), 0) << "a modifier added";
+    EXPECT_EQ(effect->m_Calls, 1);
+    EXPECT_GT(rebuild(), 0) << "the modifier, asked again";
+    EXPECT_EQ(effect->m_Calls, 2);
+    QuarnEngine::Object::DestroyImmediate(effect);
+    EXPECT_EQ(rebuild(), 0) << "the modifier destroyed";
+    Ref<CanvasUpdateTestScripts::ShiftEffect> another =
+        text->get_gameObject()->AddComponent<CanvasUpdateTestScripts::ShiftEffect>();
+    EXPECT_GT(rebuild(), 0) << "another modifier added";
+    EXPECT_EQ(another->m_Calls, 1);
+    QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
+}
 } // namespace UITextTests
