@@ -86,39 +86,41 @@ struct RequestKey
     ColorRGBA32 color;
 };
 
-// FNV-1a over the fields a request matches on besides its anchor and alignment, then its text; floats
-// by their bits, zero's two forms as one (they compare equal).
+// The index's hash of the fields a request matches on besides its anchor and alignment, then its text:
+// FNV-1a's step over whole words (the fields' 32 bits, the text four units at a time) rather than bytes,
+// a chain of 15 multiplies for a GUI label where bytes made 76, then the high half folded into the low;
+// floats by their bits, zero's two forms as one (they compare equal).
 uint64_t RequestHash(const RequestKey& key, const uint16_t* text, int32_t length)
 {
+    constexpr uint64_t kPrime = 1099511628211ull;
     uint64_t hash = 14695981039346656037ull;
-    const auto mix = [&hash](uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            hash ^= (value >> shift) & 0xFFu;
-            hash *= 1099511628211ull;
-        }
+    const auto mix = [&hash](uint64_t value) {
+        hash ^= value;
+        hash *= kPrime;
     };
-    const auto mixFloat = [&mix](float value) {
+    const auto floatBits = [](float value) {
         uint32_t bits = 0;
         if (value != 0.0f)
             std::memcpy(&bits, &value, sizeof(bits));
-        mix(bits);
+        return uint64_t{bits};
     };
-    mix(static_cast<uint32_t>(key.font));
-    mixFloat(key.wrapWidth);
-    mixFloat(key.tabSize);
-    mixFloat(key.lineSpacing);
-    mix(static_cast<uint32_t>(key.fontSize));
-    mixFloat(key.pixelScale);
-    mix(static_cast<uint32_t>(key.style));
-    mix((key.richText ? 1u : 0u) | (key.pixelCorrect ? 2u : 0u));
-    mix(key.color.GetUInt32());
-    for (int32_t i = 0; i < length; ++i)
+    mix(uint64_t{static_cast<uint32_t>(key.font)} | floatBits(key.wrapWidth) << 32);
+    mix(floatBits(key.tabSize) | floatBits(key.lineSpacing) << 32);
+    mix(uint64_t{static_cast<uint32_t>(key.fontSize)} | floatBits(key.pixelScale) << 32);
+    mix(uint64_t{static_cast<uint32_t>(key.style)} | uint64_t{(key.richText ? 1u : 0u) | (key.pixelCorrect ? 2u : 0u)} << 32);
+    mix(key.color.GetUInt32() | uint64_t{static_cast<uint32_t>(length)} << 32);
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
     {
-        hash ^= text[i];
-        hash *= 1099511628211ull;
+        uint64_t units = 0;
+        std::memcpy(&units, text + i, sizeof(units));
+        mix(units);
     }
-    return hash;
+    uint64_t tail = 0;
+    for (int shift = 0; i < length; ++i, shift += 16)
+        tail |= uint64_t{text[i]} << shift;
+    mix(tail);
+    return hash ^ (hash >> 32);
 }
 
 void Unindex(const TextMeshGenerator* entry)

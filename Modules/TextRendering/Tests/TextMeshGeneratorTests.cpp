@@ -80,6 +80,11 @@ TEST_F(TextMeshGeneratorCache, RequestsMatchOnEveryInputAndTheirEntriesExpireAft
     wrapped.wrapWidth = 15.0f;
     Request minusZero;
     minusZero.wrapWidth = -0.0f;
+    // Texts whose length is not a multiple of the four units the hash takes at a time.
+    Request nineUnits;
+    nineUnits.text = u"abcdefghi";
+    Request nineUnitsLastOff;
+    nineUnitsLastOff.text = u"abcdefghj";
     const std::vector<Case> cases = {
         {"only the colour differs", Request(), red, false, nullptr},
         {"anchor 9 matches any anchor and alignment", middle, any, true,
@@ -94,6 +99,8 @@ TEST_F(TextMeshGeneratorCache, RequestsMatchOnEveryInputAndTheirEntriesExpireAft
         {"another wrap width", Request(), wrapped, false, nullptr},
         {"the same request", Request(), Request(), true, nullptr},
         {"a wrap width of minus zero is zero's", Request(), minusZero, true, nullptr},
+        {"the same nine units", nineUnits, nineUnits, true, nullptr},
+        {"nine units, the last differing", nineUnits, nineUnitsLastOff, false, nullptr},
     };
     for (const Case& c : cases)
     {
