@@ -296,8 +296,9 @@ int32_t ItemLevelCount(const TextureUploadItem& item)
 bool IsUploadedInParts(const TextureUploadItem& item)
 {
     const int32_t format = static_cast<int32_t>(item.format);
-    if (item.data == nullptr || item.width == 0 || item.height == 0 || item.dataSize <= AsyncTextureUpload::kUploadPartBytes ||
-        IsCompressedTextureFormat(format) || IsCrunchedTextureFormat(format) || GetTextureFormatBytesPerPixel(format) == 0)
+    if (item.data == nullptr || item.width == 0 || item.height == 0 ||
+        item.dataSize <= AsyncTextureUpload::kUploadPartBytes || IsCompressedTextureFormat(format) ||
+        IsCrunchedTextureFormat(format) || GetTextureFormatBytesPerPixel(format) == 0)
         return false;
     const int32_t levels = std::max(1, static_cast<int32_t>(item.mipCount));
     return item.dataSize >= CalculateImageMipMapSize(static_cast<int32_t>(item.width),
@@ -340,8 +341,8 @@ bool UploadItemPart(GfxDevice& device, AsyncTextureUploadRequest& request, const
         const uint8_t* band = item.data + CalculateImageMipMapSize(width, height, format, level) +
                               rowBytes * static_cast<uint64_t>(request.partRow);
         const uint64_t bandBytes = rowBytes * static_cast<uint64_t>(rows);
-        device.UploadTextureSubData2D(id, band, static_cast<uint32_t>(bandBytes), level, 0, request.partRow,
-                                      levelWidth, rows, static_cast<uint64_t>(graphicsFormat), colorSpace);
+        device.UploadTextureSubData2D(id, band, static_cast<uint32_t>(bandBytes), level, 0, request.partRow, levelWidth,
+                                      rows, static_cast<uint64_t>(graphicsFormat), colorSpace);
         budget -= std::min(budget, bandBytes);
         request.partRow += rows;
         if (request.partRow == levelHeight)

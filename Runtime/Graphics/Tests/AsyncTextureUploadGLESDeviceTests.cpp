@@ -209,7 +209,8 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureLargerThanAPartGoesInPartsAndRe
         {
             Update();
             if (s_LastResult != kAsyncUploadFinished)
-                EXPECT_FALSE(AsyncUploadManager::IsDone(handle)) << "done before its last part, after part " << s_PartCalls;
+                EXPECT_FALSE(AsyncUploadManager::IsDone(handle))
+                    << "done before its last part, after part " << s_PartCalls;
         }
         ASSERT_TRUE(AsyncUploadManager::IsDone(handle));
         const uint64_t chain = m_Reader.file.size();
@@ -237,7 +238,8 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureDeletedBetweenItsPartsGoesOnceI
     {
         Update();
         if (!AsyncUploadManager::IsDone(upload))
-            EXPECT_FALSE(AsyncUploadManager::IsDone(deletion)) << "deleted before the last part, after part " << s_PartCalls;
+            EXPECT_FALSE(AsyncUploadManager::IsDone(deletion))
+                << "deleted before the last part, after part " << s_PartCalls;
     }
     ASSERT_TRUE(AsyncUploadManager::IsDone(deletion));
     EXPECT_EQ(s_LastResult, kAsyncUploadFinished) << "every part ran";
