@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,17 @@ uint32_t ChainBytes()
 }
 const uint32_t s_ChainBytes = ChainBytes(); // one texture's levels, one after the other
 double s_LongestUpdateMilliseconds = 0.0;
+double s_LongestUpdateCpuMilliseconds = 0.0; // the main thread's own time: preemption left out
+int s_Updates = 0;
+int s_UpdatesOverGoal = 0;
 std::vector<Texture2D*> s_Textures;
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 uint8_t ByteAt(uint32_t texture, uint32_t offset)
 {
@@ -97,10 +108,15 @@ void LoadThroughUploads()
         while (!AsyncUploadManager::IsDone(handle))
         {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuMilliseconds();
             s_Device->ProcessAsyncUploads(kTimeSliceMilliseconds, settings); // the frame step's call
             s_LongestUpdateMilliseconds =
                 std::max(s_LongestUpdateMilliseconds,
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
+            s_LongestUpdateCpuMilliseconds = std::max(s_LongestUpdateCpuMilliseconds, cpu);
+            ++s_Updates;
+            s_UpdatesOverGoal += cpu > kTimeSliceMilliseconds + 1.0 ? 1 : 0;
         }
 }
 
@@ -207,6 +223,8 @@ BENCHMARK(BM_PlainReadTexImageLoad)->Unit(benchmark::kMillisecond)->UseRealTime(
 int CheckGoals()
 {
     s_LongestUpdateMilliseconds = 0.0;
+    s_LongestUpdateCpuMilliseconds = 0.0;
+    s_Updates = s_UpdatesOverGoal = 0;
     const bool ratio = MeetsRatioGoals({{"TextureStreamBench: textures streamed asynchronously / plain read and "
                                          "glTexImage2D",
                                          1.3,
@@ -222,8 +240,11 @@ int CheckGoals()
                                          }}},
                                        1, kMinimumPairs);
     const bool slice = s_LongestUpdateMilliseconds <= kTimeSliceMilliseconds + 1.0;
-    fprintf(stderr, "TextureStreamBench: longest update %.2f ms (goal <= %d ms): %s\n", s_LongestUpdateMilliseconds,
-            kTimeSliceMilliseconds + 1, slice ? "met" : "missed");
+    fprintf(stderr,
+            "TextureStreamBench: longest update %.2f ms, its own thread time %.2f ms at most (%d of %d updates over "
+            "%d ms of thread time); goal <= %d ms: %s\n",
+            s_LongestUpdateMilliseconds, s_LongestUpdateCpuMilliseconds, s_UpdatesOverGoal, s_Updates,
+            kTimeSliceMilliseconds + 1, kTimeSliceMilliseconds + 1, slice ? "met" : "missed");
     CheckResult(UploadLoadIsRight(), "streamed load");
     CheckResult(PlainLoadIsRight(), "plain load");
     return ratio && slice ? 0 : kGoalMissedStatus;

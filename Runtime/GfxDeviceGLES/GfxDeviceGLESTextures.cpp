@@ -186,6 +186,10 @@ void GfxDeviceGLES::UploadTextureLayers(TextureID texture, uint32_t target, int3
     if (storageFirst)
         record->mipCount = m_Api.CreateTexture(record->name, target, uploadFormat, levels, 1, width, height, depth);
 
+    // Without pixels the storage is all that is asked for (the pixels follow by region updates): a
+    // region update from no bytes has nothing to write.
+    if (storageFirst && data == nullptr)
+        return;
     dynamic_array<uint8_t> converted(kMemTempAlloc);
     const uint8_t* base = static_cast<const uint8_t*>(data);
     for (int32_t layer = 0; layer < layers; ++layer)

@@ -284,6 +284,76 @@ bool UploadTextureItem2D(GfxDevice& device, const TextureUploadItem& item)
     return true;
 }
 
+// The levels a whole-chain upload of the item makes: the device keeps no more than the chain holds.
+int32_t ItemLevelCount(const TextureUploadItem& item)
+{
+    return std::min(std::max(1, static_cast<int32_t>(item.mipCount)),
+                    CalculateMipMapCount3D(static_cast<int32_t>(item.width), static_cast<int32_t>(item.height), 1));
+}
+
+// An uncompressed 2D item larger than a part whose bytes hold its chain; any other goes whole through
+// UploadTextureItem2D, which refuses what is wrong with it.
+bool IsUploadedInParts(const TextureUploadItem& item)
+{
+    const int32_t format = static_cast<int32_t>(item.format);
+    if (item.data == nullptr || item.width == 0 || item.height == 0 ||
+        item.dataSize <= AsyncTextureUpload::kUploadPartBytes || IsCompressedTextureFormat(format) ||
+        IsCrunchedTextureFormat(format) || GetTextureFormatBytesPerPixel(format) == 0)
+        return false;
+    const int32_t levels = std::max(1, static_cast<int32_t>(item.mipCount));
+    return item.dataSize >= CalculateImageMipMapSize(static_cast<int32_t>(item.width),
+                                                     static_cast<int32_t>(item.height), format, levels);
+}
+
+// The next part of an item uploaded in parts: its storage (every level, no pixels), else bands of
+// whole rows, level after level, up to a part's bytes (a row wider than a part goes alone). True once
+// its last level is in.
+bool UploadItemPart(GfxDevice& device, AsyncTextureUploadRequest& request, const TextureUploadItem& item)
+{
+    using AsyncTextureUpload::kUploadPartBytes;
+    const TextureID id(item.textureID);
+    const int32_t format = static_cast<int32_t>(item.format);
+    const int32_t width = static_cast<int32_t>(item.width);
+    const int32_t height = static_cast<int32_t>(item.height);
+    const int32_t colorSpace = static_cast<int32_t>(item.colorSpace);
+    const int32_t graphicsFormat = GetGraphicsFormatOfTextureFormat(format, colorSpace != 0);
+    if (request.partLevel < 0)
+    {
+        device.DeleteTexture(id);
+        device.UploadTexture2D(id, kTexDim2D, nullptr, 0, width, height, graphicsFormat,
+                               static_cast<int32_t>(item.mipCount), item.uploadFlags, colorSpace);
+        request.partLevel = 0;
+        request.partRow = 0;
+        return false;
+    }
+    const int32_t levels = ItemLevelCount(item);
+    uint64_t budget = kUploadPartBytes;
+    while (request.partLevel < levels && budget > 0)
+    {
+        const int32_t level = request.partLevel;
+        const int32_t levelWidth = std::max(1, width >> level);
+        const int32_t levelHeight = std::max(1, height >> level);
+        const uint64_t rowBytes = static_cast<uint64_t>(GetTextureFormatRowBytes(levelWidth, format));
+        int32_t rows = static_cast<int32_t>(std::min<uint64_t>(budget / rowBytes, levelHeight - request.partRow));
+        if (rows == 0 && budget < kUploadPartBytes)
+            break;
+        rows = std::max(rows, 1);
+        const uint8_t* band = item.data + CalculateImageMipMapSize(width, height, format, level) +
+                              rowBytes * static_cast<uint64_t>(request.partRow);
+        const uint64_t bandBytes = rowBytes * static_cast<uint64_t>(rows);
+        device.UploadTextureSubData2D(id, band, static_cast<uint32_t>(bandBytes), level, 0, request.partRow, levelWidth,
+                                      rows, static_cast<uint64_t>(graphicsFormat), colorSpace);
+        budget -= std::min(budget, bandBytes);
+        request.partRow += rows;
+        if (request.partRow == levelHeight)
+        {
+            ++request.partLevel;
+            request.partRow = 0;
+        }
+    }
+    return request.partLevel == levels;
+}
+
 void ApplySettings(GfxDevice& device, const AsyncTextureUploadRequest& request, uint32_t id, int32_t dimension,
                    bool npot)
 {
@@ -334,9 +404,12 @@ void FinishTextureUpload(GfxDevice& device, AsyncTextureUploadRequest& request)
             case kTexDim2D:
                 for (int32_t i = 0; i < count; ++i)
                 {
-                    device.DeleteTexture(TextureID(items[i].textureID));
-                    if (success)
-                        success = UploadTextureItem2D(device, items[i]);
+                    if (!IsUploadedInParts(items[i]))
+                    {
+                        device.DeleteTexture(TextureID(items[i].textureID));
+                        if (success)
+                            success = UploadTextureItem2D(device, items[i]);
+                    }
                     ApplySettings(device, request, items[i].textureID, kTexDim2D, npot);
                 }
                 break;
@@ -641,6 +714,22 @@ int32_t AsyncTextureUpload::UploadTextureCallback(GfxDevice& device, const Async
                 return kAsyncUploadAgainNow;
         }
     }
+    else if (!request.Has(kAsyncTextureResourceUpload) && request.GetDimension() == kTexDim2D)
+    {
+        // One part per call, so that the manager checks its time slice between parts; the handle is done
+        // only with the last.
+        TextureUploadItem items[2];
+        const int32_t count = GetTextureUploadItems(request, items);
+        while (request.itemIndex < count)
+        {
+            const TextureUploadItem& item = items[request.itemIndex];
+            if (IsUploadedInParts(item) && !UploadItemPart(device, request, item))
+                return kAsyncUploadAgainNow;
+            ++request.itemIndex;
+            request.partLevel = -1;
+            request.partRow = 0;
+        }
+    }
     FinishTextureUpload(device, request);
     return kAsyncUploadFinished;
 }
@@ -674,6 +763,8 @@ AsyncUploadRequestHandle AsyncTextureUpload::QueueFilledAsyncTextureUpload(Async
     request.data = nullptr;
     request.decrunchedData = nullptr;
     request.itemIndex = 0;
+    request.partLevel = -1;
+    request.partRow = 0;
     const TextureUploadLayout layout = ComputeTextureUploadLayout(request);
     AsyncUploadCallbacks callbacks{&OnTextureDataRead, &UploadTextureCallback, &request};
     return manager->QueueUploadCommand(request.path.c_str(), request.readOffset, layout.readSize,

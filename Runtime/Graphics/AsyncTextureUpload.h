@@ -61,6 +61,10 @@ struct AsyncTextureUploadRequest
     TextureImageView paddedView;
     TextureImageView convertedView;
     int32_t itemIndex = 0;
+    // A 2D item larger than a part goes in parts over several upload calls: its storage first
+    // (partLevel -1), then bands of rows from (partLevel, partRow) on.
+    int32_t partLevel = -1;
+    int32_t partRow = 0;
     TextureAsyncResource* resources[2] = {};
     void* resourceData[2] = {};
     TextureAsyncUploadHandle* uploadHandles[2] = {};
@@ -104,6 +108,10 @@ struct TextureUploadLayout
 namespace AsyncTextureUpload
 {
 constexpr int32_t kPreallocatedRequests = 32;
+// The pixel bytes one upload call hands the device for a 2D texture, so that the manager's time
+// slice, checked between calls, holds: a 1024 x 1024 RGBA32 chain (5.3 MiB) takes far longer than
+// the 2 ms slice on llvmpipe in one call. A texture within one part goes whole, as before.
+constexpr uint64_t kUploadPartBytes = 1u << 20;
 
 // Both pools with 32 records each; once at start (the upload manager's start-up runs it).
 void Initialize();

@@ -111,11 +111,12 @@ AsyncUploadManager::~AsyncUploadManager()
             QUARN_DELETE(CommandOf(node), m_Label);
             QUARN_DELETE(node, m_Label);
         }
-    if (m_WaitingCommand != nullptr)
-    {
-        QUARN_DELETE(CommandOf(m_WaitingCommand), m_Label);
-        QUARN_DELETE(m_WaitingCommand, m_Label);
-    }
+    for (AtomicNode* node : {m_WaitingCommand, m_ContinuingCommand})
+        if (node != nullptr)
+        {
+            QUARN_DELETE(CommandOf(node), m_Label);
+            QUARN_DELETE(node, m_Label);
+        }
     while (AtomicNode* node = m_CommandFreeList.Pop())
         QUARN_DELETE(reinterpret_cast<AsyncUploadCommand*>(node), m_Label);
     while (AtomicNode* node = m_NodeFreeList.Pop())
@@ -380,7 +381,8 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
     const auto budget = std::chrono::microseconds(static_cast<int64_t>(timeSliceMilliseconds) * 1000);
     while (Clock::now() - start < budget)
     {
-        AtomicNode* node = m_ReadyQueue->Dequeue();
+        AtomicNode* node = m_ContinuingCommand != nullptr ? m_ContinuingCommand : m_ReadyQueue->Dequeue();
+        m_ContinuingCommand = nullptr;
         if (node == nullptr)
             break;
         AsyncUploadCommand& command = *CommandOf(node);
@@ -388,7 +390,7 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
                                                                    : kAsyncUploadFinished;
         if (result == kAsyncUploadAgainNow)
         {
-            m_ReadyQueue->Enqueue(node);
+            m_ContinuingCommand = node;
             SignalWakeUp();
         }
         else if (result == kAsyncUploadAtNextUpdate)
@@ -416,6 +418,8 @@ void AsyncUploadManager::WaitForUpload(GfxDevice& device, const AsyncUploadReque
         AsyncUploadTimeSlicedUpdate(device, kWaitStepMilliseconds, settings);
         if (IsDone(handle))
             return;
+        if (m_ContinuingCommand != nullptr)
+            continue;
         AtomicNode* peek = m_ReadyQueue->Dequeue();
         if (peek != nullptr)
         {

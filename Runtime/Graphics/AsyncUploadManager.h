@@ -39,7 +39,7 @@ struct AsyncUploadCallbackData
 enum AsyncUploadResult : int32_t
 {
     kAsyncUploadFinished = 0,
-    kAsyncUploadAgainNow = 1,      // back at the end of the ready queue
+    kAsyncUploadAgainNow = 1,      // again before any other ready command, in this update while its slice lasts
     kAsyncUploadAtNextUpdate = 2,  // not again before the next update
 };
 
@@ -157,6 +157,9 @@ private:
     AtomicQueue* m_ReadyQueue;
     AtomicQueue* m_DeferredQueue;
     AtomicNode* m_WaitingCommand = nullptr; // issue loop only
+    // A command that asked to be called again at once: it finishes before the next ready one starts, so
+    // its ring block comes back first. Device thread only (the updates and waits).
+    AtomicNode* m_ContinuingCommand = nullptr;
     Mutex m_SlotMutex;
     ReadSlot m_Slots[kReadSlotCount];
     Mutex m_RingMutex;

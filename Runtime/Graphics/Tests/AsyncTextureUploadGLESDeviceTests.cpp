@@ -1,5 +1,6 @@
 // A 2D texture streamed through the asynchronous upload onto the OpenGL ES device (Mesa,
-// llvmpipe) reads back as the same texture uploaded on the main thread.
+// llvmpipe) reads back as the same texture uploaded on the main thread, whole or in parts over
+// several updates; one deleted or waited for between its parts is finished first.
 #include "Runtime/Graphics/AsyncTextureUpload.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Graphics/Tests/GLTextureReadback.h"
 #include "Runtime/Graphics/Tests/GLESDeviceGraphicsTest.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -39,6 +41,24 @@ public:
     std::vector<uint8_t> file;
     std::deque<AsyncReadRequest*> pending;
 };
+
+// The texture upload callback with each of its parts handed to the next update, so that a test sees
+// the upload between two parts.
+int32_t s_PartCalls = 0;
+int32_t s_LastResult = kAsyncUploadFinished;
+int32_t OnePartPerUpdate(GfxDevice& device, const AsyncUploadCallbackData& data)
+{
+    ++s_PartCalls;
+    s_LastResult = AsyncTextureUpload::UploadTextureCallback(device, data);
+    return s_LastResult == kAsyncUploadAgainNow ? kAsyncUploadAtNextUpdate : s_LastResult;
+}
+
+void FillPixels(Texture2D& texture)
+{
+    SharedTextureData* pixels = texture.GetTextureDataForWrite();
+    for (uint64_t i = 0; i < pixels->GetImageSize(); ++i)
+        pixels->GetData()[i] = static_cast<uint8_t>(i * 5 + (i >> 7) + (i >> 13));
+}
 } // namespace AsyncTextureUploadGLESDeviceTestsCpp
 
 class AsyncTextureUploadGLESDeviceTest : public GLESDeviceGraphicsTest
@@ -62,8 +82,69 @@ protected:
         StopDevice();
     }
 
+    // A texture of the size with a mip chain of made-up pixels uploaded on the main thread, and one
+    // streaming the same pixels from the reader's file.
+    void MakeTextures(int32_t width, int32_t height, int32_t format)
+    {
+        using namespace AsyncTextureUploadGLESDeviceTestsCpp;
+        m_Direct = &MakeLoose<Texture2D>();
+        ASSERT_TRUE(m_Direct->InitTexture(width, height, format, kTextureCreateMipmaps, 1, -1));
+        FillPixels(*m_Direct);
+        const SharedTextureData* pixels = m_Direct->GetTextureData();
+        m_Reader.file.assign(pixels->GetData(), pixels->GetData() + pixels->GetImageSize());
+        m_Direct->UploadTexture();
+        m_Streamed = &MakeLoose<Texture2D>();
+        ASSERT_TRUE(m_Streamed->InitTexture(width, height, format, kTextureCreateMipmaps, 1, -1));
+        StreamingInfo info;
+        info.size = static_cast<uint32_t>(pixels->GetImageSize());
+        info.path = "memory.resS";
+        m_Streamed->SetStreamData(info);
+    }
+    // The streamed texture's upload as the texture queues it, but one part per update.
+    AsyncUploadRequestHandle QueueOnePartPerUpdate()
+    {
+        using namespace AsyncTextureUploadGLESDeviceTestsCpp;
+        s_PartCalls = 0;
+        s_LastResult = kAsyncUploadFinished;
+        AsyncTextureUploadRequest* request = AsyncTextureUpload::AcquireUploadRequest();
+        if (!m_Streamed->FillAsyncUploadRequest(*request, 0, false))
+        {
+            AsyncTextureUpload::ReleaseUploadRequest(request);
+            return AsyncUploadRequestHandle();
+        }
+        const TextureUploadLayout layout = AsyncTextureUpload::ComputeTextureUploadLayout(*request);
+        const AsyncUploadCallbacks callbacks{&AsyncTextureUpload::OnTextureDataRead, &OnePartPerUpdate, request};
+        return GetAsyncUploadManager()->QueueUploadCommand(request->path.c_str(), request->readOffset, layout.readSize,
+                                                           layout.totalSize - layout.readSize, callbacks);
+    }
+    void Update()
+    {
+        GetAsyncUploadManager()->AsyncUploadTimeSlicedUpdate(*m_Device, 60000, m_Settings);
+        m_Reader.CompleteAll();
+    }
+    void UpdateUntilParts(int32_t parts)
+    {
+        for (int32_t update = 0; update < 16 && AsyncTextureUploadGLESDeviceTestsCpp::s_PartCalls < parts; ++update)
+            Update();
+    }
+    void ExpectLevelsEqual()
+    {
+        for (int32_t level = 0; level < m_Direct->GetMipmapCount(); ++level)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            const int32_t width = std::max(1, m_Direct->GetDataWidth() >> level);
+            const int32_t height = std::max(1, m_Direct->GetDataHeight() >> level);
+            EXPECT_EQ(m_Readback->Read(NameOf(*m_Streamed), level, width, height),
+                      m_Readback->Read(NameOf(*m_Direct), level, width, height));
+        }
+        m_Device->InvalidateState(); // the reads changed GL's state behind the device
+    }
+
     AsyncTextureUploadGLESDeviceTestsCpp::MemoryReader m_Reader;
     std::unique_ptr<GLTextureReadback> m_Readback;
+    AsyncUploadSettings m_Settings;
+    Texture2D* m_Direct = nullptr;
+    Texture2D* m_Streamed = nullptr;
 };
 
 TEST_F(AsyncTextureUploadGLESDeviceTest, AStreamedTextureReadsBackAsTheMainThreadOne)
@@ -103,4 +184,81 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, AStreamedTextureReadsBackAsTheMainThrea
         EXPECT_EQ(m_Readback->Read(NameOf(streamed), level, size, size),
                   m_Readback->Read(NameOf(direct), level, size, size));
     }
+}
+
+TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureLargerThanAPartGoesInPartsAndReadsBackAsTheMainThreadOne)
+{
+    using namespace AsyncTextureUploadGLESDeviceTestsCpp;
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        int32_t format;
+    };
+    // Level 0 in two bands of whole 4096-byte rows; then level 0 in bands of 3000-byte rows that do
+    // not end where a part does, a non-power-of-two chain.
+    const Case cases[] = {{1024, 512, kTexFormatRGBA32}, {1000, 700, kTexFormatRGB24}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << c.format);
+        MakeTextures(c.width, c.height, c.format);
+        ASSERT_FALSE(HasFatalFailure());
+        const AsyncUploadRequestHandle handle = QueueOnePartPerUpdate();
+        ASSERT_TRUE(handle.IsValid());
+        for (int32_t update = 0; update < 16 && !AsyncUploadManager::IsDone(handle); ++update)
+        {
+            Update();
+            if (s_LastResult != kAsyncUploadFinished)
+                EXPECT_FALSE(AsyncUploadManager::IsDone(handle))
+                    << "done before its last part, after part " << s_PartCalls;
+        }
+        ASSERT_TRUE(AsyncUploadManager::IsDone(handle));
+        const uint64_t chain = m_Reader.file.size();
+        EXPECT_GE(static_cast<uint64_t>(s_PartCalls), 1 + chain / AsyncTextureUpload::kUploadPartBytes)
+            << "its storage, then no more than a part's bytes at a time";
+        ExpectLevelsEqual();
+    }
+}
+
+TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureDeletedBetweenItsPartsGoesOnceItsLastPartIsIn)
+{
+    using namespace AsyncTextureUploadGLESDeviceTestsCpp;
+    MakeTextures(1024, 512, kTexFormatRGBA32);
+    ASSERT_FALSE(HasFatalFailure());
+    const AsyncUploadRequestHandle upload = QueueOnePartPerUpdate();
+    const int32_t pooled = AsyncTextureUpload::GetPooledUploadRequestCount();
+    UpdateUntilParts(2);
+    ASSERT_EQ(s_PartCalls, 2);
+    ASSERT_FALSE(AsyncUploadManager::IsDone(upload));
+    ASSERT_NE(NameOf(*m_Streamed), 0u) << "its storage is made";
+
+    const AsyncUploadRequestHandle deletion =
+        AsyncTextureUpload::QueueAsyncTextureDelete(m_Streamed->GetTextureID().m_ID, 0, upload);
+    for (int32_t update = 0; update < 16 && !AsyncUploadManager::IsDone(deletion); ++update)
+    {
+        Update();
+        if (!AsyncUploadManager::IsDone(upload))
+            EXPECT_FALSE(AsyncUploadManager::IsDone(deletion))
+                << "deleted before the last part, after part " << s_PartCalls;
+    }
+    ASSERT_TRUE(AsyncUploadManager::IsDone(deletion));
+    EXPECT_EQ(s_LastResult, kAsyncUploadFinished) << "every part ran";
+    EXPECT_EQ(NameOf(*m_Streamed), 0u) << "the device texture is gone";
+    EXPECT_EQ(AsyncTextureUpload::GetPooledUploadRequestCount(), pooled + 1) << "the request is back in its pool";
+    EXPECT_EQ(GetAsyncUploadManager()->GetUnfinishedCount(), 0);
+}
+
+TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureWaitedForBetweenItsPartsIsFinishedWhole)
+{
+    using namespace AsyncTextureUploadGLESDeviceTestsCpp;
+    MakeTextures(1024, 512, kTexFormatRGBA32);
+    ASSERT_FALSE(HasFatalFailure());
+    const AsyncUploadRequestHandle upload = QueueOnePartPerUpdate();
+    UpdateUntilParts(2);
+    ASSERT_FALSE(AsyncUploadManager::IsDone(upload));
+    // What unloading a texture does with its upload in flight.
+    GetAsyncUploadManager()->WaitForUpload(*m_Device, upload, m_Settings);
+    ASSERT_TRUE(AsyncUploadManager::IsDone(upload));
+    EXPECT_EQ(s_LastResult, kAsyncUploadFinished);
+    ExpectLevelsEqual();
 }

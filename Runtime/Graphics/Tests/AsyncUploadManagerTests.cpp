@@ -113,6 +113,7 @@ struct Client
     int uploads = 0;
     std::vector<int32_t> answers; // by call; kAsyncUploadFinished after the last
     std::vector<uint8_t> bytes;
+    std::vector<const Client*>* calls = nullptr; // when given, each upload call adds its client
 
     static JobFence Read(bool success, const AsyncUploadCallbackData& data)
     {
@@ -126,6 +127,8 @@ struct Client
     {
         Client& client = *static_cast<Client*>(data.userData);
         const size_t call = static_cast<size_t>(client.uploads++);
+        if (client.calls != nullptr)
+            client.calls->push_back(&client);
         return call < client.answers.size() ? client.answers[call] : kAsyncUploadFinished;
     }
     AsyncUploadCallbacks Callbacks() { return AsyncUploadCallbacks{&Read, &Upload, this}; }
@@ -247,6 +250,24 @@ TEST_F(AsyncUploadManagerTest, RunsUploadCallbacksByTheirAnswerWhenNotFinished)
         }
         EXPECT_TRUE(AsyncUploadManager::IsDone(handle));
     }
+}
+
+TEST_F(AsyncUploadManagerTest, CallsACommandAskingAgainNowBeforeTheNextReadyOneWhenTheSliceAllows)
+{
+    // A texture's parts finish before the next texture starts, so the ring block comes back first.
+    Update();
+    std::vector<const Client*> calls;
+    Client first;
+    Client second;
+    first.answers = {kAsyncUploadAgainNow, kAsyncUploadAgainNow};
+    first.calls = second.calls = &calls;
+    const AsyncUploadRequestHandle a = Queue(first, "a.bundle", 0, 128);
+    const AsyncUploadRequestHandle b = Queue(second, "b.bundle", 0, 128);
+    m_Reader.CompleteAll();
+    Update();
+    EXPECT_EQ(calls, (std::vector<const Client*>{&first, &first, &first, &second}));
+    EXPECT_TRUE(AsyncUploadManager::IsDone(a));
+    EXPECT_TRUE(AsyncUploadManager::IsDone(b));
 }
 
 TEST_F(AsyncUploadManagerTest, ReleasesOrKeepsTheEmptyRingByThePersistentSetting)
