@@ -1,7 +1,7 @@
 #pragma once
-// StagedAssemblyAnimation's bookkeeping for one moved child, kept so that an animation can be replayed
-// or undone without reading the child's name again. Positions named start and target are in world
-// space; the local pose is the one the child had before anything moved it. Main thread.
+// One child a staged assembly flies into place: the world positions it leaves from and lands at, the
+// way it comes in, the group it moves with, and the local pose it had beforehand, which undoing puts
+// back. The animation holds these so that replaying it finds no child by name again. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -23,6 +23,6 @@ public:
     QuarnEngine::Quaternion localRotation{};
     QuarnEngine::Vector3 localScale{};
     QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // orders the pieces shallow-first when they are placed, so parents land before children
+    int32_t depth = 0; // levels below the assembly's root: a parent lands before its children
 };
 } // namespace Brenvik
