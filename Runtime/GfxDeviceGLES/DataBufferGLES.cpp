@@ -18,6 +18,10 @@ constexpr float kGarbageThreshold = 59.0f;
 constexpr float kSizeWeight = 0.00016666666f;
 constexpr float kMaxSizeWeight = 50.0f;
 constexpr uint32_t kGarbageInterval = 10;
+
+constexpr size_t kRecordSlotBytes = 64;
+constexpr size_t kRecordsPerBlock = 64;
+static_assert(sizeof(DataBufferGLES) <= kRecordSlotBytes && alignof(DataBufferGLES) <= kRecordSlotBytes);
 } // namespace DataBufferGLESCpp
 
 uint32_t GetDataBufferUsageHintGLES(DataBufferUsageGLES usage)
@@ -159,11 +163,34 @@ void DataBufferGLES::Release()
 
 // --- DataBufferPoolGLES ---
 
-DataBufferPoolGLES::DataBufferPoolGLES(ApiGLES& api) : m_Api(&api), m_Pending(kMemGfxDevice), m_Fences(kMemGfxDevice) {}
+DataBufferPoolGLES::DataBufferPoolGLES(ApiGLES& api)
+    : m_Api(&api), m_Pending(kMemGfxDevice), m_Fences(kMemGfxDevice), m_RecordBlocks(kMemGfxDevice),
+      m_SpareRecordSlots(kMemGfxDevice)
+{
+}
 
 DataBufferPoolGLES::~DataBufferPoolGLES()
 {
     DeleteAll();
+    for (void* block : m_RecordBlocks)
+        QUARN_FREE(kMemGfxDevice, block);
+}
+
+DataBufferGLES* DataBufferPoolGLES::MakeRecord(size_t size, DataBufferUsageGLES usage)
+{
+    using namespace DataBufferGLESCpp;
+    if (m_SpareRecordSlots.empty())
+    {
+        uint8_t* block = static_cast<uint8_t*>(
+            QUARN_MALLOC_ALIGNED(kMemGfxDevice, kRecordSlotBytes * kRecordsPerBlock, kRecordSlotBytes));
+        m_RecordBlocks.push_back(block);
+        // The block's first slot is taken first.
+        for (size_t i = kRecordsPerBlock; i-- > 0;)
+            m_SpareRecordSlots.push_back(block + i * kRecordSlotBytes);
+    }
+    void* slot = m_SpareRecordSlots.back();
+    m_SpareRecordSlots.pop_back();
+    return new (slot) DataBufferGLES(*this, size, usage);
 }
 
 DataBufferPoolGLES& DataBufferPoolGLES::Get()
@@ -206,7 +233,7 @@ DataBufferGLES* DataBufferPoolGLES::Acquire(size_t size, DataBufferUsageGLES usa
             m_Api->ClearBuffer(buffer->m_Name, buffer->UploadTarget(), 0, size);
         return buffer;
     }
-    DataBufferGLES* buffer = QUARN_NEW_ARGS(DataBufferGLES, kMemGfxDevice, *this, wanted, usage);
+    DataBufferGLES* buffer = MakeRecord(wanted, usage);
     if (zeroFill)
     {
         buffer->AllocateStorage(wanted, nullptr);
@@ -337,7 +364,8 @@ void DataBufferPoolGLES::DeleteBuffer(DataBufferGLES* buffer, bool callGL)
         buffer->m_Name = 0;
     else if (buffer->m_Name != 0)
         m_Api->DeleteBuffer(buffer->m_Name);
-    QUARN_DELETE(buffer, kMemGfxDevice);
+    buffer->~DataBufferGLES();
+    m_SpareRecordSlots.push_back(buffer);
 }
 
 void DataBufferPoolGLES::DeleteEveryFree(bool callGL)

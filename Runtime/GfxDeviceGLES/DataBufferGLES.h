@@ -144,6 +144,8 @@ private:
     };
 
     bool HasFences() const;
+    // A record from the record blocks, and its slot given back.
+    DataBufferGLES* MakeRecord(size_t size, DataBufferUsageGLES usage);
     void DeleteBuffer(DataBufferGLES* buffer, bool callGL);
     void CollectGarbage();
     void AddFree(DataBufferGLES* buffer);
@@ -157,4 +159,10 @@ private:
     dynamic_array<DataBufferGLES*> m_Pending;
     FreeList m_Free[static_cast<uint32_t>(DataBufferUsageGLES::Count)];
     dynamic_array<Fence> m_Fences; // oldest first
+    // The records live side by side in blocks, a cache line each, not among the GL storage the
+    // driver allocates between them: a frame's swaps read records drawn a frame before, which its
+    // uploads pushed out of the cache, and these share lines and pages. Blocks stay until the
+    // pool goes; a deleted record's slot is taken first again.
+    dynamic_array<void*> m_RecordBlocks;
+    dynamic_array<void*> m_SpareRecordSlots; // the last freed at the end
 };

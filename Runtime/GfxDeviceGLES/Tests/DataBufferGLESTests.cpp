@@ -10,6 +10,7 @@
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -179,6 +180,68 @@ TEST_F(PoolTest, DeletesIdleBuffersByTheirIdleFramesAndSizeEveryTenthFrame)
     ASSERT_EQ(pool->GetCurrentFrame(), 70u);
     EXPECT_EQ(pool->GetFreeCount(DataBufferUsageGLES::StaticVertex), 0u);
     EXPECT_EQ(pool->GetFreeCount(DataBufferUsageGLES::StaticConstant), 1u);
+}
+
+TEST_F(PoolTest, KeepsEveryRecordApartAcrossRecordBlocksAndMakesDeletedOnesAfresh)
+{
+    // 150 records fill two blocks and start a third; each keeps its own name, size and bytes.
+    constexpr int kCount = 150;
+    const DataBufferUsageGLES kind = DataBufferUsageGLES::DynamicVertex;
+    std::vector<DataBufferGLES*> buffers;
+    std::vector<uint32_t> names;
+    for (int i = 0; i < kCount; ++i)
+    {
+        DataBufferGLES* buffer = pool->Acquire(64 + 4 * (i % 3), kind, false);
+        uint8_t bytes[64];
+        std::memset(bytes, i, sizeof(bytes));
+        buffer->Upload(0, sizeof(bytes), bytes);
+        buffer->RecordRender();
+        buffers.push_back(buffer);
+        names.push_back(buffer->GetName());
+    }
+    for (int i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        DataBufferGLES* buffer = buffers[static_cast<size_t>(i)];
+        EXPECT_EQ(buffer->GetName(), names[static_cast<size_t>(i)]);
+        EXPECT_EQ(buffer->GetSize(), static_cast<size_t>(64 + 4 * (i % 3)));
+        EXPECT_EQ(buffer->GetUsage(), kind);
+        EXPECT_EQ(buffer->GetLastRenderFrame(), pool->GetCurrentFrame());
+        const uint8_t* read = static_cast<const uint8_t*>(buffer->Map(0, 64, GL_MAP_READ_BIT));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read[0], static_cast<uint8_t>(i));
+        EXPECT_EQ(read[63], static_cast<uint8_t>(i));
+        buffer->Unmap();
+    }
+    std::vector<uint32_t> sortedNames = names;
+    std::sort(sortedNames.begin(), sortedNames.end());
+    EXPECT_EQ(std::adjacent_find(sortedNames.begin(), sortedNames.end()), sortedNames.end());
+
+    // Idle until the collection deletes them all; the records made next are new ones in the same
+    // places, with nothing of the deleted ones left.
+    s_SignalledUpTo = 1000;
+    for (DataBufferGLES* buffer : buffers)
+        pool->Release(buffer);
+    while (pool->GetCurrentFrame() < 70)
+        pool->AdvanceFrame();
+    ASSERT_EQ(pool->GetFreeCount(kind), 0u);
+    std::vector<DataBufferGLES*> again;
+    for (int i = 0; i < kCount; ++i)
+    {
+        DataBufferGLES* buffer = pool->Acquire(128, DataBufferUsageGLES::StaticIndex, false);
+        EXPECT_FALSE(buffer->IsAllocated());
+        EXPECT_EQ(buffer->GetName(), 0u);
+        EXPECT_EQ(buffer->GetSize(), 128u);
+        EXPECT_EQ(buffer->GetLastRenderFrame(), 0u);
+        again.push_back(buffer);
+    }
+    std::vector<DataBufferGLES*> before = buffers;
+    std::sort(before.begin(), before.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, before) << "the deleted records' places are taken again";
+    EXPECT_TRUE(probed->api.CheckErrors("records", __FILE__, __LINE__));
+    for (DataBufferGLES* buffer : again)
+        pool->Release(buffer);
 }
 
 TEST_F(PoolTest, ReadsBackWhatAMappedWriteStored)
