@@ -144,7 +144,8 @@ private:
     };
 
     bool HasFences() const;
-    // A record from the record blocks, and its slot given back.
+    // A new record in the last freed slot of the record blocks (a new block when none is spare);
+    // DeleteBuffer gives its slot back.
     DataBufferGLES* MakeRecord(size_t size, DataBufferUsageGLES usage);
     void DeleteBuffer(DataBufferGLES* buffer, bool callGL);
     void CollectGarbage();
