@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace PhysicsQuery2DCpp
@@ -195,10 +196,14 @@ private:
 class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
-    // colliders, when given, receives each result's collider beside it.
+    // colliders, when given, receives each result's collider beside it; measuredFrom, when given, is the
+    // point each hit's distance is measured from (none is set for a hit at it), else distances stay 0 for
+    // those who measure their own (the 3D ray's intersection).
     Raycast2DQuery(const ContactFilter& filter, dynamic_array<RaycastHit2D>& results,
-                   dynamic_array<Collider2D*>* colliders)
+                   dynamic_array<Collider2D*>* colliders, const Vector2f* measuredFrom)
         : m_Filter(filter), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
+          m_Measured(measuredFrom != nullptr),
+          m_From(measuredFrom != nullptr ? b2Vec2(measuredFrom->x, measuredFrom->y) : b2Vec2(0.0f, 0.0f)),
           m_Results(results), m_Colliders(colliders)
     {
     }
@@ -210,21 +215,30 @@ public:
             return -1.0f;
         if (!PassesLayerAndDepth(m_Filter, *collider) || !PassesNormalAngle(m_Filter, normal))
             return -1.0f;
+        // Box2D reports each child of each fixture once: a collider of one single-child fixture is
+        // reported once, and needs no search for an earlier hit unless the start point found it. Its hit
+        // is written in its place, as a copy staged on the stack is read back wider than it was stored.
+        if (!m_AfterStartHits && HasOneChild(*collider, *fixture))
+        {
+            Fill(*m_Results.push_back_uninitialized(), *collider, point, normal, fraction);
+            if (m_Colliders != nullptr)
+                m_Colliders->push_back(collider);
+            return 1.0f;
+        }
         RaycastHit2D hit;
+        Fill(hit, *collider, point, normal, fraction);
+        Record(hit, *collider);
+        return 1.0f;
+    }
+
+    void Fill(RaycastHit2D& hit, const Collider2D& collider, const b2Vec2& point, const b2Vec2& normal,
+              float fraction) const
+    {
         hit.centroid = hit.point = Vector2f(point.x, point.y);
         hit.normal = Vector2f(normal.x, normal.y);
-        // The distance is filled in by those who keep it (SetRayDistances): the 3D ray's intersection
-        // measures its own.
-        hit.distance = 0.0f;
+        hit.distance = m_Measured && fraction > 0.0f ? (point - m_From).Length() : 0.0f;
         hit.fraction = fraction;
-        hit.collider = collider->GetInstanceID();
-        // Box2D reports each child of each fixture once: a collider of one single-child fixture is
-        // reported once, and needs no search for an earlier hit unless the start point found it.
-        if (!m_AfterStartHits && HasOneChild(*collider, *fixture))
-            Append(hit, *collider);
-        else
-            Record(hit, *collider);
-        return 1.0f;
+        hit.collider = collider.GetInstanceID();
     }
 
     void Append(const RaycastHit2D& hit, Collider2D& collider)
@@ -268,22 +282,32 @@ private:
     const ContactFilter& m_Filter;
     bool m_HitTriggers;
     bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
+    bool m_Measured;
+    b2Vec2 m_From;
     dynamic_array<RaycastHit2D>& m_Results;
     dynamic_array<Collider2D*>* m_Colliders;
     std::unordered_map<int32_t, size_t> m_Index;
 };
 
+// What a ray query collects beside its hits.
+struct RayCollection
+{
+    bool forceStartPoint = false; // the start-point phase whatever the settings say
+    bool measureDistances = false; // each hit's distance from the start (else 0)
+    dynamic_array<Collider2D*>* colliders = nullptr; // when given, each hit's collider beside it
+};
+
 // The ray query's hits from start to end in the order found (the start point's first), the start-point
-// phase forced or as the settings say; colliders, when given, receives each hit's collider beside it.
+// phase forced or as the settings say.
 void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
-                    bool forceStartPoint, dynamic_array<RaycastHit2D>& results,
-                    dynamic_array<Collider2D*>* colliders = nullptr)
+                    const RayCollection& collection, dynamic_array<RaycastHit2D>& results)
 {
     const Vector2f ray = end - start;
     const float squaredLength = ray.x * ray.x + ray.y * ray.y;
     const bool castable = squaredLength > PhysicsQuery2D::kMinimumRaySquaredLength;
     const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
-    if (forceStartPoint || (settings != nullptr && settings->GetQueriesStartInColliders()))
+    dynamic_array<Collider2D*>* const colliders = collection.colliders;
+    if (collection.forceStartPoint || (settings != nullptr && settings->GetQueriesStartInColliders()))
     {
         dynamic_array<Collider2D*> inside(kMemTempAlloc);
         PhysicsQuery2D::FindCollidersAtPoint(scene, start, filter, nullptr, inside);
@@ -300,25 +324,80 @@ void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f
     if (!castable || !Geometry::IsSegmentCastable(start, end))
         return;
     // The query records into the same results: a collider hit at the start keeps that hit.
-    Raycast2DQuery query(filter, results, colliders);
+    Raycast2DQuery query(filter, results, colliders, collection.measureDistances ? &start : nullptr);
     scene.GetWorld()->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
 }
 
-// Each hit's distance from the start along the ray (none for a hit at the start).
-void SetRayDistances(const Vector2f& start, dynamic_array<RaycastHit2D>& results)
+// The place of a hit among the sort keys' low bits.
+constexpr uint64_t kHitPlaceMask = 0xffffffffu;
+
+// A float's bits as an unsigned key in the floats' order, -0 as +0 (they compare equal).
+uint32_t OrderedBits(float value)
 {
-    const b2Vec2 from(start.x, start.y);
-    for (RaycastHit2D& hit : results)
-        hit.distance = hit.fraction > 0.0f ? (b2Vec2(hit.point.x, hit.point.y) - from).Length() : 0.0f;
+    uint32_t bits;
+    const float unsignedZero = value + 0.0f;
+    std::memcpy(&bits, &unsignedZero, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-// The ray query's hits, nearest first (equal fractions in the order found).
-void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
-                 bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
+// Up to this many hits, their sort keys live on the stack.
+constexpr size_t kStackSortKeys = 64;
+
+// The hits by fraction, equal fractions in the order found: one sort of flat keys (the fraction's
+// ordered bits above the hit's place, so equal fractions keep their places' order), then each hit moved
+// once along the order's cycles, where a stable sort of the hits themselves merges 36-byte records
+// through a buffer taken from the allocator at each call.
+void SortHitsByFraction(dynamic_array<RaycastHit2D>& hits)
 {
-    CollectRayHits(scene, start, end, filter, forceStartPoint, results);
-    SetRayDistances(start, results);
-    StableSortResults(results, [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    const size_t count = hits.size();
+    if (count < 2)
+        return;
+    uint64_t onStack[kStackSortKeys];
+    dynamic_array<uint64_t> onHeap(kMemTempAlloc);
+    uint64_t* keys = onStack;
+    if (count > kStackSortKeys)
+    {
+        onHeap.resize_uninitialized(count);
+        keys = onHeap.data();
+    }
+    bool ordered = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        keys[i] = static_cast<uint64_t>(OrderedBits(hits[i].fraction)) << 32 | i;
+        ordered = ordered && (i == 0 || keys[i - 1] < keys[i]);
+    }
+    if (ordered)
+        return;
+    std::sort(keys, keys + count);
+    // keys[i]'s place is the hit that goes to i; a place that holds its own hit is marked by its own index.
+    for (size_t i = 0; i < count; ++i)
+    {
+        size_t from = static_cast<size_t>(keys[i] & kHitPlaceMask);
+        if (from == i)
+            continue;
+        const RaycastHit2D held = hits[i];
+        size_t at = i;
+        while (from != i)
+        {
+            hits[at] = hits[from];
+            keys[at] = at;
+            at = from;
+            from = static_cast<size_t>(keys[at] & kHitPlaceMask);
+        }
+        hits[at] = held;
+        keys[at] = at;
+    }
+}
+
+// The ray query's hits, nearest first (equal fractions in the order found), each with its distance from
+// the start (none for a hit at the start).
+void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
+                 dynamic_array<RaycastHit2D>& results)
+{
+    RayCollection collection;
+    collection.measureDistances = true;
+    CollectRayHits(scene, start, end, filter, collection, results);
+    SortHitsByFraction(results);
 }
 
 // Below this many hits wanted, GetRayIntersection picks them one by one rather than sorting.
@@ -365,8 +444,10 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     // Each crossing's collider as the query met it, so that none is looked up again by its id.
     dynamic_array<Collider2D*> crossedColliders(kMemTempAlloc);
     crossedColliders.reserve(kReservedCrossings);
-    CollectRayHits(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), withoutDepth, true, crossed,
-                   &crossedColliders);
+    RayCollection collection;
+    collection.forceStartPoint = true;
+    collection.colliders = &crossedColliders;
+    CollectRayHits(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), withoutDepth, collection, crossed);
     // The order's keys beside the hit's place, so that ordering moves no hit.
     struct Crossing
     {
@@ -455,7 +536,7 @@ bool CastRay(int32_t handle, const Vector2f& origin, const Vector2f& direction, 
         end = origin + unit * PhysicsQuery2D::kInfiniteDistance;
     if (!Finite(end))
         return false;
-    RunRayQuery(*scene, origin, end, filter, false, results);
+    RunRayQuery(*scene, origin, end, filter, results);
     if (infinite)
         for (RaycastHit2D& hit : results)
             hit.fraction *= PhysicsQuery2D::kInfiniteDistance;

@@ -16,7 +16,9 @@
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -87,6 +89,96 @@ TEST_F(PhysicsQueryTest, RaysReportEachColliderOnceAtItsNearestHit)
     EXPECT_EQ(HitIDs(Vector2f(5, 0), Vector2f(1, 0), 0.0f), (std::vector<int32_t>{IDOf(far)}));
     m_Settings->SetQueriesStartInColliders(false);
     EXPECT_TRUE(HitIDs(Vector2f(5, 0), Vector2f(1, 0), 0.0f).empty());
+}
+
+// Box2D's own hits along a ray, one per fixture, ordered as a stable sort by fraction orders them.
+struct Box2DRayHits final : b2RayCastCallback
+{
+    struct Hit
+    {
+        int32_t collider;
+        b2Vec2 point;
+        float fraction;
+    };
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&, float fraction) override
+    {
+        hits.push_back(Hit{reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer)->GetInstanceID(), point,
+                           fraction});
+        return 1.0f;
+    }
+    std::vector<Hit> hits;
+};
+
+TEST_F(PhysicsQueryTest, ListRaysOrderTheirHitsAsAStableSortOfBox2DsByFraction)
+{
+    // Each case in a band of its own; Box2D finds a row's boxes out of order, and boxes on one place at
+    // one fraction, whose order is the order found.
+    struct Case
+    {
+        const char* name;
+        int32_t rowBoxes;   // boxes 2 apart from x = 0
+        int32_t stacked;    // boxes on one place at x = 7
+        Vector2f direction; // the ray starts left of the row going right, or right of it going left
+    };
+    const Case cases[] = {
+        {"a row of 70 boxes", 70, 0, {1, 0}},
+        {"forty boxes on one place", 0, 40, {1, 0}},
+        {"three on one place within a row", 20, 3, {1, 0}},
+        {"a row of 30 boxes from its far end", 30, 0, {-1, 0}},
+        {"one box", 1, 0, {1, 0}},
+    };
+    constexpr float kBand = 10.0f;
+    constexpr float kLength = 200.0f;
+    std::vector<std::vector<GameObject*>> made;
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        made.emplace_back();
+        const float y = kBand * static_cast<float>(c);
+        for (int32_t i = 0; i < cases[c].rowBoxes; ++i)
+            made.back().push_back(&Box("row", 2.0f * static_cast<float>(i), y));
+        for (int32_t i = 0; i < cases[c].stacked; ++i)
+            made.back().push_back(&Box("stacked", 7.0f, y));
+    }
+    auto expectAsBox2D = [&](const Case& c, float y, const char* when)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << when);
+        const Vector2f origin(c.direction.x > 0.0f ? -3.0f : 150.0f, y + 0.1f);
+        Box2DRayHits world;
+        const b2Vec2 start(origin.x, origin.y);
+        DefaultScene().GetWorld()->RayCast(&world, start,
+                                           b2Vec2(origin.x + kLength * c.direction.x, origin.y));
+        std::stable_sort(world.hits.begin(), world.hits.end(),
+                         [](const Box2DRayHits::Hit& a, const Box2DRayHits::Hit& b) { return a.fraction < b.fraction; });
+        dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+        ASSERT_EQ(PhysicsQuery2D::RaycastList(Scene(), origin, c.direction, kLength, ContactFilter{}, hits),
+                  world.hits.size());
+        for (size_t i = 0; i < hits.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "hit " << i);
+            EXPECT_EQ(hits[i].collider, world.hits[i].collider);
+            EXPECT_EQ(hits[i].fraction, world.hits[i].fraction);
+            EXPECT_EQ(hits[i].point, Vector2f(world.hits[i].point.x, world.hits[i].point.y));
+            EXPECT_EQ(hits[i].distance, (world.hits[i].point - start).Length());
+        }
+    };
+    Simulate(1);
+    for (size_t c = 0; c < std::size(cases); ++c)
+        expectAsBox2D(cases[c], kBand * static_cast<float>(c), "as made");
+
+    // Every third collider gone and new ones among the rest between queries.
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        const float y = kBand * static_cast<float>(c);
+        for (size_t i = 0; i < made[c].size(); i += 3)
+            DestroyObjectHighLevel(made[c][i]);
+        for (int32_t i = 0; i < cases[c].rowBoxes / 2; ++i)
+            Box("added", 2.0f * static_cast<float>(i) + 1.0f, y);
+        if (cases[c].stacked > 0)
+            Box("added on the place", 7.0f, y);
+    }
+    Simulate(1);
+    for (size_t c = 0; c < std::size(cases); ++c)
+        expectAsBox2D(cases[c], kBand * static_cast<float>(c), "after removals and additions");
 }
 
 TEST_F(PhysicsQueryTest, OutlineCollidersGiveOneHitWhateverTheirShapes)
