@@ -205,7 +205,8 @@ bool TutorialDefinitions::AddRow(Ref<TutorialRow> row, Ref<TutorialBlock> block,
 
     Ref<TutorialStep> step = ScriptRuntime::New<TutorialStep>();
     step->Row = row;
-    const bool continueRow = command == RowCommand::Popup1 || command == RowCommand::Popup3 || command == RowCommand::Popup4;
+    const bool continueRow =
+        command == RowCommand::Popup1 || command == RowCommand::Popup3 || command == RowCommand::Popup4;
     if (continueRow && !System::String::IsNullOrEmpty(condition.Get()))
     {
         step->Conditions->Add(Condition(System::String::FromUtf8(TutorialCommands::kContinue), condition, 0.0f));

@@ -33,7 +33,8 @@ void OnRecord(int, void* data)
 {
     Reading& reading = *static_cast<Reading*>(data);
     FlatDocument& document = *reading.document;
-    document.records.push_back(FlatRecord{reading.line, reading.firstField, document.fields.size() - reading.firstField});
+    document.records.push_back(
+        FlatRecord{reading.line, reading.firstField, document.fields.size() - reading.firstField});
     reading.firstField = document.fields.size();
     reading.textStart = document.text.size();
 }
@@ -102,7 +103,7 @@ FlatDocument ReadFlat(const uint8_t* bytes, size_t size)
     reading.document = &document;
     Parser parser;
     size_t start = 0, recordStart = 0;
-    int32_t line = 0; // lines fed so far
+    int32_t line = 0; // lines fed to the parser
     while (true)
     {
         bool broken = false;

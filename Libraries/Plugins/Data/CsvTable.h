@@ -5,9 +5,7 @@
 // their bytes (the caller repairs their UTF-8). A record that does not parse (a quote inside an unquoted
 // field, text after a closing quote, a quote left open at the end) is left out and its first line listed;
 // reading goes on at the line after the fault, so one broken record never costs the rest. Lines count
-// from 1. Read gives each field its own string; ReadFlat the same records with every field a view into
-// one buffer of the fields' bytes, sized once from the input (a reader that makes its own values from
-// the bytes skips a string a field). Any thread.
+// from 1. Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +58,9 @@ struct FlatDocument
     }
 };
 
+// Each field its own string.
 Document Read(const uint8_t* bytes, size_t size);
+// The same records, each field a view into one buffer of the fields' bytes sized once from the input:
+// a reader that makes its own values from the bytes skips a string a field.
 FlatDocument ReadFlat(const uint8_t* bytes, size_t size);
 } // namespace OstrevanPlugins::CsvTable

@@ -50,10 +50,7 @@ TEST(CsvTable, BothReadingsGiveTheRecordsTheirLinesAndTheBrokenLinesOfEveryForm)
          "a,b\nlong field,x\"y\nc,d\n",
          {{1, {"a", "b"}}, {3, {"c", "d"}}},
          {2}},
-        {"text after a closing quote on a record's second line",
-         "\"one\ntwo\"x,y\nc\n",
-         {{3, {"c"}}},
-         {1}},
+        {"text after a closing quote on a record's second line", "\"one\ntwo\"x,y\nc\n", {{3, {"c"}}}, {1}},
         {"a quote left open at the end: reading goes on after its first line",
          "a\n\"b,kept back\nc,d\ne\n",
          {{1, {"a"}}, {3, {"c", "d"}}, {4, {"e"}}},
@@ -87,7 +84,8 @@ TEST(CsvTable, BothReadingsGiveTheRecordsTheirLinesAndTheBrokenLinesOfEveryForm)
         }
         // A broken record's fields leave the buffer with it.
         EXPECT_EQ(flat.text.size(), keptBytes);
-        EXPECT_EQ(flat.fields.size(), flat.records.empty() ? 0 : flat.records.back().firstField + flat.records.back().fieldCount);
+        EXPECT_EQ(flat.fields.size(),
+                  flat.records.empty() ? 0 : flat.records.back().firstField + flat.records.back().fieldCount);
     }
 }
 } // namespace CsvTableTests
