@@ -321,15 +321,23 @@ TEST_F(AudioKitMix, MonoVoiceEqualsTheFrameModelWhenItWrapsEndsStartsOrChangesPi
         const std::vector<float> clip = Ramp(c.clipFrames);
         Sound* sound = FloatClip(clip, 48000, 1, c.loop ? kModeLoopNormal : kModeLoopOff);
         if (c.loopEnd != 0)
+        {
             ASSERT_EQ(kResultOk, sound->setLoopPoints(c.loopStart, kTimeUnitPCM, c.loopEnd, kTimeUnitPCM));
+        }
         Channel* channel = Play(sound);
         ASSERT_EQ(kResultOk, channel->setFrequency(c.frequency));
         if (c.position != 0)
+        {
             ASSERT_EQ(kResultOk, channel->setPosition(c.position, kTimeUnitPCM));
+        }
         if (c.startAt != 0)
+        {
             ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockStart, 0, c.startAt));
+        }
         if (c.endAt != 0)
+        {
             ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockEnd, 0, c.endAt));
+        }
         ASSERT_EQ(kResultOk, channel->setPaused(false));
         ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
         if (c.laterFrequency != 0)
