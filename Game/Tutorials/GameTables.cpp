@@ -86,8 +86,11 @@ Ref<List<TutorialRow>> GameTables::get_TutorialRows()
 
 Ref<List<TutorialRow>> GameTables::ReadTutorialRows(Ref<System::String> fileName, const uint8_t* bytes, size_t size)
 {
-    Ref<List<TutorialRow>> rows = ScriptRuntime::New<List<TutorialRow>>();
-    const OstrevanPlugins::CsvTable::Document document = OstrevanPlugins::CsvTable::Read(bytes, size);
+    // The fields are views into the document's one buffer: each becomes its script string straight from
+    // its bytes, and the rows' list is sized once for every record.
+    const OstrevanPlugins::CsvTable::FlatDocument document = OstrevanPlugins::CsvTable::ReadFlat(bytes, size);
+    Ref<List<TutorialRow>> rows = ScriptRuntime::New<List<TutorialRow>>(
+        static_cast<int32_t>(document.records.empty() ? 0 : document.records.size() - 1));
     size_t broken = 0;
     auto logBrokenBefore = [&](int32_t line) {
         for (; broken < document.brokenLines.size() && (line == 0 || document.brokenLines[broken] < line); ++broken)
@@ -101,10 +104,10 @@ Ref<List<TutorialRow>> GameTables::ReadTutorialRows(Ref<System::String> fileName
 
     std::array<size_t, kColumnCount> columns;
     columns.fill(kNoColumn);
-    const std::vector<std::string>& header = document.records.front().fields;
-    for (size_t field = 0; field < header.size(); ++field)
+    const OstrevanPlugins::CsvTable::FlatRecord& header = document.records.front();
+    for (size_t field = 0; field < header.fieldCount; ++field)
         for (size_t column = 0; column < kColumnCount; ++column)
-            if (columns[column] == kNoColumn && Trimmed(header[field]) == kColumns[column])
+            if (columns[column] == kNoColumn && Trimmed(document.Field(header, field)) == kColumns[column])
                 columns[column] = field;
     std::string missing;
     for (size_t column = 0; column < kColumnCount; ++column)
@@ -116,17 +119,19 @@ Ref<List<TutorialRow>> GameTables::ReadTutorialRows(Ref<System::String> fileName
         return rows;
     }
 
-    auto field = [](const OstrevanPlugins::CsvTable::Record& record, size_t index) -> Ref<System::String> {
-        return index < record.fields.size() ? System::String::FromUtf8(record.fields[index]) : System::String::Empty();
+    // An empty field, or one past the row's last, is the one empty string.
+    auto field = [&document](const OstrevanPlugins::CsvTable::FlatRecord& record, size_t index) -> Ref<System::String> {
+        const std::string_view text = document.Field(record, index);
+        return text.empty() ? System::String::Empty() : System::String::FromUtf8(text);
     };
     for (size_t r = 1; r < document.records.size(); ++r)
     {
-        const OstrevanPlugins::CsvTable::Record& record = document.records[r];
+        const OstrevanPlugins::CsvTable::FlatRecord& record = document.records[r];
         logBrokenBefore(record.line);
         Ref<TutorialRow> row = ScriptRuntime::New<TutorialRow>();
         const size_t platforms = columns[kPlatforms];
         std::string bad;
-        if (platforms < record.fields.size() && !ReadPlatforms(record.fields[platforms], *row->Platforms, bad))
+        if (platforms < record.fieldCount && !ReadPlatforms(document.Field(record, platforms), *row->Platforms, bad))
         {
             LogError(fileName, ", line " + std::to_string(record.line) + ": platform '" + bad +
                                    "' is not a number, row skipped");

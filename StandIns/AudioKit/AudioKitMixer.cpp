@@ -154,7 +154,23 @@ bool Render(Voice& v, const Fetch& fetch, float* target, int32_t outChannels, ui
     return true;
 }
 
-// The common case on its own: a decoded mono float clip into a stereo block.
+// The frames of a run with nothing to decide per frame: from `position` on, those whose frame lies
+// below `limit` (the next frame needs no wrap, no end, no clamp), at most `room`. `limit` is below 2^32.
+inline uint32_t PlainFrames(uint64_t position, uint64_t limit, uint64_t step, uint32_t room)
+{
+    const uint64_t end = limit << 32;
+    if (position >= end)
+        return 0;
+    if (step == 0)
+        return room;
+    const uint64_t frames = (end - position + step - 1) / step;
+    return frames < room ? static_cast<uint32_t>(frames) : room;
+}
+
+// The common case on its own: a decoded mono float clip into a stereo block. The block goes by runs:
+// where the frame after each one is in the clip and no wrap comes, the run is a straight loop; the
+// frame at a loop's end, the clip's last frame and its end take the checked step one at a time. Both
+// make the same operations on the same values, so the sum is the same to the bit.
 bool RenderMonoFloatToStereo(Voice& v, const float* data, float* target, uint32_t from, uint32_t to, uint64_t step,
                              float gainLeft, float gainRight)
 {
@@ -162,10 +178,32 @@ bool RenderMonoFloatToStereo(Voice& v, const float* data, float* target, uint32_
     const bool loop = v.loop;
     const uint64_t loopStart = v.loopStart, loopEnd = v.loopEnd;
     const uint64_t loopLength = (loopEnd - loopStart + 1) << 32;
+    // Below this frame a frame's next is the one after it, inside the clip and before any wrap.
+    const uint64_t last = length == 0 ? 0 : length - 1;
+    const uint64_t plainLimit = std::min<uint64_t>(loop ? std::min(loopEnd, last) : last, 0xffffffffu);
     uint64_t position = v.position;
     bool alive = true;
-    for (uint32_t k = from; k < to; ++k)
+    uint32_t k = from;
+    while (k < to)
     {
+        const uint32_t run = k + PlainFrames(position, plainLimit, step, to - k);
+        for (; k < run; ++k)
+        {
+            const uint64_t i = position >> 32;
+            const float a = data[i];
+            const float b = data[i + 1];
+            const float frac = static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
+            const float sample = a + (b - a) * frac;
+            target[2 * k] += sample * gainLeft;
+            target[2 * k + 1] += sample * gainRight;
+            position += step;
+        }
+        if (loop)
+            while ((position >> 32) > loopEnd && loopLength != 0)
+                position -= loopLength;
+        if (k == to)
+            break;
+        // One checked frame: the loop's end, the clip's last frame or its end.
         const uint64_t i = position >> 32;
         if (!loop && i >= length)
         {
@@ -183,6 +221,7 @@ bool RenderMonoFloatToStereo(Voice& v, const float* data, float* target, uint32_
         if (loop)
             while ((position >> 32) > loopEnd && loopLength != 0)
                 position -= loopLength;
+        ++k;
     }
     v.position = position;
     return alive;

@@ -7,6 +7,7 @@
 #include "ScriptAPI/Core/Debug.h"
 
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -30,19 +31,65 @@ std::u16string Utf16(std::string_view text)
     return std::u16string(text.begin(), text.end());
 }
 
-bool Contains(const Ref<System::String>& text, std::string_view marker)
+// The words a row is compared with, in UTF-16 once for every load.
+struct RowWords
 {
-    return text && text->View().find(Utf16(marker)) != std::u16string_view::npos;
+    std::u16string endMarker = Utf16(TutorialCommands::kEndMarker);
+    std::u16string popups[4] = {Utf16(std::string(TutorialCommands::kShowPopupPrefix) + "1"),
+                                Utf16(std::string(TutorialCommands::kShowPopupPrefix) + "2"),
+                                Utf16(std::string(TutorialCommands::kShowPopupPrefix) + "3"),
+                                Utf16(std::string(TutorialCommands::kShowPopupPrefix) + "4")};
+    std::u16string delay = Utf16(TutorialCommands::kDelay);
+    std::u16string checkNames = Utf16(TutorialCommands::kCheckNames);
+    std::u16string timeoutMarker = Utf16(TutorialCommands::kTimeoutMarker);
+    std::u16string listMarker = Utf16(TutorialCommands::kListMarker);
+    std::u16string checkMarkerFirst = Utf16(TutorialCommands::kCheckMarkerFirst);
+    std::u16string checkMarkerSecond = Utf16(TutorialCommands::kCheckMarkerSecond);
+};
+
+const RowWords& TheRowWords()
+{
+    static const RowWords s_Words;
+    return s_Words;
 }
 
-bool Is(const Ref<System::String>& text, std::string_view word)
+bool Contains(const Ref<System::String>& text, std::u16string_view marker)
 {
-    return text && text->View() == Utf16(word);
+    return text && text->View().find(marker) != std::u16string_view::npos;
 }
 
-bool IsPopup(const Ref<System::String>& command, int32_t number)
+bool Is(const Ref<System::String>& text, std::u16string_view word)
 {
-    return Is(command, std::string(TutorialCommands::kShowPopupPrefix) + std::to_string(number));
+    return text && text->View() == word;
+}
+
+// What a row's command asks the loader to check, resolved once a row.
+enum class RowCommand
+{
+    Other,
+    Popup1,
+    Popup2,
+    Popup3,
+    Popup4,
+    Delay,
+    CheckNames,
+};
+
+RowCommand CommandOf(const Ref<System::String>& command)
+{
+    const RowWords& words = TheRowWords();
+    if (!command)
+        return RowCommand::Other;
+    const std::u16string_view text = command->View();
+    constexpr RowCommand kPopups[] = {RowCommand::Popup1, RowCommand::Popup2, RowCommand::Popup3, RowCommand::Popup4};
+    for (size_t n = 0; n < std::size(kPopups); ++n)
+        if (text == words.popups[n])
+            return kPopups[n];
+    if (text == words.delay)
+        return RowCommand::Delay;
+    if (text == words.checkNames)
+        return RowCommand::CheckNames;
+    return RowCommand::Other;
 }
 
 Ref<System::String> Joined(std::string_view a, const Ref<System::String>& text, std::string_view b)
@@ -112,7 +159,7 @@ void TutorialDefinitions::LoadDefinitions(Ref<List<TutorialRow>> rows, Ref<Dicti
     {
         Ref<TutorialRow> row = (*rows)[i];
         const int32_t rowNumber = i + 1;
-        const bool endMarker = Is(row->Label, TutorialCommands::kEndMarker);
+        const bool endMarker = Is(row->Label, TheRowWords().endMarker);
         if (expectingStart)
         {
             if (System::String::IsNullOrEmpty(row->Label.Get()) || endMarker)
@@ -139,25 +186,27 @@ void TutorialDefinitions::LoadDefinitions(Ref<List<TutorialRow>> rows, Ref<Dicti
 
 bool TutorialDefinitions::AddRow(Ref<TutorialRow> row, Ref<TutorialBlock> block, int32_t rowNumber)
 {
-    const Ref<System::String>& command = row->Command;
+    const RowWords& words = TheRowWords();
+    const RowCommand command = CommandOf(row->Command);
     const Ref<System::String>& condition = row->Condition;
-    const bool timeout = Contains(condition, TutorialCommands::kTimeoutMarker);
-    const bool list = Contains(condition, TutorialCommands::kListMarker);
-    if (IsPopup(command, 2) && System::String::IsNullOrEmpty(condition.Get()))
+    const bool timeout = Contains(condition, words.timeoutMarker);
+    const bool list = Contains(condition, words.listMarker);
+    if (command == RowCommand::Popup2 && System::String::IsNullOrEmpty(condition.Get()))
         LogAuthoringWarning(Joined(kPopup2WithoutCondition[0], row->Description, kPopup2WithoutCondition[1]));
-    if (IsPopup(command, 1) && !timeout && list)
+    if (command == RowCommand::Popup1 && !timeout && list)
         LogAuthoringWarning(Joined(kPopup1WithList, row->Description, kListOnContinueRow));
-    if ((IsPopup(command, 3) || IsPopup(command, 4)) && !timeout && list)
+    if ((command == RowCommand::Popup3 || command == RowCommand::Popup4) && !timeout && list)
         LogAuthoringWarning(Joined(kPopup34WithList, row->Description, kListOnContinueRow));
-    if (Is(command, TutorialCommands::kDelay) && !timeout)
+    if (command == RowCommand::Delay && !timeout)
         LogAuthoringWarning(System::String::FromUtf8(kDelayWithoutTimeout));
-    if (Is(command, TutorialCommands::kCheckNames) &&
-        (!Contains(condition, TutorialCommands::kCheckMarkerFirst) || !Contains(condition, TutorialCommands::kCheckMarkerSecond)))
+    if (command == RowCommand::CheckNames &&
+        (!Contains(condition, words.checkMarkerFirst) || !Contains(condition, words.checkMarkerSecond)))
         LogAuthoringWarning(System::String::FromUtf8(kCheckNamesWithoutBoth));
 
     Ref<TutorialStep> step = ScriptRuntime::New<TutorialStep>();
     step->Row = row;
-    const bool continueRow = IsPopup(command, 1) || IsPopup(command, 3) || IsPopup(command, 4);
+    const bool continueRow =
+        command == RowCommand::Popup1 || command == RowCommand::Popup3 || command == RowCommand::Popup4;
     if (continueRow && !System::String::IsNullOrEmpty(condition.Get()))
     {
         step->Conditions->Add(Condition(System::String::FromUtf8(TutorialCommands::kContinue), condition, 0.0f));

@@ -14,22 +14,43 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Reading
 {
-    Document* document = nullptr;
-    std::vector<std::string> fields;
+    FlatDocument* document = nullptr;
     int32_t line = 0;
+    // Where the record being read began: its fields and their bytes go if it breaks.
+    size_t firstField = 0;
+    size_t textStart = 0;
 };
 
 void OnField(void* text, size_t length, void* data)
 {
-    Reading& reading = *static_cast<Reading*>(data);
-    reading.fields.emplace_back(text != nullptr ? static_cast<const char*>(text) : "", length);
+    FlatDocument& document = *static_cast<Reading*>(data)->document;
+    document.fields.push_back(FieldSpan{document.text.size(), length});
+    if (length != 0)
+        document.text.append(static_cast<const char*>(text), length);
 }
 
 void OnRecord(int, void* data)
 {
     Reading& reading = *static_cast<Reading*>(data);
-    reading.document->records.push_back(Record{reading.line, std::move(reading.fields)});
-    reading.fields.clear();
+    FlatDocument& document = *reading.document;
+    document.records.push_back(
+        FlatRecord{reading.line, reading.firstField, document.fields.size() - reading.firstField});
+    reading.firstField = document.fields.size();
+    reading.textStart = document.text.size();
+}
+
+// The end of the line from `start` on, its line break included: LF, CRLF or a CR alone, as libcsv ends
+// a record at each.
+size_t LineEnd(std::string_view text, size_t start)
+{
+    size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    if (end == text.size())
+        return end;
+    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        ++end;
+    return end + 1;
 }
 
 // Blanks are field text: the table's ids and labels compare exactly.
@@ -67,52 +88,72 @@ private:
 };
 } // namespace
 
-Document Read(const uint8_t* bytes, size_t size)
+FlatDocument ReadFlat(const uint8_t* bytes, size_t size)
 {
-    Document document;
+    FlatDocument document;
     std::string_view text(reinterpret_cast<const char*>(bytes), bytes != nullptr ? size : 0);
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
+    // Unquoting never lengthens a field, so the fields' bytes fit in the input's length.
+    document.text.reserve(text.size());
 
-    // Fed a line at a time, so each record's first line is known; a quoted line break carries on. A
-    // line ends in LF, CRLF or a CR alone, as libcsv ends a record at each.
-    std::vector<std::string_view> lines;
-    for (size_t start = 0; start < text.size();)
-    {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, next - start));
-        start = next;
-    }
-
+    // Fed a line at a time as the lines are found, so each record's first line is known; a quoted line
+    // break carries on.
     Reading reading;
     reading.document = &document;
     Parser parser;
-    size_t index = 0;
+    size_t start = 0, recordStart = 0;
+    int32_t line = 0; // lines fed to the parser
     while (true)
     {
         bool broken = false;
-        for (; index < lines.size(); ++index)
+        while (start < text.size())
         {
+            const size_t next = LineEnd(text, start);
             if (parser.BetweenRecords())
-                reading.line = static_cast<int32_t>(index) + 1;
-            if (!parser.Parse(lines[index], reading))
+            {
+                reading.line = line + 1;
+                recordStart = start;
+            }
+            ++line;
+            const bool parsed = parser.Parse(text.substr(start, next - start), reading);
+            start = next;
+            if (!parsed)
             {
                 broken = true;
-                ++index;
                 break;
             }
         }
         if (!broken && parser.Finish(reading))
             break;
         if (!broken)
-            index = static_cast<size_t>(reading.line); // a quote left open: go on after the record's first line
+        {
+            // A quote left open: go on after the record's first line.
+            start = LineEnd(text, recordStart);
+            line = reading.line;
+        }
         document.brokenLines.push_back(reading.line);
-        reading.fields.clear();
+        document.fields.resize(reading.firstField);
+        document.text.resize(reading.textStart);
         parser.Reset();
     }
+    return document;
+}
+
+Document Read(const uint8_t* bytes, size_t size)
+{
+    const FlatDocument flat = ReadFlat(bytes, size);
+    Document document;
+    document.records.reserve(flat.records.size());
+    for (const FlatRecord& record : flat.records)
+    {
+        Record& made = document.records.emplace_back();
+        made.line = record.line;
+        made.fields.reserve(record.fieldCount);
+        for (size_t field = 0; field < record.fieldCount; ++field)
+            made.fields.emplace_back(flat.Field(record, field));
+    }
+    document.brokenLines = flat.brokenLines;
     return document;
 }
 } // namespace OstrevanPlugins::CsvTable

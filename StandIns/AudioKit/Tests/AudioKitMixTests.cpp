@@ -1,7 +1,8 @@
 // Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
-// PCM formats, the group's DSP units, virtual voices by priority and the voice state revision, setters
-// given the value they hold and a 3D channel's frame of values set in one call.
+// PCM formats, a mono voice against a frame-by-frame model, the group's DSP units, virtual voices by
+// priority and the voice state revision, setters given the value they hold and a 3D channel's frame of
+// values set in one call.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
@@ -245,6 +246,111 @@ TEST_F(AudioKitMix, LoopWrapsSampleExactlyWhenLoopPointsAreSet)
     bool playing = true;
     channel->isPlaying(&playing);
     EXPECT_FALSE(playing);
+}
+
+// A mono float clip's voice, one block at a time against a frame-by-frame model of the resample (the
+// 32.32 step, the interpolation towards the next frame, the loop's wrap, the clip's last frame held):
+// equal to the bit where the mix goes by runs and where it takes a frame at a time.
+namespace
+{
+struct VoiceCase
+{
+    const char* what;
+    uint32_t clipFrames;
+    bool loop;
+    uint32_t loopStart, loopEnd; // loopEnd 0: the sound's own points
+    float frequency;
+    float laterFrequency; // set after the first block; 0: unchanged
+    uint32_t startAt, endAt;     // DSP-clock delays, 0: none
+    uint32_t position;
+};
+
+// The left channel the model plays for the case, `frames` long, at the voice's gain.
+std::vector<float> ModelLeft(const std::vector<float>& clip, const VoiceCase& c, uint32_t block, uint32_t frames, float gain)
+{
+    const uint64_t length = clip.size();
+    const uint64_t loopStart = c.loopEnd != 0 ? c.loopStart : 0;
+    const uint64_t loopEnd = c.loopEnd != 0 ? c.loopEnd : length - 1;
+    const uint64_t loopLength = (loopEnd - loopStart + 1) << 32;
+    const auto stepOf = [](float frequency) {
+        const double ratio = static_cast<double>(frequency) * 1.0f / 48000;
+        return ratio <= 0.0 ? uint64_t{0} : static_cast<uint64_t>(std::llround(ratio * 4294967296.0));
+    };
+    std::vector<float> left(frames, 0.0f);
+    uint64_t position = static_cast<uint64_t>(c.position) << 32;
+    for (uint32_t k = c.startAt; k < frames && (c.endAt == 0 || k < c.endAt); ++k)
+    {
+        const uint64_t step = stepOf(k >= block && c.laterFrequency != 0 ? c.laterFrequency : c.frequency);
+        const uint64_t i = position >> 32;
+        if (!c.loop && i >= length)
+            break;
+        const uint64_t j = c.loop && i == loopEnd ? loopStart : i + 1;
+        const float a = clip[i];
+        const float b = j < length ? clip[j] : a;
+        const float frac = static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
+        left[k] = (a + (b - a) * frac) * gain;
+        position += step;
+        while (c.loop && (position >> 32) > loopEnd)
+            position -= loopLength;
+    }
+    return left;
+}
+} // namespace
+
+TEST_F(AudioKitMix, MonoVoiceEqualsTheFrameModelWhenItWrapsEndsStartsOrChangesPitchMidBlock)
+{
+    const VoiceCase cases[] = {
+        {"whole clip looped, fractional step", 100, true, 0, 0, 65760.0f, 0.0f, 0, 0, 0},
+        {"loop points, a step of three frames jumps the loop's end", 100, true, 20, 79, 144000.0f, 0.0f, 0, 0, 0},
+        {"a loop of one frame", 100, true, 50, 50, 37000.0f, 0.0f, 0, 0, 0},
+        {"loop reached from a position past its start", 100, true, 10, 60, 48000.0f, 0.0f, 0, 0, 57},
+        {"unlooped, ends mid-block on a fractional step", 300, false, 0, 0, 72000.0f, 0.0f, 0, 0, 0},
+        {"unlooped, the last frame reached exactly", 256, false, 0, 0, 48000.0f, 0.0f, 0, 0, 0},
+        {"started mid-block", 500, false, 0, 0, 35040.0f, 0.0f, 77, 0, 0},
+        {"ended mid-block by its delay", 1000, true, 0, 0, 52800.0f, 0.0f, 0, 401, 0},
+        {"pitch raised after the first block", 2000, true, 0, 0, 44100.0f, 96000.0f, 0, 0, 0},
+        {"pitch dropped to nothing after the first block", 2000, false, 0, 0, 61000.0f, 0.01f, 0, 0, 0},
+        {"frequency zero holds the first frame", 200, false, 0, 0, 0.0f, 0.0f, 0, 0, 30},
+        {"the position set near the clip's end", 600, false, 0, 0, 30000.0f, 0.0f, 0, 0, 597},
+    };
+    constexpr uint32_t kBlocks = 3;
+    for (const VoiceCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Start(256);
+        const std::vector<float> clip = Ramp(c.clipFrames);
+        Sound* sound = FloatClip(clip, 48000, 1, c.loop ? kModeLoopNormal : kModeLoopOff);
+        if (c.loopEnd != 0)
+        {
+            ASSERT_EQ(kResultOk, sound->setLoopPoints(c.loopStart, kTimeUnitPCM, c.loopEnd, kTimeUnitPCM));
+        }
+        Channel* channel = Play(sound);
+        ASSERT_EQ(kResultOk, channel->setFrequency(c.frequency));
+        if (c.position != 0)
+        {
+            ASSERT_EQ(kResultOk, channel->setPosition(c.position, kTimeUnitPCM));
+        }
+        if (c.startAt != 0)
+        {
+            ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockStart, 0, c.startAt));
+        }
+        if (c.endAt != 0)
+        {
+            ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockEnd, 0, c.endAt));
+        }
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+        if (c.laterFrequency != 0)
+            channel->setFrequency(c.laterFrequency); // an ended voice's handle may be gone
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(kBlocks - 1));
+        const std::vector<float> expected = ModelLeft(clip, c, 256, 256 * kBlocks, CentreLeft());
+        const std::vector<float> left = Left();
+        ASSERT_EQ(expected.size(), left.size());
+        for (size_t k = 0; k < left.size(); ++k)
+            ASSERT_EQ(expected[k], left[k]) << "frame " << k;
+        TearDown();
+        m_Capture = Capture{};
+    }
 }
 
 TEST_F(AudioKitMix, PlaybackStartsAtThePositionSetMidWay)
