@@ -216,10 +216,12 @@ TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDes
             EXPECT_EQ(FindLiveObject(c.id), object);
             EXPECT_EQ(InstanceIDToObject(c.id), object);
             EXPECT_EQ(GetLiveObjectCount(), live + 1);
-            for (const int64_t neighbour : {int64_t(c.id) - 2, int64_t(c.id) - 1, int64_t(c.id) + 1, int64_t(c.id) + 2})
+            // Beside it, and the ID of the other sign with the same low bits (the other direction's half).
+            const int64_t mirror = int64_t(c.id ^ std::numeric_limits<int32_t>::min());
+            for (const int64_t other : {int64_t(c.id) - 2, int64_t(c.id) - 1, int64_t(c.id) + 1, int64_t(c.id) + 2, mirror})
             {
-                if (neighbour >= std::numeric_limits<int32_t>::min() && neighbour <= std::numeric_limits<int32_t>::max())
-                    EXPECT_NE(FindLiveObject(int32_t(neighbour)), object) << "its neighbour " << neighbour << " is not it";
+                if (other >= std::numeric_limits<int32_t>::min() && other <= std::numeric_limits<int32_t>::max())
+                    EXPECT_NE(FindLiveObject(int32_t(other)), object) << "ID " << other << " is not it";
             }
             {
                 LogCapture capture;
@@ -262,9 +264,13 @@ TEST_F(ObjectFixture, DenseRunOfInstanceIDsSharesPagesThatGoWithTheirLastObject)
         for (int32_t id : ids)
             ASSERT_EQ(FindLiveObject(id), nullptr) << id;
         const size_t tableBytes = tables->GetAllocatedMemorySize();
-        std::vector<Object*> objects;
+        std::vector<Object*> objects; // under the test's label: the table's memory alone is measured
         for (int32_t id : ids)
-            objects.push_back(Make<TestObjectA>(id));
+        {
+            objects.push_back(Object::Produce<TestObjectA>(id, kMemTest));
+            ASSERT_NE(objects.back(), nullptr) << id;
+            m_Owned.push_back(objects.back());
+        }
         const size_t runBytes = tables->GetAllocatedMemorySize();
         EXPECT_GT(runBytes, tableBytes) << "the run made its pages";
         // Those below the edge go first, all but the last: their page stays for it.
