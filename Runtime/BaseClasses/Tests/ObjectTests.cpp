@@ -217,8 +217,9 @@ TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDes
             EXPECT_EQ(InstanceIDToObject(c.id), object);
             EXPECT_EQ(GetLiveObjectCount(), live + 1);
             // Beside it, and the ID of the other sign with the same low bits (the other direction's half).
-            const int64_t mirror = int64_t(c.id ^ std::numeric_limits<int32_t>::min());
-            for (const int64_t other : {int64_t(c.id) - 2, int64_t(c.id) - 1, int64_t(c.id) + 1, int64_t(c.id) + 2, mirror})
+            const int64_t id = c.id;
+            const int64_t others[] = {id - 2, id - 1, id + 1, id + 2, c.id ^ std::numeric_limits<int32_t>::min()};
+            for (const int64_t other : others)
             {
                 if (other >= std::numeric_limits<int32_t>::min() && other <= std::numeric_limits<int32_t>::max())
                     EXPECT_NE(FindLiveObject(int32_t(other)), object) << "ID " << other << " is not it";
