@@ -222,7 +222,9 @@ TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDes
             for (const int64_t other : others)
             {
                 if (other >= std::numeric_limits<int32_t>::min() && other <= std::numeric_limits<int32_t>::max())
+                {
                     EXPECT_NE(FindLiveObject(int32_t(other)), object) << "ID " << other << " is not it";
+                }
             }
             {
                 LogCapture capture;
