@@ -17,37 +17,37 @@
 #include <atomic>
 
 ObjectRegistryDetail::InstanceIDMap* ObjectRegistryDetail::g_InstanceIDMap = nullptr;
-ObjectRegistryDetail::RuntimeIDChunk** ObjectRegistryDetail::g_RuntimeIDChunks = nullptr;
+ObjectRegistryDetail::InstanceIDChunk** ObjectRegistryDetail::g_InstanceIDChunks = nullptr;
 std::atomic<uint64_t> ObjectRegistryDetail::g_UnregisterCount{0};
 
 namespace ObjectRegistryCpp
 {
-// 65536 buckets up front: a loaded scene registers tens of thousands of objects, and growing the
-// map rehashes every entry.
-constexpr size_t kInitialIDMapBuckets = 65536;
+// The map holds the odd IDs alone, which nothing hands out: it starts (and shrinks back to) the
+// table's own first size.
+constexpr size_t kInitialIDMapBuckets = 64;
 // The smallest a type's set shrinks to: the table's own first size, so a type whose objects come and
 // go one at a time never reallocates.
 constexpr size_t kTypeSetFloorBuckets = 64;
 // Runtime IDs are negative and even; the first one handed out is kFirstRuntimeID.
 constexpr int64_t kFirstInstanceIDCounter = ObjectRegistryDetail::kFirstRuntimeID + 2;
 
-using ObjectRegistryDetail::RuntimeIDChunk;
-using ObjectRegistryDetail::RuntimeIDPage;
-constexpr uint32_t kPageMask = (1u << ObjectRegistryDetail::kRuntimePageBits) - 1;
-constexpr uint32_t kChunkMask = (1u << ObjectRegistryDetail::kRuntimeChunkBits) - 1;
-constexpr int kChunkShift = ObjectRegistryDetail::kRuntimePageBits + ObjectRegistryDetail::kRuntimeChunkBits;
-constexpr size_t kRuntimeChunkCount = size_t(1) << ObjectRegistryDetail::kRuntimeTopBits;
+using ObjectRegistryDetail::InstanceIDChunk;
+using ObjectRegistryDetail::InstanceIDPage;
+constexpr uint32_t kPageMask = (1u << ObjectRegistryDetail::kIDPageBits) - 1;
+constexpr uint32_t kChunkMask = (1u << ObjectRegistryDetail::kIDChunkBits) - 1;
+constexpr int kChunkShift = ObjectRegistryDetail::kIDPageBits + ObjectRegistryDetail::kIDChunkBits;
+constexpr size_t kIDChunkCount = size_t(1) << ObjectRegistryDetail::kIDTopBits;
 
 struct RegistryTables
 {
     explicit RegistryTables(MemLabelId label) : idMap(kInitialIDMapBuckets, label) {}
     ~RegistryTables()
     {
-        for (RuntimeIDChunk* chunk : runtimeChunks)
+        for (InstanceIDChunk* chunk : idChunks)
         {
             if (chunk == nullptr)
                 continue;
-            for (RuntimeIDPage* page : chunk->pages)
+            for (InstanceIDPage* page : chunk->pages)
                 QUARN_DELETE(page, kMemBaseObject);
             QUARN_DELETE(chunk, kMemBaseObject);
         }
@@ -55,9 +55,9 @@ struct RegistryTables
     RegistryTables(const RegistryTables&) = delete;
     RegistryTables& operator=(const RegistryTables&) = delete;
 
-    ObjectRegistryDetail::InstanceIDMap idMap; // every ID but the runtime ones
-    RuntimeIDChunk* runtimeChunks[kRuntimeChunkCount] = {};
-    size_t runtimeCount = 0; // objects in the runtime table
+    ObjectRegistryDetail::InstanceIDMap idMap; // the odd IDs
+    InstanceIDChunk* idChunks[kIDChunkCount] = {};
+    size_t pagedCount = 0; // objects in the paged table
     core::hash_set<Object*> typeSets[kMaxRuntimeTypeCount];  // one per runtime type index, kMemHashMap
 };
 
@@ -80,16 +80,16 @@ template <class Table> void ShrinkWhenSparse(Table& table, size_t floorBuckets)
         table.resize(std::max(floorBuckets, table.size() * 4));
 }
 
-// The runtime table's slot of an index, its chunk and page made when missing. Registry mutex held.
-Object*& RuntimeSlot(uint32_t index, RuntimeIDPage*& page)
+// The paged table's slot of an index, its chunk and page made when missing. Registry mutex held.
+Object*& PagedSlot(uint32_t index, InstanceIDPage*& page)
 {
-    RuntimeIDChunk*& chunk = s_Tables->runtimeChunks[index >> kChunkShift];
+    InstanceIDChunk*& chunk = s_Tables->idChunks[index >> kChunkShift];
     if (chunk == nullptr)
-        chunk = QUARN_NEW(RuntimeIDChunk, kMemBaseObject);
-    RuntimeIDPage*& slot = chunk->pages[(index >> ObjectRegistryDetail::kRuntimePageBits) & kChunkMask];
+        chunk = QUARN_NEW(InstanceIDChunk, kMemBaseObject);
+    InstanceIDPage*& slot = chunk->pages[(index >> ObjectRegistryDetail::kIDPageBits) & kChunkMask];
     if (slot == nullptr)
     {
-        slot = QUARN_NEW(RuntimeIDPage, kMemBaseObject);
+        slot = QUARN_NEW(InstanceIDPage, kMemBaseObject);
         ++chunk->pageCount;
     }
     page = slot;
@@ -100,15 +100,15 @@ Object*& RuntimeSlot(uint32_t index, RuntimeIDPage*& page)
 bool InsertEntry(int32_t instanceID, Object* object)
 {
     uint32_t index;
-    if (!ObjectRegistryDetail::RuntimeIDIndex(instanceID, index))
+    if (!ObjectRegistryDetail::PagedIDIndex(instanceID, index))
         return s_Tables->idMap.try_emplace(instanceID, object).second;
-    RuntimeIDPage* page = nullptr;
-    Object*& slot = RuntimeSlot(index, page);
+    InstanceIDPage* page = nullptr;
+    Object*& slot = PagedSlot(index, page);
     if (slot != nullptr)
         return false;
     slot = object;
     ++page->liveCount;
-    ++s_Tables->runtimeCount;
+    ++s_Tables->pagedCount;
     return true;
 }
 
@@ -116,7 +116,7 @@ bool InsertEntry(int32_t instanceID, Object* object)
 void EraseEntry(int32_t instanceID, const Object* object)
 {
     uint32_t index;
-    if (!ObjectRegistryDetail::RuntimeIDIndex(instanceID, index))
+    if (!ObjectRegistryDetail::PagedIDIndex(instanceID, index))
     {
         auto found = s_Tables->idMap.find(instanceID);
         if (found != s_Tables->idMap.end() && found->second == object)
@@ -124,15 +124,16 @@ void EraseEntry(int32_t instanceID, const Object* object)
         ShrinkWhenSparse(s_Tables->idMap, kInitialIDMapBuckets);
         return;
     }
-    RuntimeIDChunk*& chunk = s_Tables->runtimeChunks[index >> kChunkShift];
+    InstanceIDChunk*& chunk = s_Tables->idChunks[index >> kChunkShift];
     if (chunk == nullptr)
         return;
-    RuntimeIDPage*& page = chunk->pages[(index >> ObjectRegistryDetail::kRuntimePageBits) & kChunkMask];
+    InstanceIDPage*& page = chunk->pages[(index >> ObjectRegistryDetail::kIDPageBits) & kChunkMask];
     if (page == nullptr || page->objects[index & kPageMask] != object)
         return;
     page->objects[index & kPageMask] = nullptr;
-    --s_Tables->runtimeCount;
-    // IDs are not handed out twice, so a page whose objects are gone is not needed again.
+    --s_Tables->pagedCount;
+    // A page whose objects are gone goes: runtime IDs are not handed out twice, and a file's objects
+    // that come back under their IDs make it again.
     if (--page->liveCount == 0)
     {
         QUARN_DELETE(page, kMemBaseObject);
@@ -196,7 +197,7 @@ void StaticInitialize(void*)
     s_TypeManager = QUARN_NEW(TypeManager, kMemBaseObject);
     s_Tables = QUARN_NEW_ARGS(RegistryTables, kMemBaseObject, kMemBaseObject);
     ObjectRegistryDetail::g_InstanceIDMap = &s_Tables->idMap;
-    ObjectRegistryDetail::g_RuntimeIDChunks = s_Tables->runtimeChunks;
+    ObjectRegistryDetail::g_InstanceIDChunks = s_Tables->idChunks;
 
     TypeRegistration registration;
     registration.name = "Object";
@@ -211,7 +212,7 @@ void StaticInitialize(void*)
 void StaticCleanup(void*)
 {
     ObjectRegistryDetail::g_InstanceIDMap = nullptr;
-    ObjectRegistryDetail::g_RuntimeIDChunks = nullptr;
+    ObjectRegistryDetail::g_InstanceIDChunks = nullptr;
     QUARN_DELETE(s_Tables, kMemBaseObject);
     s_Tables = nullptr;
     QUARN_DELETE(s_TypeManager, kMemBaseObject);
@@ -493,7 +494,7 @@ void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& out, 
 size_t GetLiveObjectCount()
 {
     const ObjectRegistryCpp::RegistryTables* tables = ObjectRegistryCpp::s_Tables;
-    return tables != nullptr ? tables->idMap.size() + tables->runtimeCount : 0;
+    return tables != nullptr ? tables->idMap.size() + tables->pagedCount : 0;
 }
 
 void LockObjectRegistry()

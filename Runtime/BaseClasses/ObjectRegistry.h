@@ -1,5 +1,5 @@
 #pragma once
-// The object registry: the instance-ID map (instance ID -> live object), one object set per runtime type index, the
+// The object registry: the instance-ID tables (instance ID -> live object), one object set per runtime type index, the
 // recursive registry mutex, the runtime instance-ID counter and the global disallowed-call flags; plus destruction and
 // look-up of objects. Registration itself is on Object (Object::Produce, Object::RegisterWithNewInstanceID...).
 // Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller to hold it, or no
@@ -15,7 +15,7 @@ class Object;
 struct TypeRecord;
 
 // Enters the registry's start-up and clean-up step (order 0) into the init/clean-up registry. The
-// start-up step creates the TypeManager, the ID map and the type sets and registers Object; the
+// start-up step creates the TypeManager, the ID tables and the type sets and registers Object; the
 // clean-up step frees them. Call from the engine's module registration, before the start-up pass.
 void RegisterObjectRegistryStaticInit();
 
@@ -44,35 +44,38 @@ using InstanceIDMap = core::hash_map<int32_t, Object*>;
 extern InstanceIDMap* g_InstanceIDMap;
 extern std::atomic<uint64_t> g_UnregisterCount;
 
-// Runtime IDs (negative and even, handed out downwards from kFirstRuntimeID) index a table instead of
-// the map: a look-up reads one dense entry (8 bytes an object, pages of the IDs in use) where the map
-// reads a 16-byte bucket chosen by a hash, a quarter of the memory for the cache to hold. Three levels
-// of 8, 10 and 12 bits cover every runtime ID; the two upper levels are small and stay cached, a page
-// (and a chunk of pages) goes when its last object does. Every other ID (the files' positive ones) stays in the map.
+// Even IDs index a table instead of the map: the runtime ones (negative, handed out downwards from
+// kFirstRuntimeID) and the files' (positive, handed out upwards from 2 by the remapper, a scene's block
+// of them following its path IDs). A look-up reads one dense entry (8 bytes an object, pages of the IDs
+// in use) where the map reads a 16-byte bucket chosen by a hash, a quarter of the memory for the cache
+// to hold. The index is the ID's bits shifted once, so each direction's IDs fill consecutive entries
+// (the files' from index 1 up, the runtime ones from the top down). Three levels of 9, 10 and 12 bits
+// cover every even ID; the two upper levels are small and stay cached, a page (and a chunk of pages)
+// goes when its last object does. Odd IDs, which nothing hands out but a caller may name, stay in the map.
 constexpr int32_t kFirstRuntimeID = -12;
-constexpr int kRuntimePageBits = 12;
-constexpr int kRuntimeChunkBits = 10;
-constexpr int kRuntimeTopBits = 8;
-static_assert(kRuntimePageBits + kRuntimeChunkBits + kRuntimeTopBits == 30, "every runtime ID has an index");
-struct RuntimeIDPage
+constexpr int kIDPageBits = 12;
+constexpr int kIDChunkBits = 10;
+constexpr int kIDTopBits = 9;
+static_assert(kIDPageBits + kIDChunkBits + kIDTopBits == 31, "every even ID has an index");
+struct InstanceIDPage
 {
-    Object* objects[size_t(1) << kRuntimePageBits];
+    Object* objects[size_t(1) << kIDPageBits];
     uint32_t liveCount;
 };
-struct RuntimeIDChunk
+struct InstanceIDChunk
 {
-    RuntimeIDPage* pages[size_t(1) << kRuntimeChunkBits];
+    InstanceIDPage* pages[size_t(1) << kIDChunkBits];
     uint32_t pageCount;
 };
-// kRuntimeTopBits entries, each a chunk or null; null outside the registry's start-up and clean-up.
-extern RuntimeIDChunk** g_RuntimeIDChunks;
+// 2^kIDTopBits entries, each a chunk or null; null outside the registry's start-up and clean-up.
+extern InstanceIDChunk** g_InstanceIDChunks;
 
-// Whether id is a runtime one; if so, index receives its place in the table.
-inline bool RuntimeIDIndex(int32_t id, uint32_t& index)
+// Whether id has a place in the table (it is even); if so, index receives it.
+inline bool PagedIDIndex(int32_t id, uint32_t& index)
 {
-    if (id > kFirstRuntimeID || (id & 1) != 0)
+    if ((id & 1) != 0)
         return false;
-    index = static_cast<uint32_t>((static_cast<int64_t>(kFirstRuntimeID) - id) >> 1);
+    index = static_cast<uint32_t>(id) >> 1;
     return true;
 }
 
@@ -80,13 +83,13 @@ inline bool RuntimeIDIndex(int32_t id, uint32_t& index)
 inline Object* FindRegistered(int32_t id)
 {
     uint32_t index;
-    if (RuntimeIDIndex(id, index))
+    if (PagedIDIndex(id, index))
     {
-        const RuntimeIDChunk* chunk = g_RuntimeIDChunks[index >> (kRuntimePageBits + kRuntimeChunkBits)];
+        const InstanceIDChunk* chunk = g_InstanceIDChunks[index >> (kIDPageBits + kIDChunkBits)];
         if (chunk == nullptr)
             return nullptr;
-        const RuntimeIDPage* page = chunk->pages[(index >> kRuntimePageBits) & ((1u << kRuntimeChunkBits) - 1)];
-        return page != nullptr ? page->objects[index & ((1u << kRuntimePageBits) - 1)] : nullptr;
+        const InstanceIDPage* page = chunk->pages[(index >> kIDPageBits) & ((1u << kIDChunkBits) - 1)];
+        return page != nullptr ? page->objects[index & ((1u << kIDPageBits) - 1)] : nullptr;
     }
     Object* const* found = g_InstanceIDMap->find_value(id);
     return found != nullptr ? *found : nullptr; // an entry always holds its (non-null) object

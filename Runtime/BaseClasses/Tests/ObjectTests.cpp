@@ -171,11 +171,14 @@ TEST_F(ObjectFixture, TakenInstanceIDIsRefusedWhenRegisteredTwice)
     EXPECT_EQ(FindLiveObject(2001), first);
 }
 
-// Runtime IDs (negative and even) live in a table of their own, every other ID in the map: each kind,
-// at the table's two ends and beside them, is found while live, refused when taken, and gone once
-// destroyed, with the live count following and the table's memory given back.
+// Even IDs (the runtime ones and the files') live in a paged table, odd ones in the map: each kind, at
+// the table's ends, its pages' edges and beside them, is found while live, refused when taken, gone
+// once destroyed and found again when it comes back (a file's object reloaded under its ID), with the
+// live count following and the table's memory given back each time.
 TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDestroyed)
 {
+    constexpr int32_t kPageIDs = 2 << ObjectRegistryDetail::kIDPageBits; // the IDs one page spans
+    constexpr int32_t kChunkIDs = kPageIDs << ObjectRegistryDetail::kIDChunkBits;
     struct Case
     {
         const char* name;
@@ -184,11 +187,18 @@ TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDes
     const Case cases[] = {
         {"the first runtime ID", -12},
         {"an even ID above the runtime ones", -10},
+        {"the even ID next to 0", -2},
         {"an odd negative ID", -13},
         {"a runtime ID on a page of its own", -12 - 2 * 5000},
         {"the last runtime ID", std::numeric_limits<int32_t>::min()},
         {"the odd ID beside it", std::numeric_limits<int32_t>::min() + 1},
-        {"a file's ID", 4001},
+        {"the first file ID", 2},
+        {"the last file ID of the first page", kPageIDs - 2},
+        {"the first file ID of the second page", kPageIDs},
+        {"a file ID alone in its chunk", 3 * kChunkIDs + 2 * 77},
+        {"the largest even ID", std::numeric_limits<int32_t>::max() - 1},
+        {"the largest ID, odd", std::numeric_limits<int32_t>::max()},
+        {"an odd file ID", 4001},
     };
     BaseAllocator* const tables = GetMemoryManager().GetAllocator(kMemBaseObject);
     for (const Case& c : cases)
@@ -198,23 +208,91 @@ TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDes
             continue; // a runtime ID this process handed out already
         const size_t live = GetLiveObjectCount();
         const size_t tableBytes = tables->GetAllocatedMemorySize();
-        TestObjectA* object = Object::Produce<TestObjectA>(c.id, kMemTest);
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(FindLiveObject(c.id), object);
-        EXPECT_EQ(InstanceIDToObject(c.id), object);
-        EXPECT_EQ(GetLiveObjectCount(), live + 1);
-        const int32_t neighbour = c.id > std::numeric_limits<int32_t>::min() + 1 ? c.id - 2 : c.id + 2;
-        EXPECT_NE(FindLiveObject(neighbour), object) << "its neighbour is not it";
+        for (const char* pass : {"first made", "made again"})
         {
-            LogCapture capture;
-            EXPECT_EQ(Object::Produce<TestObjectB>(c.id, kMemTest), nullptr);
-            EXPECT_EQ(FindLiveObject(c.id), object) << "the holder keeps its ID";
+            SCOPED_TRACE(pass);
+            TestObjectA* object = Object::Produce<TestObjectA>(c.id, kMemTest);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(FindLiveObject(c.id), object);
+            EXPECT_EQ(InstanceIDToObject(c.id), object);
+            EXPECT_EQ(GetLiveObjectCount(), live + 1);
+            // Beside it, and the ID of the other sign with the same low bits (the other direction's half).
+            const int64_t id = c.id;
+            const int64_t others[] = {id - 2, id - 1, id + 1, id + 2, c.id ^ std::numeric_limits<int32_t>::min()};
+            for (const int64_t other : others)
+            {
+                if (other >= std::numeric_limits<int32_t>::min() && other <= std::numeric_limits<int32_t>::max())
+                {
+                    EXPECT_NE(FindLiveObject(int32_t(other)), object) << "ID " << other << " is not it";
+                }
+            }
+            {
+                LogCapture capture;
+                EXPECT_EQ(Object::Produce<TestObjectB>(c.id, kMemTest), nullptr);
+                EXPECT_EQ(FindLiveObject(c.id), object) << "the holder keeps its ID";
+            }
+            DestroySingleObject(object);
+            EXPECT_EQ(FindLiveObject(c.id), nullptr);
+            EXPECT_EQ(InstanceIDToObject(c.id), nullptr);
+            EXPECT_EQ(GetLiveObjectCount(), live);
+            EXPECT_EQ(tables->GetAllocatedMemorySize(), tableBytes) << "a page made for the object goes with it";
         }
-        DestroySingleObject(object);
-        EXPECT_EQ(FindLiveObject(c.id), nullptr);
-        EXPECT_EQ(InstanceIDToObject(c.id), nullptr);
-        EXPECT_EQ(GetLiveObjectCount(), live);
-        EXPECT_EQ(tables->GetAllocatedMemorySize(), tableBytes) << "a page made for the object goes with it";
+    }
+}
+
+// A dense run of IDs, as a file's load or the runtime counter hands them out, across a page's edge:
+// the objects share their pages, each page stays while any of its objects lives (every other one still
+// found) and goes with its last; the runs are where no other test registers.
+TEST_F(ObjectFixture, DenseRunOfInstanceIDsSharesPagesThatGoWithTheirLastObject)
+{
+    constexpr int32_t kPageIDs = 2 << ObjectRegistryDetail::kIDPageBits;
+    constexpr int32_t kRunLength = 12;
+    struct Case
+    {
+        const char* name;
+        int32_t pageEdge; // the run's middle ID starts a page
+    };
+    const Case cases[] = {
+        {"file IDs", 20000 * kPageIDs},
+        {"runtime IDs", -200000 * kPageIDs},
+    };
+    BaseAllocator* const tables = GetMemoryManager().GetAllocator(kMemBaseObject);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t first = c.pageEdge - kRunLength;
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < kRunLength; ++i)
+            ids.push_back(first + 2 * i);
+        for (int32_t id : ids)
+            ASSERT_EQ(FindLiveObject(id), nullptr) << id;
+        const size_t tableBytes = tables->GetAllocatedMemorySize();
+        std::vector<Object*> objects; // under the test's label: the table's memory alone is measured
+        for (int32_t id : ids)
+        {
+            objects.push_back(Object::Produce<TestObjectA>(id, kMemTest));
+            ASSERT_NE(objects.back(), nullptr) << id;
+            m_Owned.push_back(objects.back());
+        }
+        const size_t runBytes = tables->GetAllocatedMemorySize();
+        EXPECT_GT(runBytes, tableBytes) << "the run made its pages";
+        // Those below the edge go first, all but the last: their page stays for it.
+        const size_t belowEdge = size_t(kRunLength / 2);
+        for (size_t i = 0; i + 1 < belowEdge; ++i)
+            Destroy(objects[i]);
+        EXPECT_EQ(tables->GetAllocatedMemorySize(), runBytes) << "a page with a live object stays";
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(FindLiveObject(ids[i]), i + 1 < belowEdge ? nullptr : objects[i]) << ids[i];
+        Destroy(objects[belowEdge - 1]);
+        const size_t aboveOnly = tables->GetAllocatedMemorySize();
+        EXPECT_LT(aboveOnly, runBytes) << "the page below the edge went with its last object";
+        for (size_t i = belowEdge; i < ids.size(); ++i)
+            EXPECT_EQ(FindLiveObject(ids[i]), objects[i]) << ids[i];
+        for (size_t i = belowEdge; i < ids.size(); ++i)
+            Destroy(objects[i]);
+        EXPECT_EQ(tables->GetAllocatedMemorySize(), tableBytes);
+        for (int32_t id : ids)
+            EXPECT_EQ(FindLiveObject(id), nullptr) << id;
     }
 }
 
