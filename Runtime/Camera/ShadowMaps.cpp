@@ -270,6 +270,46 @@ void ClearMap(GfxDevice& device)
     device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
 }
 
+// A draw list entry's key and its place in record order.
+struct CasterOrder
+{
+    uint64_t key;
+    uint32_t index;
+};
+
+// Sorts the first count entries by key, ties in their order (a stable sort's order): byte by byte
+// from the lowest (each pass stable), skipping the bytes every key shares (most of the material
+// and mesh bytes of a scene of few materials).
+void SortCasterOrder(dynamic_array<CasterOrder>& order, size_t count)
+{
+    if (count < 2)
+        return;
+    dynamic_array<CasterOrder> scratch(kMemTempJobAlloc);
+    scratch.resize_uninitialized(count);
+    CasterOrder* from = order.data();
+    CasterOrder* to = scratch.data();
+    for (uint32_t shift = 0; shift < 64; shift += 8)
+    {
+        size_t offsets[256] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++offsets[(from[i].key >> shift) & 0xFFu];
+        if (offsets[(from[0].key >> shift) & 0xFFu] == count)
+            continue;
+        size_t total = 0;
+        for (size_t& offset : offsets)
+        {
+            const size_t bucket = offset;
+            offset = total;
+            total += bucket;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[offsets[(from[i].key >> shift) & 0xFFu]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != order.data())
+        std::copy(from, from + count, order.data());
+}
+
 bool SoftCascadedBias(const ShadowMapJobHeader& header)
 {
     return header.m_LightValues.shadowType == kSoftShadows && header.m_Settings.useCascadedShadowMaps &&
@@ -558,13 +598,7 @@ void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
     const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
     dynamic_array<ShadowCasterDraw> unsorted(kMemTempJobAlloc);
     unsorted.resize_uninitialized(header.m_Items.size());
-    // The key and the entry's place: ordered by both, the sort gives a stable sort's order.
-    struct SortItem
-    {
-        uint64_t key;
-        uint32_t index;
-    };
-    dynamic_array<SortItem> order(kMemTempJobAlloc);
+    dynamic_array<CasterOrder> order(kMemTempJobAlloc);
     order.resize_uninitialized(header.m_Items.size());
     size_t count = 0;
     for (size_t r = 0; r < header.m_Records.size(); ++r)
@@ -599,14 +633,13 @@ void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
             draw.splits = header.m_Masks[r];
             draw.normalBias = !(type >= kFirstNoNormalBiasType && type <= kLastNoNormalBiasType);
             draw.oddNegativeScale = oddNegativeScale;
-            order[count] = SortItem{draw.key, static_cast<uint32_t>(count)};
+            order[count] = CasterOrder{draw.key, static_cast<uint32_t>(count)};
             ++count;
         }
     }
     {
         ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
-        std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-                  [](const SortItem& a, const SortItem& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+        SortCasterOrder(order, count);
     }
     header.m_Draws.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
