@@ -141,6 +141,7 @@ void FitJob(void* userData)
             const RenderNode& node = nodes.GetNode(i);
             if (!ShadowMaps::ExtractShadowCasters(header.m_Records, header.m_Items, node, static_cast<int32_t>(i), none))
                 continue;
+            ShadowMaps::AppendShadowCasterDraws(header, node);
             header.m_CasterBounds.push_back(node.worldAABB);
             const bool inFrustum = directional &&
                                    IsAABBInsidePlanes(node.worldAABB, header.m_CullData.frustumPlanes, kShadowFrustumPlaneCount);
@@ -591,59 +592,78 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
     return true;
 }
 
+void ShadowMaps::AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node)
+{
+    using namespace ShadowMapsCpp;
+    const ShadowCasterRecord& record = header.m_Records.back();
+    const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
+    const Vector3f centre = node.worldAABB.m_Center;
+    const float w = clip.Get(3, 0) * centre.x + clip.Get(3, 1) * centre.y + clip.Get(3, 2) * centre.z + clip.Get(3, 3);
+    const float z = clip.MultiplyPoint3(centre).z;
+    const uint32_t type = node.rendererFlags & RendererFlags::kTypeMask;
+    const bool oddNegativeScale = (static_cast<uint32_t>(node.transformType) & kTransformOddNegativeScale) != 0;
+    for (int32_t i = record.firstItem; i < record.endItem; ++i)
+    {
+        const ShadowCasterItem& item = header.m_Items[static_cast<size_t>(i)];
+        ShadowCasterKeyFields fields;
+        fields.twoSided = ((node.rendererFlags >> RendererFlags::kShadowCastingShift) & 3u) == kShadowCastingTwoSided;
+        fields.materialSortID = item.material != nullptr ? static_cast<uint32_t>(item.material->materialInstanceID) : 0u;
+        fields.oddNegativeScale = oddNegativeScale;
+        fields.meshIdentity = node.meshWord;
+        fields.subMeshIndex = static_cast<uint32_t>(item.subMeshIndex);
+        fields.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
+        fields.staticBatchFirstSubMesh = static_cast<uint16_t>(node.staticBatchFirstSubMesh);
+        fields.clipDepth = std::fabs(w) > 1e-7f ? z / w : z;
+        ShadowCasterDraw draw;
+        draw.key = ShadowMapDrawing::BuildShadowCasterSortKey(fields);
+        draw.shader = item.shader;
+        draw.material = item.material;
+        // Neighbouring items mostly share their shader: its pass is looked up once for them.
+        const ShadowCasterDraw* previous = header.m_Draws.empty() ? nullptr : &header.m_Draws.back();
+        if (previous != nullptr && previous->shader == item.shader && previous->subShaderIndex == item.subShaderIndex)
+        {
+            draw.pass = previous->pass;
+        }
+        else
+        {
+            int32_t passIndex = -1;
+            draw.pass = item.shader->GetShadowCasterPass(item.subShaderIndex, passIndex);
+        }
+        draw.subShaderIndex = item.subShaderIndex;
+        draw.nodeIndex = static_cast<uint32_t>(record.nodeIndex);
+        draw.subMeshIndex = item.subMeshIndex;
+        draw.normalBias = !(type >= kFirstNoNormalBiasType && type <= kLastNoNormalBiasType);
+        draw.oddNegativeScale = oddNegativeScale;
+        header.m_Draws.push_back(draw);
+    }
+}
+
 void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
 {
     using namespace ShadowMapsCpp;
-    const RenderNodeQueue& nodes = header.m_Nodes;
-    const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
-    dynamic_array<ShadowCasterDraw> unsorted(kMemTempJobAlloc);
-    unsorted.resize_uninitialized(header.m_Items.size());
+    const size_t count = header.m_Draws.size();
     dynamic_array<CasterOrder> order(kMemTempJobAlloc);
-    order.resize_uninitialized(header.m_Items.size());
-    size_t count = 0;
+    order.resize_uninitialized(count);
+    // The draws are in item order: each record's items take its mask.
     for (size_t r = 0; r < header.m_Records.size(); ++r)
     {
         const ShadowCasterRecord& record = header.m_Records[r];
-        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(record.nodeIndex));
-        const Vector3f centre = node.worldAABB.m_Center;
-        const float w = clip.Get(3, 0) * centre.x + clip.Get(3, 1) * centre.y + clip.Get(3, 2) * centre.z + clip.Get(3, 3);
-        const float z = clip.MultiplyPoint3(centre).z;
-        const uint32_t type = node.rendererFlags & RendererFlags::kTypeMask;
-        const bool oddNegativeScale = (static_cast<uint32_t>(node.transformType) & kTransformOddNegativeScale) != 0;
         for (int32_t i = record.firstItem; i < record.endItem; ++i)
         {
-            const ShadowCasterItem& item = header.m_Items[static_cast<size_t>(i)];
-            ShadowCasterKeyFields fields;
-            fields.twoSided = ((node.rendererFlags >> RendererFlags::kShadowCastingShift) & 3u) == kShadowCastingTwoSided;
-            fields.materialSortID = item.material != nullptr ? static_cast<uint32_t>(item.material->materialInstanceID) : 0u;
-            fields.oddNegativeScale = oddNegativeScale;
-            fields.meshIdentity = node.meshWord;
-            fields.subMeshIndex = static_cast<uint32_t>(item.subMeshIndex);
-            fields.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
-            fields.staticBatchFirstSubMesh = static_cast<uint16_t>(node.staticBatchFirstSubMesh);
-            fields.clipDepth = std::fabs(w) > 1e-7f ? z / w : z;
-            ShadowCasterDraw& draw = unsorted[count];
-            draw.key = ShadowMapDrawing::BuildShadowCasterSortKey(fields);
-            draw.shader = item.shader;
-            draw.material = item.material;
-            int32_t passIndex = -1;
-            draw.pass = item.shader->GetShadowCasterPass(item.subShaderIndex, passIndex);
-            draw.nodeIndex = static_cast<uint32_t>(record.nodeIndex);
-            draw.subMeshIndex = item.subMeshIndex;
+            ShadowCasterDraw& draw = header.m_Draws[static_cast<size_t>(i)];
             draw.splits = header.m_Masks[r];
-            draw.normalBias = !(type >= kFirstNoNormalBiasType && type <= kLastNoNormalBiasType);
-            draw.oddNegativeScale = oddNegativeScale;
-            order[count] = CasterOrder{draw.key, static_cast<uint32_t>(count)};
-            ++count;
+            order[static_cast<size_t>(i)] = CasterOrder{draw.key, static_cast<uint32_t>(i)};
         }
     }
     {
         ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
         SortCasterOrder(order, count);
     }
-    header.m_Draws.resize_uninitialized(count);
+    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
+    sorted.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
-        header.m_Draws[i] = unsorted[order[i].index];
+        sorted[i] = header.m_Draws[order[i].index];
+    header.m_Draws.swap(sorted);
 }
 
 void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first,

@@ -60,6 +60,7 @@ struct ShadowCasterDraw
     ShaderPass* pass = nullptr; // the shader's caster pass: null draws nothing
     uint32_t nodeIndex = 0;
     int32_t subMeshIndex = 0;
+    int32_t subShaderIndex = 0;
     uint8_t splits = 0; // the record's mask
     bool normalBias = true;
     bool oddNegativeScale = false;
@@ -115,7 +116,7 @@ public:
     dynamic_array<ShadowCasterItem> m_Items;
     dynamic_array<uint8_t> m_Masks; // one per record: bit i when it draws into split i
     dynamic_array<AABB> m_CasterBounds; // one per record
-    dynamic_array<ShadowCasterDraw> m_Draws; // every record's items in sort-key order
+    dynamic_array<ShadowCasterDraw> m_Draws; // every record's items: in item order, then in sort-key order
     MinMaxAABB m_CasterBoundsTotal;
     RenderNodeQueue m_Nodes;
     ShadowLightValues m_LightValues;
@@ -155,7 +156,11 @@ void ReleaseShadowMapHeader(ShadowMapJobHeader* header);
 // Draws the map: false (no texture) when the texture cannot be made. Main thread.
 bool RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapResult& result);
 
-// The header's draw list from its records, items, nodes and masks (the fitting job calls it last).
+// The draws of the header's last record, in item order, from its node (the fitting job calls it
+// after each record it extracts, while the node is at hand).
+void AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node);
+// The draw list: each draw takes its record's mask, then the list is sorted by key, ties in item
+// order (the fitting job calls it last, after the masks).
 void PrepareShadowCasterDraws(ShadowMapJobHeader& header);
 // The casters of one split drawn through the batcher: the draw list's entries [first, end) whose
 // splits have the split's bit, in the list's order. The device's view and projection are kept.
