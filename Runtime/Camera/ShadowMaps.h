@@ -1,9 +1,10 @@
 #pragma once
 // A shadowed light's map for one camera render: PrepareShadowMap gathers the light's casters into a
 // render-node queue, sizes the map and schedules the fitting job (the casters' pass items and bounds,
-// the cascade, cube-face or spot matrices and the cascade masks); RenderShadowMap makes the
-// temporary depth texture, sets the light's bias constants and draws every cascade tile, cube face or
-// the spot map through the device's render jobs (at most 128 casters a job).
+// the cascade, cube-face or spot matrices, the cascade masks and the casters' draw list);
+// RenderShadowMap makes the temporary depth texture, sets the light's bias constants and draws every
+// cascade tile, cube face or the spot map through the device's render jobs (at most 128 casters a
+// job), each walking its share of the draw list.
 // Threads: PrepareShadowMap and RenderShadowMap on the main thread; the fitting job owns the header's
 // computed data until its fence completes; the render jobs only read the header.
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -49,9 +50,10 @@ struct ShadowCasterItem
     int32_t materialSlot = 0;
 };
 
-// One caster item of a map's draw list, made once a map by the fitting job after the masks: the
-// list is in sort-key order (ties in record order), so each tile only walks it and skips the items
-// outside its split, and what a tile's loop reads is here (no record, item, node or shader look-up).
+// One caster item of a map's draw list, made once a map by the fitting job (while it extracts the
+// casters, sorted after the masks): the list is in sort-key order (ties in item order), so each tile
+// only walks it and skips the items outside its split, and what a tile's loop reads is here (no
+// record, item, node or shader look-up).
 struct ShadowCasterDraw
 {
     uint64_t key = 0;
