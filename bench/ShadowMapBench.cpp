@@ -4,7 +4,7 @@
 // sorted and drawn with the built-in "Diffuse" shader's caster pass through the render jobs), against
 // the same casters drawn by direct GL calls into a depth framebuffer of the same size and format: the
 // same caster program compiled from the same text, the same cascade matrices, viewports and bias, one
-// draw per caster of each tile. Both finish the frame (glFinish). Goal: at most 1.3 times the peer's
+// draw per caster of each tile, indexed at the caster's base vertex as the engine's caster node draws. Both finish the frame (glFinish). Goal: at most 1.3 times the peer's
 // CPU time per frame; the two maps' depths, copied into colour targets, must be equal. Interleaved
 // repetitions, medians; `--check-goals` times both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -42,7 +42,7 @@
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl32.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,7 +99,7 @@ struct Peer
 {
     GLuint program = 0;
     GLint objectToWorld = -1, matrixVP = -1, bias = -1;
-    GLuint vertexArray = 0, vertexBuffer = 0;
+    GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLuint depth = 0, framebuffer = 0;
     int32_t width = 0, height = 0;
     struct Tile
@@ -202,7 +202,7 @@ void PeerFrame()
         glUniformMatrix4fv(p.matrixVP, 1, GL_FALSE, tile.viewProjection.m_Data);
         glUniform4f(p.bias, tile.bias.x, tile.bias.y, tile.bias.z, tile.bias.w);
         for (uint32_t caster : tile.casters)
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(caster * 6), 6);
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLint>(caster * 4));
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -269,20 +269,23 @@ bool MakePeerObjects(const ShadowMapJobHeader& header)
     p.objectToWorld = glGetUniformLocation(p.program, "quarn_ObjectToWorld");
     p.matrixVP = glGetUniformLocation(p.program, "quarn_MatrixVP");
     p.bias = glGetUniformLocation(p.program, "quarn_LightShadowBias");
-    // Six vertices a caster: the same corners in the same winding as the engine's indexed quad.
+    // Four corners a caster and one quad's six indices, as the engine's caster node draws them (an
+    // indexed draw fetches its indices: unindexed draws of six vertices cost llvmpipe less).
     std::vector<Vertex> vertices;
     for (const Vector3f& c : s_Centres)
     {
-        const Vertex corners[4] = {{c.x - kHalf, c.y - kHalf, c.z, 0, 0, -1},
-                                   {c.x + kHalf, c.y - kHalf, c.z, 0, 0, -1},
-                                   {c.x + kHalf, c.y + kHalf, c.z, 0, 0, -1},
-                                   {c.x - kHalf, c.y + kHalf, c.z, 0, 0, -1}};
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            vertices.push_back(corners[corner]);
+        vertices.push_back({c.x - kHalf, c.y - kHalf, c.z, 0, 0, -1});
+        vertices.push_back({c.x + kHalf, c.y - kHalf, c.z, 0, 0, -1});
+        vertices.push_back({c.x + kHalf, c.y + kHalf, c.z, 0, 0, -1});
+        vertices.push_back({c.x - kHalf, c.y + kHalf, c.z, 0, 0, -1});
     }
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     glGenVertexArrays(1, &p.vertexArray);
     glGenBuffers(1, &p.vertexBuffer);
+    glGenBuffers(1, &p.indexBuffer);
     glBindVertexArray(p.vertexArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, p.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STATIC_DRAW);
@@ -579,6 +582,7 @@ void Teardown()
     glDeleteTextures(1, &p.depth);
     glDeleteTextures(1, &p.copyTarget);
     glDeleteBuffers(1, &p.vertexBuffer);
+    glDeleteBuffers(1, &p.indexBuffer);
     glDeleteBuffers(1, &p.copyBuffer);
     glDeleteVertexArrays(1, &p.vertexArray);
     glDeleteVertexArrays(1, &p.copyVertexArray);

@@ -141,6 +141,7 @@ void FitJob(void* userData)
             const RenderNode& node = nodes.GetNode(i);
             if (!ShadowMaps::ExtractShadowCasters(header.m_Records, header.m_Items, node, static_cast<int32_t>(i), none))
                 continue;
+            ShadowMaps::AppendShadowCasterDraws(header, node);
             header.m_CasterBounds.push_back(node.worldAABB);
             const bool inFrustum = directional &&
                                    IsAABBInsidePlanes(node.worldAABB, header.m_CullData.frustumPlanes, kShadowFrustumPlaneCount);
@@ -207,6 +208,7 @@ void FitJob(void* userData)
                                                         header.m_SpotProjection, header.m_ReceiverMatrices[0]);
             break;
     }
+    ShadowMaps::PrepareShadowCasterDraws(header);
     ShadowMaps::ReleaseShadowMapHeader(&header);
 }
 
@@ -250,9 +252,10 @@ void RunSplitJobs(GfxDevice& device, ShadowMapJobHeader& header, int32_t split, 
         items += (mask & bit) != 0 ? 1 : 0;
     if (items == 0)
         return;
-    const int32_t records = static_cast<int32_t>(header.m_Records.size());
+    // The jobs share the draw list: each one's entries stay in key order.
+    const int32_t draws = static_cast<int32_t>(header.m_Draws.size());
     ShadowRenderJobRange ranges[kMaxShadowRenderJobs];
-    const int32_t jobs = ShadowMapDrawing::SplitShadowRenderJobs(records, device.GetRenderJobCount(records), ranges);
+    const int32_t jobs = ShadowMapDrawing::SplitShadowRenderJobs(draws, device.GetRenderJobCount(draws), ranges);
     GfxDeviceAsyncCommand::ArgScratch* scratches[kMaxShadowRenderJobs] = {};
     for (int32_t j = 0; j < jobs; ++j)
         scratches[j] = QUARN_NEW_ARGS(ShadowRenderScratch, kMemTempJobAlloc, passContext, split, ranges[j].first,
@@ -266,6 +269,46 @@ void RunSplitJobs(GfxDevice& device, ShadowMapJobHeader& header, int32_t split, 
 void ClearMap(GfxDevice& device)
 {
     device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+}
+
+// A draw list entry's key and its place in record order.
+struct CasterOrder
+{
+    uint64_t key;
+    uint32_t index;
+};
+
+// Sorts the first count entries by key, ties in their order (a stable sort's order): byte by byte
+// from the lowest (each pass stable), skipping the bytes every key shares (most of the material
+// and mesh bytes of a scene of few materials).
+void SortCasterOrder(dynamic_array<CasterOrder>& order, size_t count)
+{
+    if (count < 2)
+        return;
+    dynamic_array<CasterOrder> scratch(kMemTempJobAlloc);
+    scratch.resize_uninitialized(count);
+    CasterOrder* from = order.data();
+    CasterOrder* to = scratch.data();
+    for (uint32_t shift = 0; shift < 64; shift += 8)
+    {
+        size_t offsets[256] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++offsets[(from[i].key >> shift) & 0xFFu];
+        if (offsets[(from[0].key >> shift) & 0xFFu] == count)
+            continue;
+        size_t total = 0;
+        for (size_t& offset : offsets)
+        {
+            const size_t bucket = offset;
+            offset = total;
+            total += bucket;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[offsets[(from[i].key >> shift) & 0xFFu]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != order.data())
+        std::copy(from, from + count, order.data());
 }
 
 bool SoftCascadedBias(const ShadowMapJobHeader& header)
@@ -285,6 +328,7 @@ ShadowMapJobHeader::ShadowMapJobHeader(const SharedLightData& light, const MinMa
     , m_Items(kMemTempJobAlloc)
     , m_Masks(kMemTempJobAlloc)
     , m_CasterBounds(kMemTempJobAlloc)
+    , m_Draws(kMemTempJobAlloc)
     , m_Nodes(kMemTempJobAlloc)
 {
     light.AddRef();
@@ -548,50 +592,87 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
     return true;
 }
 
+void ShadowMaps::AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node)
+{
+    using namespace ShadowMapsCpp;
+    const ShadowCasterRecord& record = header.m_Records.back();
+    const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
+    const Vector3f centre = node.worldAABB.m_Center;
+    const float w = clip.Get(3, 0) * centre.x + clip.Get(3, 1) * centre.y + clip.Get(3, 2) * centre.z + clip.Get(3, 3);
+    const float z = clip.MultiplyPoint3(centre).z;
+    const uint32_t type = node.rendererFlags & RendererFlags::kTypeMask;
+    const bool oddNegativeScale = (static_cast<uint32_t>(node.transformType) & kTransformOddNegativeScale) != 0;
+    for (int32_t i = record.firstItem; i < record.endItem; ++i)
+    {
+        const ShadowCasterItem& item = header.m_Items[static_cast<size_t>(i)];
+        ShadowCasterKeyFields fields;
+        fields.twoSided = ((node.rendererFlags >> RendererFlags::kShadowCastingShift) & 3u) == kShadowCastingTwoSided;
+        fields.materialSortID = item.material != nullptr ? static_cast<uint32_t>(item.material->materialInstanceID) : 0u;
+        fields.oddNegativeScale = oddNegativeScale;
+        fields.meshIdentity = node.meshWord;
+        fields.subMeshIndex = static_cast<uint32_t>(item.subMeshIndex);
+        fields.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
+        fields.staticBatchFirstSubMesh = static_cast<uint16_t>(node.staticBatchFirstSubMesh);
+        fields.clipDepth = std::fabs(w) > 1e-7f ? z / w : z;
+        ShadowCasterDraw draw;
+        draw.key = ShadowMapDrawing::BuildShadowCasterSortKey(fields);
+        draw.shader = item.shader;
+        draw.material = item.material;
+        // Neighbouring items mostly share their shader: its pass is looked up once for them.
+        const ShadowCasterDraw* previous = header.m_Draws.empty() ? nullptr : &header.m_Draws.back();
+        if (previous != nullptr && previous->shader == item.shader && previous->subShaderIndex == item.subShaderIndex)
+        {
+            draw.pass = previous->pass;
+        }
+        else
+        {
+            int32_t passIndex = -1;
+            draw.pass = item.shader->GetShadowCasterPass(item.subShaderIndex, passIndex);
+        }
+        draw.subShaderIndex = item.subShaderIndex;
+        draw.nodeIndex = static_cast<uint32_t>(record.nodeIndex);
+        draw.subMeshIndex = item.subMeshIndex;
+        draw.normalBias = !(type >= kFirstNoNormalBiasType && type <= kLastNoNormalBiasType);
+        draw.oddNegativeScale = oddNegativeScale;
+        header.m_Draws.push_back(draw);
+    }
+}
+
+void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
+{
+    using namespace ShadowMapsCpp;
+    const size_t count = header.m_Draws.size();
+    dynamic_array<CasterOrder> order(kMemTempJobAlloc);
+    order.resize_uninitialized(count);
+    // The draws are in item order: each record's items take its mask.
+    for (size_t r = 0; r < header.m_Records.size(); ++r)
+    {
+        const ShadowCasterRecord& record = header.m_Records[r];
+        for (int32_t i = record.firstItem; i < record.endItem; ++i)
+        {
+            ShadowCasterDraw& draw = header.m_Draws[static_cast<size_t>(i)];
+            draw.splits = header.m_Masks[r];
+            order[static_cast<size_t>(i)] = CasterOrder{draw.key, static_cast<uint32_t>(i)};
+        }
+    }
+    {
+        ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
+        SortCasterOrder(order, count);
+    }
+    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
+    sorted.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = header.m_Draws[order[i].index];
+    header.m_Draws.swap(sorted);
+}
+
 void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first,
                                    int32_t end, ShaderPassContext& passContext)
 {
     using namespace ShadowMapsCpp;
     GfxViewProjectionScope savedMatrices(device);
-    struct SortItem
-    {
-        uint64_t key;
-        int32_t record;
-        int32_t item;
-    };
-    dynamic_array<SortItem> sorted(kMemTempAlloc);
     const uint8_t bit = static_cast<uint8_t>(1u << split);
     const RenderNodeQueue& nodes = header.m_Nodes;
-    for (int32_t r = first; r < end; ++r)
-    {
-        if ((header.m_Masks[static_cast<size_t>(r)] & bit) == 0)
-            continue;
-        const ShadowCasterRecord& record = header.m_Records[static_cast<size_t>(r)];
-        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(record.nodeIndex));
-        const Vector3f centre = node.worldAABB.m_Center;
-        const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
-        const float w = clip.Get(3, 0) * centre.x + clip.Get(3, 1) * centre.y + clip.Get(3, 2) * centre.z + clip.Get(3, 3);
-        const float z = clip.MultiplyPoint3(centre).z;
-        for (int32_t i = record.firstItem; i < record.endItem; ++i)
-        {
-            const ShadowCasterItem& item = header.m_Items[static_cast<size_t>(i)];
-            ShadowCasterKeyFields fields;
-            fields.twoSided = ((node.rendererFlags >> RendererFlags::kShadowCastingShift) & 3u) == kShadowCastingTwoSided;
-            fields.materialSortID = item.material != nullptr ? static_cast<uint32_t>(item.material->materialInstanceID) : 0u;
-            fields.oddNegativeScale = (static_cast<uint32_t>(node.transformType) & kTransformOddNegativeScale) != 0;
-            fields.meshIdentity = node.meshWord;
-            fields.subMeshIndex = static_cast<uint32_t>(item.subMeshIndex);
-            fields.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
-            fields.staticBatchFirstSubMesh = static_cast<uint16_t>(node.staticBatchFirstSubMesh);
-            fields.clipDepth = std::fabs(w) > 1e-7f ? z / w : z;
-            sorted.push_back(SortItem{ShadowMapDrawing::BuildShadowCasterSortKey(fields), r, i});
-        }
-    }
-    {
-        ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
-    }
-
     struct PassApply
     {
         const SharedMaterialData* material;
@@ -610,45 +691,42 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
     bool previousTwoSided = false;
     bool previousNormalBias = true;
     const Vector4f bias = device.GetBuiltinParamVector(kShaderVecLightShadowBias);
-    for (const SortItem& entry : sorted)
+    const ShadowCasterDraw* draws = header.m_Draws.data();
+    for (int32_t d = first; d < end; ++d)
     {
-        const ShadowCasterRecord& record = header.m_Records[static_cast<size_t>(entry.record)];
-        const ShadowCasterItem& item = header.m_Items[static_cast<size_t>(entry.item)];
-        const RenderNode& node = nodes.GetNode(static_cast<uint32_t>(record.nodeIndex));
-        const uint32_t type = node.rendererFlags & RendererFlags::kTypeMask;
-        const bool normalBias = !(type >= kFirstNoNormalBiasType && type <= kLastNoNormalBiasType);
-        const bool twoSided = (entry.key >> 63) != 0;
-        ShadowBatchBreak reason = havePrevious ? ShadowMapDrawing::GetShadowKeyBatchBreak(previousKey, entry.key)
+        const ShadowCasterDraw& draw = draws[d];
+        if ((draw.splits & bit) == 0)
+            continue;
+        const bool twoSided = (draw.key >> 63) != 0;
+        ShadowBatchBreak reason = havePrevious ? ShadowMapDrawing::GetShadowKeyBatchBreak(previousKey, draw.key)
                                                : ShadowBatchBreak::kOther;
         if (reason == ShadowBatchBreak::kNone &&
-            (normalBias != previousNormalBias || current.material != item.material))
+            (draw.normalBias != previousNormalBias || current.material != draw.material))
             reason = ShadowBatchBreak::kOther;
         if (reason != ShadowBatchBreak::kNone)
         {
             batcher.Flush(BatchFlushReason::StateChange);
-            if (normalBias != previousNormalBias || !havePrevious)
+            if (draw.normalBias != previousNormalBias || !havePrevious)
                 device.SetBuiltinParamVector(kShaderVecLightShadowBias,
-                                             normalBias ? bias : Vector4f(bias.x, bias.y, 0.0f, bias.w));
-            SetOddNegativeScale(device, (static_cast<uint32_t>(node.transformType) & kTransformOddNegativeScale) != 0);
+                                             draw.normalBias ? bias : Vector4f(bias.x, bias.y, 0.0f, bias.w));
+            SetOddNegativeScale(device, draw.oddNegativeScale);
             if (twoSided != previousTwoSided || !havePrevious)
                 device.SetForceCullMode(twoSided ? CullMode::Off : CullMode::Unknown);
-            int32_t passIndex = -1;
-            ShaderPass* pass = item.shader->GetShadowCasterPass(item.subShaderIndex, passIndex);
-            current = PassApply{item.material, pass};
+            current = PassApply{draw.material, draw.pass};
             BatchPassFacts facts;
-            facts.materialData = item.material;
+            facts.materialData = draw.material;
             facts.shaderChannels = 0xFFFFFFFFu;
             facts.dynamicBatchingCapable = true;
-            facts.forbidsBatching = item.shader->GetDisableBatching() != 0;
-            if (pass != nullptr)
+            facts.forbidsBatching = draw.shader->GetDisableBatching() != 0;
+            if (draw.pass != nullptr)
                 batcher.SetPass(passContext, facts, false, +apply, &current);
-            previousNormalBias = normalBias;
+            previousNormalBias = draw.normalBias;
             previousTwoSided = twoSided;
         }
-        previousKey = entry.key;
+        previousKey = draw.key;
         havePrevious = true;
         if (current.pass != nullptr)
-            batcher.AddDraw(static_cast<uint32_t>(record.nodeIndex), item.subMeshIndex);
+            batcher.AddDraw(draw.nodeIndex, draw.subMeshIndex);
     }
     batcher.Flush(BatchFlushReason::LoopEnd);
     device.SetBuiltinParamVector(kShaderVecLightShadowBias, bias);

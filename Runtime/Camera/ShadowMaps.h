@@ -1,9 +1,10 @@
 #pragma once
 // A shadowed light's map for one camera render: PrepareShadowMap gathers the light's casters into a
 // render-node queue, sizes the map and schedules the fitting job (the casters' pass items and bounds,
-// the cascade, cube-face or spot matrices and the cascade masks); RenderShadowMap makes the
-// temporary depth texture, sets the light's bias constants and draws every cascade tile, cube face or
-// the spot map through the device's render jobs (at most 128 casters a job).
+// the cascade, cube-face or spot matrices, the cascade masks and the casters' draw list);
+// RenderShadowMap makes the temporary depth texture, sets the light's bias constants and draws every
+// cascade tile, cube face or the spot map through the device's render jobs (at most 128 casters a
+// job), each walking its share of the draw list.
 // Threads: PrepareShadowMap and RenderShadowMap on the main thread; the fitting job owns the header's
 // computed data until its fence completes; the render jobs only read the header.
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -28,6 +29,7 @@ class RenderTexture;
 class Shader;
 class SharedMaterialData;
 class SharedLightData;
+class ShaderPass;
 struct ActiveLight;
 
 // One caster node of the light's queue and its items [firstItem, endItem).
@@ -46,6 +48,24 @@ struct ShadowCasterItem
     const Shader* shader = nullptr;
     const SharedMaterialData* material = nullptr;
     int32_t materialSlot = 0;
+};
+
+// One caster item of a map's draw list, made once a map by the fitting job (while it extracts the
+// casters, sorted after the masks): the list is in sort-key order (ties in item order), so each tile
+// only walks it and skips the items outside its split, and what a tile's loop reads is here (no
+// record, item, node or shader look-up).
+struct ShadowCasterDraw
+{
+    uint64_t key = 0;
+    const Shader* shader = nullptr;
+    const SharedMaterialData* material = nullptr;
+    ShaderPass* pass = nullptr; // the shader's caster pass: null draws nothing
+    uint32_t nodeIndex = 0;
+    int32_t subMeshIndex = 0;
+    int32_t subShaderIndex = 0;
+    uint8_t splits = 0; // the record's mask
+    bool normalBias = true;
+    bool oddNegativeScale = false;
 };
 
 // The light values the fitting job copies at its start.
@@ -98,6 +118,7 @@ public:
     dynamic_array<ShadowCasterItem> m_Items;
     dynamic_array<uint8_t> m_Masks; // one per record: bit i when it draws into split i
     dynamic_array<AABB> m_CasterBounds; // one per record
+    dynamic_array<ShadowCasterDraw> m_Draws; // every record's items: in item order, then in sort-key order
     MinMaxAABB m_CasterBoundsTotal;
     RenderNodeQueue m_Nodes;
     ShadowLightValues m_LightValues;
@@ -137,8 +158,14 @@ void ReleaseShadowMapHeader(ShadowMapJobHeader* header);
 // Draws the map: false (no texture) when the texture cannot be made. Main thread.
 bool RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapResult& result);
 
-// The casters of one split drawn in sort-key order through the batcher: the records of [first, end)
-// whose mask has the split's bit. The device's view and projection are kept.
+// The draws of the header's last record, in item order, from its node (the fitting job calls it
+// after each record it extracts, while the node is at hand).
+void AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node);
+// The draw list: each draw takes its record's mask, then the list is sorted by key, ties in item
+// order (the fitting job calls it last, after the masks).
+void PrepareShadowCasterDraws(ShadowMapJobHeader& header);
+// The casters of one split drawn through the batcher: the draw list's entries [first, end) whose
+// splits have the split's bit, in the list's order. The device's view and projection are kept.
 void DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first, int32_t end,
                        ShaderPassContext& passContext);
 } // namespace ShadowMaps

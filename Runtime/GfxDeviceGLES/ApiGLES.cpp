@@ -181,6 +181,7 @@ void ApiGLES::ResetState(const ContextBoundName& defaultFramebuffer, const Conte
     m_Context = GetCurrentContextHandle();
     m_ResetThread = CurrentThread::GetID();
     m_CacheValid = false;
+    ++m_AttributeGeneration;
     m_EnableMask = 0;
 
     Disable(CapabilityGLES::DepthTest);
@@ -561,6 +562,7 @@ void ApiGLES::BindVertexArray(uint32_t name, GLESContextHandle context)
     if (m_CacheValid && ((name == 0 && m_VertexArray.name == 0) || m_VertexArray == requested))
         return;
     m_VertexArray = requested;
+    ++m_AttributeGeneration;
     glBindVertexArray(NameForCurrentContext(name, context));
 }
 
@@ -570,6 +572,7 @@ void ApiGLES::DisableVertexAttribArray(uint32_t index)
     if (m_CacheValid && (m_EnabledAttributes & bit) == 0)
         return;
     m_EnabledAttributes &= ~bit;
+    ++m_AttributeGeneration;
     m_VertexAttributes[index] = {0, 0, 0, kGLUnknownName, 0};
     glDisableVertexAttribArray(index);
 }

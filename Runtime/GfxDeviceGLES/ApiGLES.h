@@ -286,6 +286,9 @@ public:
     uint32_t GetUniformBufferBinding(uint32_t index) const { return m_UniformBuffers[index].buffer; }
     uint32_t GetStorageBufferBinding(uint32_t index) const { return m_StorageBuffers[index]; }
     uint32_t GetEnabledVertexAttributes() const { return m_EnabledAttributes; }
+    // Moves with every change of the vertex attribute state or of its cache (a reset, another vertex
+    // array): a caller whose set-up saw this value unchanged since knows that set-up still stands.
+    uint32_t GetVertexAttributeGeneration() const { return m_AttributeGeneration; }
     // The device state's change flag (null: none to raise).
     void SetStateChangeFlag(uint8_t* flag) { m_StateChangeFlag = flag; }
 
@@ -429,6 +432,7 @@ private:
     ContextBoundName m_DefaultVertexArray;
     VertexAttribute m_VertexAttributes[kMaxVertexAttributes];
     uint32_t m_EnabledAttributes = 0;
+    uint32_t m_AttributeGeneration = 0;
     uint32_t m_CullMode = 0;
     uint32_t m_PatchVertices = 0;
     const StencilStateDesc* m_StencilState = nullptr;

@@ -173,6 +173,8 @@ void ApiGLES::DeleteBuffer(uint32_t& name)
     unbindSlots(m_TransformFeedbackBuffers, kMaxTransformFeedbackBuffers, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindSlots(m_StorageBuffers, kMaxStorageBufferBindings, GL_SHADER_STORAGE_BUFFER);
     unbindSlots(m_AtomicCounterBuffers, kMaxAtomicCounterBufferBindings, GL_ATOMIC_COUNTER_BUFFER);
+    // A later buffer may take the same name: set-ups recorded by name are made again.
+    ++m_AttributeGeneration;
     glDeleteBuffers(1, &name);
     name = kGLUnknownName;
 }
@@ -233,6 +235,7 @@ void ApiGLES::SetVertexAttrib(uint32_t index, uint32_t buffer, int32_t format, u
         if (!m_CacheValid || (m_EnabledAttributes & bit) == 0)
         {
             m_EnabledAttributes |= bit;
+            ++m_AttributeGeneration;
             glEnableVertexAttribArray(index);
         }
     }
@@ -247,6 +250,7 @@ void ApiGLES::SetVertexAttrib(uint32_t index, uint32_t buffer, int32_t format, u
         slot.dimension == requested.dimension && slot.stride == requested.stride && slot.pointer == requested.pointer)
         return;
     slot = requested;
+    ++m_AttributeGeneration;
     if (!m_CacheValid || m_BufferBindings[kArrayBinding] != buffer)
     {
         m_BufferBindings[kArrayBinding] = buffer;

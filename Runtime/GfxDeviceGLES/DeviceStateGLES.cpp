@@ -205,10 +205,54 @@ void DeviceStateGLES::CreateDefaultStates(const ContextBoundName& defaultFramebu
     scissorEnabled = 0;
 }
 
+bool DeviceStateGLES::RecordVertexSetup(VertexSetupRecord& record, uint32_t channelMask, const uint32_t* channels,
+                                        GfxBuffer* const* streams, const uint32_t* strides, uint32_t streamCount,
+                                        uint32_t firstVertex) const
+{
+    if (streamCount > kRecordedStreams)
+        return false;
+    record.channelMask = channelMask;
+    record.streamCount = streamCount;
+    record.firstVertex = firstVertex;
+    for (uint32_t mask = channelMask; mask != 0; mask &= mask - 1)
+    {
+        const uint32_t channel = static_cast<uint32_t>(__builtin_ctz(mask));
+        const uint32_t descriptor = channels[channel];
+        if (descriptor != 0 && (descriptor & 0xFF) == streamCount)
+            return false;
+        record.channels[channel] = descriptor;
+    }
+    for (uint32_t stream = 0; stream < streamCount; ++stream)
+    {
+        GfxBuffer* buffer = streams[stream];
+        const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        record.names[stream] = data != nullptr ? data->GetName() : 0;
+        record.strides[stream] = buffer == nullptr ? 0 : strides != nullptr ? strides[stream] : buffer->GetDesc().stride;
+    }
+    return true;
+}
+
 void DeviceStateGLES::SetupVertexAttributes(uint32_t channelMask, const uint32_t* channels, GfxBuffer* const* streams,
                                             const uint32_t* strides, uint32_t streamCount, uint32_t firstVertex,
                                             uint32_t vertexCount)
 {
+    VertexSetupRecord record;
+    const bool recorded = RecordVertexSetup(record, channelMask, channels, streams, strides, streamCount, firstVertex);
+    const VertexSetupRecord& last = m_LastVertexSetup;
+    if (recorded && last.valid && last.generation == m_Api->GetVertexAttributeGeneration() &&
+        last.channelMask == channelMask && last.streamCount == streamCount && last.firstVertex == firstVertex)
+    {
+        bool same = true;
+        for (uint32_t mask = channelMask; mask != 0 && same; mask &= mask - 1)
+        {
+            const uint32_t channel = static_cast<uint32_t>(__builtin_ctz(mask));
+            same = last.channels[channel] == record.channels[channel];
+        }
+        for (uint32_t stream = 0; stream < streamCount && same; ++stream)
+            same = last.names[stream] == record.names[stream] && last.strides[stream] == record.strides[stream];
+        if (same)
+            return;
+    }
     const int32_t capsAttributes = m_Api->GetCaps().maxVertexAttribs;
     const uint32_t maxAttributes = static_cast<uint32_t>(
         capsAttributes < ApiGLES::kMaxVertexAttributes ? capsAttributes : ApiGLES::kMaxVertexAttributes);
@@ -259,6 +303,9 @@ void DeviceStateGLES::SetupVertexAttributes(uint32_t channelMask, const uint32_t
         if ((bound & (1u << index)) == 0)
             m_Api->DisableVertexAttribArray(index);
     }
+    m_LastVertexSetup = record;
+    m_LastVertexSetup.valid = recorded;
+    m_LastVertexSetup.generation = m_Api->GetVertexAttributeGeneration();
 }
 
 void DeviceStateGLES::DeleteSamplers()

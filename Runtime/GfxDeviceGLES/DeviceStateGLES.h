@@ -151,6 +151,27 @@ private:
     uint32_t m_SamplerCache[kSamplerCacheSize] = {};
     uint64_t m_ProgramRecord[2] = {};
     MemoryBarrierTrackerGLES m_Barriers;
+    // The last attribute set-up's inputs and the API layer's attribute generation after it: a draw
+    // with the same inputs, while nothing else changed the attributes, binds nothing again.
+    static constexpr uint32_t kRecordedStreams = 4;
+    static constexpr uint32_t kRecordedChannels = 32;
+    struct VertexSetupRecord
+    {
+        bool valid = false;
+        uint32_t generation = 0;
+        uint32_t channelMask = 0;
+        uint32_t streamCount = 0;
+        uint32_t firstVertex = 0;
+        uint32_t names[kRecordedStreams] = {};
+        uint32_t strides[kRecordedStreams] = {};
+        uint32_t channels[kRecordedChannels] = {};
+    };
+    // The record of these inputs (false when they cannot be recorded: too many streams, or a channel
+    // from the default vertex buffer, whose buffer depends on the draw's vertex count).
+    bool RecordVertexSetup(VertexSetupRecord& record, uint32_t channelMask, const uint32_t* channels,
+                           GfxBuffer* const* streams, const uint32_t* strides, uint32_t streamCount,
+                           uint32_t firstVertex) const;
+    VertexSetupRecord m_LastVertexSetup;
 };
 
 // The device's state record, published by its start-up; null before.

@@ -409,6 +409,10 @@ private:
     uint32_t m_InstancingArraySize = 0;
     uint32_t m_BuiltinChanges = 0; // GfxMatrixChangedBits and the program binding's own
     bool m_MatricesDirty = true;
+    // The world matrix the last draw sent to the current program (while m_MatricesDirty stays
+    // false): the same bits set again leave nothing to send.
+    Matrix4x4f m_SentWorldMatrix;
+    bool m_SentWorldMatrixValid = false;
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     // OpenGL ES measures no frame times: the plain manager, which reports none.

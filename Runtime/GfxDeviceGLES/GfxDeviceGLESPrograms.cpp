@@ -14,6 +14,7 @@
 #include <GLES3/gl32.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace GfxDeviceGLESProgramsCpp
 {
@@ -210,6 +211,9 @@ void GfxDeviceGLES::SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t right
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxThreadableDevice::SetWorldMatrix(matrix);
+    // Casters and other runs of draws set the same matrix draw after draw.
+    if (!m_MatricesDirty && m_SentWorldMatrixValid && std::memcmp(&matrix, &m_SentWorldMatrix, sizeof(Matrix4x4f)) == 0)
+        return;
     m_MatricesDirty = true;
 }
 
@@ -323,6 +327,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         {
             const Matrix4x4f& world = GetWorldMatrix();
             WriteBuiltinMatrix(kSlotObjectToWorld, world);
+            m_SentWorldMatrix = world;
+            m_SentWorldMatrixValid = true;
             if (m_Builtins[kSlotWorldToObject].used != 0)
             {
                 Matrix4x4f inverse;
@@ -343,6 +349,10 @@ void GfxDeviceGLES::BeforeDrawCall()
                 WriteBuiltinMatrix(kSlotProjection, GetBuiltinParamMatrix(kShaderMatProj));
             WriteBuiltinMatrix(kSlotViewProjection, GetBuiltinParamMatrix(kShaderMatViewProj));
         }
+    }
+    else
+    {
+        m_SentWorldMatrixValid = false;
     }
     m_BuiltinChanges = 0;
     ClearMatrixChangedBits();
