@@ -5861,6 +5861,11 @@ void Register_QuarnEngine_TextGenerator__GetVerticesViewInternal()
     ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetVerticesViewInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesViewInternal));
 }
 
+void Register_QuarnEngine_TextGenerator__GetVerticesToPlaceInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetVerticesToPlaceInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesToPlaceInternal));
+}
+
 void Register_QuarnEngine_TextGenerator__Internal_Destroy()
 {
     ScriptingRegisterBinding("QuarnEngine.TextGenerator::Internal_Destroy", reinterpret_cast<const void*>(&TextGeneratorBindings::Internal_Destroy));
@@ -7541,6 +7546,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_TextGenerator__GetLinesInternal();
     Register_QuarnEngine_TextGenerator__GetVerticesInternal();
     Register_QuarnEngine_TextGenerator__GetVerticesViewInternal();
+    Register_QuarnEngine_TextGenerator__GetVerticesToPlaceInternal();
     Register_QuarnEngine_TextGenerator__Internal_Destroy();
     Register_QuarnEngine_TextGenerator__get_rectExtents_Injected();
     Register_QuarnEngine_Texture__GetDataHeight();

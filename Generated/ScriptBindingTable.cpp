@@ -1217,6 +1217,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.TextGenerator::GetLinesInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetLinesInternal)},
     {"QuarnEngine.TextGenerator::GetVerticesInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesInternal)},
     {"QuarnEngine.TextGenerator::GetVerticesViewInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesViewInternal)},
+    {"QuarnEngine.TextGenerator::GetVerticesToPlaceInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesToPlaceInternal)},
     {"QuarnEngine.TextGenerator::Internal_Destroy", reinterpret_cast<const void*>(&TextGeneratorBindings::Internal_Destroy)},
     {"QuarnEngine.TextGenerator::get_rectExtents_Injected", reinterpret_cast<const void*>(&TextGeneratorBindings::get_rectExtents_Injected)},
     {"QuarnEngine.Texture::get_isReadable", nullptr},

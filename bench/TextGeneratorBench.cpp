@@ -77,7 +77,11 @@ TextRendering::TextGenerator& Generator()
 bool Subject()
 {
     uint32_t errors = 0;
-    return Generator().Populate(core::string(Paragraph().c_str()), Parameters(), errors);
+    const bool populated = Generator().Populate(core::string(Paragraph().c_str()), Parameters(), errors);
+    // The vertices read placed, as the peer writes its own at their places (a populate may leave its
+    // placement to the first reader).
+    benchmark::DoNotOptimize(Generator().GetPlacedVertices().data());
+    return populated;
 }
 
 struct PeerVertex

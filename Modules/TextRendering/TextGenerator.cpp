@@ -39,11 +39,30 @@ namespace TextRendering
 {
 using namespace TextGeneratorCpp;
 
+const TextLayoutVertexList& TextGenerator::GetPlacedVertices() const
+{
+    if (m_PlacementPending)
+    {
+        TextLayout::PlaceVertices(m_LayoutVertices.data(), m_LayoutVertices.size(), m_PendingPlacement);
+        m_PlacementPending = false;
+    }
+    return m_LayoutVertices;
+}
+
+bool TextGenerator::GetVerticesToPlace(const TextLayoutVertexList*& vertices, TextLayoutPlacement& placement) const
+{
+    vertices = &m_LayoutVertices;
+    if (m_PlacementPending)
+        placement = m_PendingPlacement;
+    return m_PlacementPending;
+}
+
 const dynamic_array<UIVertex>& TextGenerator::GetVertices() const
 {
     if (m_VerticesMade)
         return m_Vertices;
     m_VerticesMade = true;
+    GetPlacedVertices();
     // The records the last conversion left already hold the normal, tangent and empty second to
     // fourth coordinates every vertex gets, most of a record's bytes: those fields are written only
     // past them, in the records the array constructs as it grows. Plain pointers: the build lets any
@@ -151,6 +170,8 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
     for (;;)
     {
         settings.sizeRatio = start != 0 ? static_cast<float>(attempt) / static_cast<float>(start) : 1.0f;
+        // The vertices are written anew: an earlier result's placement no longer applies.
+        m_PlacementPending = false;
         TextLayout layout(text, length, font, settings, vertices, kMemTempAlloc, &errors);
         layout.KeepGlyphAnswersIn(m_GlyphAnswers);
         layout.KeepCaretsIn(m_Carets, m_Advances);
@@ -204,7 +225,12 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
         placement.offsetY = offsetY;
         placement.mirrorY = true;
         placement.gather = fitted;
-        layout.GatherAndPlace(placement);
+        // A placement that gathers nothing is left to the first reader: a mesh made from the vertices
+        // places them as it copies them, in the copy's one pass.
+        m_PendingPlacement = placement;
+        m_PlacementPending = layout.PlacesWhereTheyLie(placement);
+        if (!m_PlacementPending)
+            layout.GatherAndPlace(placement);
         m_VerticesMade = false;
         m_CharacterOffset = Vector2f(offsetX, offsetY);
         m_CharactersMade = false;

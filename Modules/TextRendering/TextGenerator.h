@@ -78,7 +78,11 @@ public:
     const dynamic_array<UIVertex>& GetVertices() const;
     // The vertices as placed (positions, colours, first texture coordinates), what GetVertices makes
     // its records from: a reader of those fields alone takes them without the records.
-    const TextLayoutVertexList& GetPlacedVertices() const { return m_LayoutVertices; }
+    const TextLayoutVertexList& GetPlacedVertices() const;
+    // The vertices as they lie and, when true, the placement they still want (a reader that copies
+    // them places each as it copies, TextLayoutPlacement::Placed): the populate leaves a placement
+    // without gathering to the first reader. False when they are placed already.
+    bool GetVerticesToPlace(const TextLayoutVertexList*& vertices, TextLayoutPlacement& placement) const;
     // Made from the laid-out carets and advances at the first call after a populate.
     const dynamic_array<UICharInfo>& GetCharacters() const;
     const dynamic_array<UILineInfo>& GetLines() const { return m_Lines; }
@@ -103,9 +107,12 @@ private:
     dynamic_array<float> m_Advances;
     Vector2f m_CharacterOffset;
     dynamic_array<UILineInfo> m_Lines;
-    // The layout's vertices, placed by the anchor and pivot once laid out; kept from one populate to
-    // the next: a new array would construct every vertex only for the layout to write it.
-    TextLayoutVertexList m_LayoutVertices;
+    // The layout's vertices, placed by the anchor and pivot once laid out (by the first reader when
+    // m_PlacementPending); kept from one populate to the next: a new array would construct every
+    // vertex only for the layout to write it.
+    mutable TextLayoutVertexList m_LayoutVertices;
+    TextLayoutPlacement m_PendingPlacement;
+    mutable bool m_PlacementPending = false;
     // The font's answers for the glyphs laid out last: a text laid out again with the same font,
     // size and atlas asks the font for none of them.
     GlyphAnswers m_GlyphAnswers;

@@ -880,16 +880,7 @@ void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
     {
         if (placement.gather)
             GatherBySubMesh();
-        // Each vertex placed where it lies: its x and y alone are written, the count read once.
-        vertices = m_Vertices.data();
-        const size_t placedCount = m_Vertices.size();
-        for (size_t v = 0; v < placedCount; ++v)
-        {
-            Vector3f& position = vertices[v].position;
-            const float y = position.y + offsetY;
-            position.x = position.x + offsetX;
-            position.y = mirror ? -y : y;
-        }
+        PlaceVertices(m_Vertices.data(), m_Vertices.size(), placement);
         return;
     }
     // As GatherBySubMesh, each quad placed as it moves down.
@@ -904,6 +895,20 @@ void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
         written += 4;
     }
     m_Vertices.resize_uninitialized(written);
+}
+
+void TextLayout::PlaceVertices(TextLayoutVertex* vertices, size_t count, const TextLayoutPlacement& placement)
+{
+    // Each vertex placed where it lies: its x and y alone are written, the count read once.
+    const float offsetX = placement.offsetX, offsetY = placement.offsetY;
+    const bool mirror = placement.mirrorY;
+    for (size_t v = 0; v < count; ++v)
+    {
+        Vector3f& position = vertices[v].position;
+        const float y = position.y + offsetY;
+        position.x = position.x + offsetX;
+        position.y = mirror ? -y : y;
+    }
 }
 
 Rectf TextLayout::GetBounds() const

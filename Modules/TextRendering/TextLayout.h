@@ -82,6 +82,14 @@ struct TextLayoutPlacement
     float offsetY = 0.0f;
     bool mirrorY = false;
     bool gather = true;
+
+    // The one vertex's move GatherAndPlace makes: x and y moved, then y mirrored when asked (x + 0 is
+    // not x for x = -0, so a zero offset is still added).
+    Vector3f Placed(const Vector3f& position) const
+    {
+        const float y = position.y + offsetY;
+        return Vector3f(position.x + offsetX, mirrorY ? -y : y, position.z);
+    }
 };
 
 class TextLayout
@@ -119,6 +127,11 @@ public:
     void GatherBySubMesh();
     // The same gathering (when asked) with every vertex placed in the one pass.
     void GatherAndPlace(const TextLayoutPlacement& placement);
+    // Whether GatherAndPlace would only move each vertex where it lies (no quad gathered): a caller may
+    // then leave the placement to whoever reads the vertices, with PlaceVertices or its own copy.
+    bool PlacesWhereTheyLie(const TextLayoutPlacement& placement) const { return !placement.gather || m_InPlace; }
+    // Each of count vertices moved as TextLayoutPlacement::Placed moves it, x and y alone written.
+    static void PlaceVertices(TextLayoutVertex* vertices, size_t count, const TextLayoutPlacement& placement);
     Rectf GetBounds() const;
 
     int32_t GetEffectiveSize() const { return m_EffectiveSize; }

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TextMarkupCpp
 {
 using namespace TextRendering;
@@ -176,6 +180,25 @@ bool IsBalanced(const FormatChangeList& formats)
     }
     return open.empty();
 }
+
+// The index of the first '<' at or after i, or length: most texts hold none, and a tag is rare
+// between its characters, so eight units are compared at a time.
+int32_t NextTagStart(const uint16_t* text, int32_t i, int32_t length)
+{
+#if defined(__SSE2__)
+    const __m128i opening = _mm_set1_epi16('<');
+    for (; i + 8 <= length; i += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int32_t found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, opening));
+        if (found != 0)
+            return i + __builtin_ctz(static_cast<uint32_t>(found)) / 2;
+    }
+#endif
+    while (i < length && text[i] != '<')
+        ++i;
+    return i;
+}
 } // namespace TextMarkupCpp
 
 namespace TextRendering
@@ -208,6 +231,9 @@ void ParseMarkup(const uint16_t* text, int32_t length, FormatChangeList& formats
     int32_t i = 0;
     while (i < length)
     {
+        i = NextTagStart(text, i, length);
+        if (i >= length)
+            break;
         if (text[i] != '<' || i + 1 >= length)
         {
             ++i;

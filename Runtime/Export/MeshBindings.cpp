@@ -255,6 +255,10 @@ void SetQuadVerticesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::Me
     native.vertices = quads->vertices;
     native.stride = static_cast<size_t>(std::max(quads->stride, 0));
     native.vertexCount = static_cast<uint32_t>(std::max(quads->vertexCount, 0));
+    native.placement = quads->placement == ScriptBindingRecords::kQuadsMovedAndMirrored ? QuadPlacement::kMovedAndMirrored
+                       : quads->placement == ScriptBindingRecords::kQuadsMoved       ? QuadPlacement::kMoved
+                                                                                      : QuadPlacement::kAsGiven;
+    native.placementOffset = Vector2f(quads->placementOffset[0], quads->placementOffset[1]);
     native.scale = quads->scale;
     native.offset = Vector2f(quads->offset[0], quads->offset[1]);
     native.normal = Vector3f(quads->normal[0], quads->normal[1], quads->normal[2]);

@@ -115,15 +115,21 @@ struct MeshChannelCopy
     uint8_t* destinations[8];
     int32_t channelCount;
 };
+// How a mesh places each of the quads' positions before it scales it (the natives' QuadPlacement).
+constexpr int32_t kQuadsAsGiven = 0;
+constexpr int32_t kQuadsMoved = 1;             // x and y moved by the placement offset
+constexpr int32_t kQuadsMovedAndMirrored = 2;  // moved, then y mirrored
 // A text's placed quads handed to a mesh whole (the natives' MeshQuadVertices): vertexCount vertices
 // stride bytes apart (position three floats, colour four bytes, first texture coordinates two floats),
-// each position scaled, then moved in x and y by the offset; the normal, tangent and second texture
-// coordinates every vertex gets.
+// each position placed as placement says, scaled, then moved in x and y by the offset; the normal,
+// tangent and second texture coordinates every vertex gets.
 struct MeshQuadVertices
 {
     const uint8_t* vertices;
     int32_t stride;
     int32_t vertexCount;
+    int32_t placement;
+    float placementOffset[2];
     float scale;
     float offset[2];
     float normal[3];

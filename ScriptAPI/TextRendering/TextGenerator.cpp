@@ -28,6 +28,8 @@ constinit InternalCall<Types::QuarnEngine_TextGenerator__GetVerticesInternal> s_
     "QuarnEngine.TextGenerator::GetVerticesInternal(System.Object)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetVerticesViewInternal> s_GetVerticesView(
     "QuarnEngine.TextGenerator::GetVerticesViewInternal(System.Int32&,System.Int32&)");
+constinit InternalCall<Types::QuarnEngine_TextGenerator__GetVerticesToPlaceInternal> s_GetVerticesToPlace(
+    "QuarnEngine.TextGenerator::GetVerticesToPlaceInternal(QuarnEngine.Mesh/QuadVertices&)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetCharactersInternal> s_GetCharacters(
     "QuarnEngine.TextGenerator::GetCharactersInternal(System.Object)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetLinesInternal> s_GetLines(
@@ -230,6 +232,14 @@ const PlacedTextVertex* TextGenerator::PlacedVerticesView(int32_t& count)
         return nullptr;
     count = native;
     return static_cast<const PlacedTextVertex*>(placed);
+}
+
+bool TextGenerator::QuadsToPlaceView(ScriptBindingRecords::MeshQuadVertices& quads)
+{
+    if (vertsFilled)
+        return false;
+    s_GetVerticesToPlace(this, &quads);
+    return true;
 }
 
 Ref<System::Collections::Generic::List<UICharInfo>> TextGenerator::get_characters()

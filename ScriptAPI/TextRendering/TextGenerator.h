@@ -5,6 +5,7 @@
 // lists are refilled from the native result the first time each is read after a generation. Also
 // the settings value type and the overflow enumerations (FontStyle and TextAnchor are the core
 // module's). Main thread, except the finaliser.
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/FontStyle.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -115,6 +116,9 @@ public:
     // The native generator's placed vertices while get_verts has not filled the list (null after:
     // the list is what a script may have changed). Count set when not null.
     SCRIPT_HIDDEN const PlacedTextVertex* PlacedVerticesView(int32_t& count);
+    // The same vertices as they lie, for a mesh to copy (false after get_verts filled the list): the
+    // quads' vertices, stride, count and the placement still to be made of them set, the rest untouched.
+    SCRIPT_HIDDEN bool QuadsToPlaceView(ScriptBindingRecords::MeshQuadVertices& quads);
     ScriptRuntime::Ref<System::Collections::Generic::List<UICharInfo>> get_characters();
     ScriptRuntime::Ref<System::Collections::Generic::List<UILineInfo>> get_lines();
     Rect get_rectExtents();

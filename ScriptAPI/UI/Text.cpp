@@ -6,6 +6,7 @@
 #include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 namespace QuarnEngine::UI
@@ -17,6 +18,20 @@ namespace
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
     return static_cast<bool>(object);
+}
+
+// The first vertex's position once the mesh has made the placement the quads still want of it (the
+// same float operations as the mesh's).
+Vector3 FirstPlacedPosition(const ScriptBindingRecords::MeshQuadVertices& quads)
+{
+    Vector3 first;
+    std::memcpy(&first, quads.vertices, sizeof(first));
+    if (quads.placement == ScriptBindingRecords::kQuadsAsGiven)
+        return first;
+    const float y = first.y + quads.placementOffset[1];
+    first.x = first.x + quads.placementOffset[0];
+    first.y = quads.placement == ScriptBindingRecords::kQuadsMovedAndMirrored ? -y : y;
+    return first;
 }
 } // namespace
 
@@ -191,9 +206,9 @@ bool Text::DrawnMeshIsCurrent()
         generator->WouldGenerate(get_text(), GetGenerationSettings(r.get_size())))
         return false;
     // A pixel-perfect canvas snaps by where the text stands, which may have moved.
-    int32_t count = 0;
-    const PlacedTextVertex* placed = generator->PlacedVerticesView(count);
-    if (count > 0 && SnapOffset(placed[0].position, 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
+    ScriptBindingRecords::MeshQuadVertices quads{};
+    if (generator->QuadsToPlaceView(quads) && quads.vertexCount > 0 &&
+        SnapOffset(FirstPlacedPosition(quads), 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
         return false;
     // A modifier added since would rewrite the mesh.
     return !HasMeshModifier();
@@ -306,10 +321,34 @@ Text::GeneratedVertices Text::GenerateVertices(Vector2 extents)
     return generated;
 }
 
-bool Text::DrawGeneratedQuads()
+bool Text::GenerateQuads(Vector2 extents, ScriptBindingRecords::MeshQuadVertices& quads)
 {
     // Meshes index their vertices with 16 bits, less a margin the canvas keeps: the builder refuses more.
     constexpr int32_t kMaxVertexCount = 65000;
+    m_DisableFontTextureRebuiltCallback = true;
+    Ref<TextGenerator> generator = get_cachedTextGenerator();
+    // The population DrawGeneratedQuads made stands (populating again would log its errors twice).
+    if (!m_PopulatedForBuilder)
+        generator->PopulateWithErrors(get_text(), GetGenerationSettings(extents), get_gameObject());
+    m_PopulatedForBuilder = false;
+    const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
+    bool drawn = generator->QuadsToPlaceView(quads) && quads.vertexCount > 0;
+    if (drawn)
+    {
+        m_DrawnSnap = SnapOffset(FirstPlacedPosition(quads), unitsPerPixel);
+        // Whole quads only; a last partial quad is not drawn.
+        quads.vertexCount -= quads.vertexCount % 4;
+        quads.scale = unitsPerPixel;
+        quads.offset[0] = m_DrawnSnap.x;
+        quads.offset[1] = m_DrawnSnap.y;
+        drawn = quads.vertexCount > 0 && quads.vertexCount < kMaxVertexCount;
+    }
+    m_DisableFontTextureRebuiltCallback = false;
+    return drawn;
+}
+
+bool Text::DrawGeneratedQuads()
+{
     if (typeid(*this) != typeid(Text) || get_useLegacyMeshGeneration())
         return false;
     Ref<RectTransform> rect = get_rectTransform();
@@ -318,20 +357,13 @@ bool Text::DrawGeneratedQuads()
     const Rect r = rect->get_rect();
     if (!(r.get_width() >= 0.0f && r.get_height() >= 0.0f) || HasMeshModifier())
         return false;
-    const GeneratedVertices generated = GenerateVertices(r.get_size());
-    if (generated.placed == nullptr || generated.count == 0 || generated.count >= kMaxVertexCount)
+    ScriptBindingRecords::MeshQuadVertices quads{};
+    if (!GenerateQuads(r.get_size(), quads))
     {
         m_PopulatedForBuilder = true;
         return false;
     }
     static const UIVertex s_Plain = UIVertex::get_simpleVert();
-    ScriptBindingRecords::MeshQuadVertices quads{};
-    quads.vertices = reinterpret_cast<const uint8_t*>(generated.placed);
-    quads.stride = static_cast<int32_t>(sizeof(PlacedTextVertex));
-    quads.vertexCount = generated.count;
-    quads.scale = generated.unitsPerPixel;
-    quads.offset[0] = generated.snap.x;
-    quads.offset[1] = generated.snap.y;
     quads.normal[0] = s_Plain.normal.x;
     quads.normal[1] = s_Plain.normal.y;
     quads.normal[2] = s_Plain.normal.z;

@@ -135,6 +135,11 @@ private:
     };
     // Populates the cached generator (unless this rebuild already did) and sets the drawn snap.
     SCRIPT_HIDDEN GeneratedVertices GenerateVertices(Vector2 extents);
+    // Populates the cached generator and sets the drawn snap, quads: the generator's vertices where
+    // they lie with the placement the mesh still makes of them, scaled and snapped as GenerateVertices
+    // hands them to a builder, whole quads only. False (quads not for drawing) when a script's list
+    // stands, nothing is drawn or there are more vertices than a mesh takes.
+    SCRIPT_HIDDEN bool GenerateQuads(Vector2 extents, ScriptBindingRecords::MeshQuadVertices& quads);
     // The generated quads straight into the mesh where a builder would only carry them there: the
     // text's own population, the newer mesh form, a rectangle that draws, no modifier on the object and
     // quads the mesh takes. False (nothing drawn) otherwise.

@@ -1,6 +1,7 @@
 // The natives of the script class QuarnEngine.TextGenerator: the native generator's creation and
 // destruction, the populate call with the settings as separate arguments, the counts, the rectangle
-// and the copies of the three results into script lists. A receiver without its native raises
+// and the copies of the three results into script lists, or the vertices where they lie (placed, or
+// with the placement a mesh makes as it copies them). A receiver without its native raises
 // ArgumentNullException for "_quarn_self"; a null list raises ArgumentException. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 
 namespace TextGeneratorBindingsCpp
@@ -152,6 +154,21 @@ const void* GetVerticesViewInternal(ScriptingObjectPtr self, int32_t* count, int
     *count = static_cast<int32_t>(vertices.size());
     *elementSize = static_cast<int32_t>(sizeof(TextRendering::TextLayoutVertex));
     return vertices.data();
+}
+
+void GetVerticesToPlaceInternal(ScriptingObjectPtr self, ScriptBindingRecords::MeshQuadVertices* quads)
+{
+    const TextRendering::TextLayoutVertexList* vertices = nullptr;
+    TextRendering::TextLayoutPlacement placement;
+    const bool pending = GeneratorOf(self).GetVerticesToPlace(vertices, placement);
+    quads->vertices = reinterpret_cast<const uint8_t*>(vertices->data());
+    quads->stride = static_cast<int32_t>(sizeof(TextRendering::TextLayoutVertex));
+    quads->vertexCount = static_cast<int32_t>(vertices->size());
+    quads->placement = !pending ? ScriptBindingRecords::kQuadsAsGiven
+                       : placement.mirrorY ? ScriptBindingRecords::kQuadsMovedAndMirrored
+                                           : ScriptBindingRecords::kQuadsMoved;
+    quads->placementOffset[0] = placement.offsetX;
+    quads->placementOffset[1] = placement.offsetY;
 }
 
 void GetCharactersInternal(ScriptingObjectPtr self, ScriptingObjectPtr characters)

@@ -3,7 +3,9 @@
 #include "Modules/TextRendering/TextGenerator.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace TextRendering;
 using namespace TextTests;
@@ -335,4 +337,64 @@ TEST_F(TextCacheTest, AKeptTextMarksItsGlyphsUsedInTheFrame)
     NextFrame();
     ASSERT_TRUE(kept.Populate(text, p, errors));
     expectMarks("after glyphs were added before the text's");
+}
+
+// A populate that leaves its placement to the first reader hands the vertices as they lie with the
+// placement that GetPlacedVertices makes of them, bit for bit; a populate after it, read or not, is
+// placed once, as a fresh generator's.
+TEST_F(TextGeneratorPopulate, APlacementLeftToTheReaderIsMadeOnceAndAsThePopulateWouldMakeIt)
+{
+    Font& box = MakeBoxFont();
+    const auto bits = [](const TextLayoutVertexList& vertices) {
+        std::vector<uint8_t> bytes(vertices.size() * sizeof(TextLayoutVertex));
+        if (!vertices.empty())
+            std::memcpy(bytes.data(), vertices.data(), bytes.size());
+        return bytes;
+    };
+    struct Step
+    {
+        const char* what;
+        const char* text;
+        bool alignByGeometry;
+        int32_t anchor;
+        bool read;  // the vertices read before the next populate
+    };
+    const Step steps[] = {
+        {"plain, left unread", "ab cd ef", false, 4, false},
+        {"aligned by geometry (placed at once)", "ab cd\nef", true, 4, true},
+        {"plain, left unread again", "a b c d e f g h i j", false, 0, false},
+        {"plain, upper left", "ab\ncd", false, 0, true},
+        {"plain, lower right", "ab cd ef gh", false, 8, true},
+    };
+    TextGenerator kept;
+    uint32_t errors = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        TextGenerationParameters p;
+        p.font = &box;
+        p.extents = Vector2f(60.0f, 50.0f);
+        p.anchor = step.anchor;
+        p.pivot = Vector2f(0.5f, 0.5f);
+        p.alignByGeometry = step.alignByGeometry;
+        const core::string text(step.text);
+        kept.Populate(text, p, errors);
+        TextGenerator fresh;
+        fresh.Populate(text, p, errors);
+        const std::vector<uint8_t> expected = bits(fresh.GetPlacedVertices());
+        if (!step.read)
+            continue;
+        const TextLayoutVertexList* lying = nullptr;
+        TextLayoutPlacement placement;
+        const bool pending = kept.GetVerticesToPlace(lying, placement);
+        EXPECT_EQ(pending, !step.alignByGeometry);
+        TextLayoutVertexList placedByReader = *lying;
+        if (pending)
+            for (TextLayoutVertex& vertex : placedByReader)
+                vertex.position = placement.Placed(vertex.position);
+        EXPECT_TRUE(bits(placedByReader) == expected);
+        EXPECT_TRUE(bits(kept.GetPlacedVertices()) == expected);
+        EXPECT_FALSE(kept.GetVerticesToPlace(lying, placement)) << "placed once";
+        EXPECT_TRUE(bits(kept.GetPlacedVertices()) == expected);
+    }
 }

@@ -163,7 +163,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.StaticBatchingHelper", 2},
     {"QuarnEngine.SystemInfo", 15},
     {"QuarnEngine.TextAsset", 2},
-    {"QuarnEngine.TextGenerator", 10},
+    {"QuarnEngine.TextGenerator", 11},
     {"QuarnEngine.Texture", 9},
     {"QuarnEngine.Texture2D", 14},
     {"QuarnEngine.Texture2DArray", 3},

@@ -147,15 +147,26 @@ struct MeshChannelCopy
     int32_t channelCount = 0;
 };
 
+// How Mesh::SetQuadVertices places each position before it scales it: as given; moved in x and y by
+// the placement offset; or moved, then its y mirrored (a text laid out with y down).
+enum class QuadPlacement : uint8_t
+{
+    kAsGiven,
+    kMoved,
+    kMovedAndMirrored,
+};
+
 // Quads of placed vertices as a text keeps them (position, byte colour and first texture coordinates,
-// stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position scaled,
-// then moved in x and y by the offset unless it is zero; the normal, tangent and second coordinates
-// every vertex has.
+// stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position placed,
+// scaled, then moved in x and y by the offset unless it is zero; the normal, tangent and second
+// coordinates every vertex has.
 struct MeshQuadVertices
 {
     const uint8_t* vertices = nullptr;
     size_t stride = 0;
     uint32_t vertexCount = 0;
+    QuadPlacement placement = QuadPlacement::kAsGiven;
+    Vector2f placementOffset;
     float scale = 1.0f;
     Vector2f offset;
     Vector3f normal;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -286,7 +287,40 @@ PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
 // n placed vertices (n even) copied into a block laid out as they are, with the box of their positions
 // taken in the same pass as BoxOfEach takes it: the even and the odd vertices' minima apart, each lane
 // the minimum std::min keeps (the first of equals, signed zeros included), joined after.
-PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
+// A position's move before the copy: x and y moved, then y mirrored when asked (the same float
+// operations as the text layout's own placement).
+struct PositionMove
+{
+    bool move = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool mirror = false;
+};
+
+// The move of the position whose bytes start at position (any alignment).
+void MoveBytes(uint8_t* position, const PositionMove& move)
+{
+    float x, y;
+    std::memcpy(&x, position, sizeof(float));
+    std::memcpy(&y, position + 4, sizeof(float));
+    const float movedY = y + move.y;
+    x = x + move.x;
+    y = move.mirror ? -movedY : movedY;
+    std::memcpy(position, &x, sizeof(float));
+    std::memcpy(position + 4, &y, sizeof(float));
+}
+
+PositionMove MoveOf(const MeshQuadVertices& quads)
+{
+    PositionMove move;
+    move.move = quads.placement != QuadPlacement::kAsGiven;
+    move.x = quads.placementOffset.x;
+    move.y = quads.placementOffset.y;
+    move.mirror = quads.placement == QuadPlacement::kMovedAndMirrored;
+    return move;
+}
+
+PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n, const PositionMove& move)
 {
     const auto positionOf = [to](uint32_t i) {
         Vector3f position;
@@ -297,15 +331,31 @@ PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
     static_assert(kPlacedVertexSize == 24, "two vertices are three 16-byte moves");
     __m128 evenLo = _mm_set1_ps(MinMaxAABB::kInfinity), oddLo = evenLo;
     __m128 evenHi = _mm_set1_ps(-MinMaxAABB::kInfinity), oddHi = evenHi;
+    // The move in the x and y lanes alone (z and the colour's bits pass untouched, no NaN quieted): the
+    // sum's low half taken with the rest of the vertex, the mirror a flip of the y lane's sign bit, as -y.
+    const __m128 moveBy = _mm_setr_ps(move.x, move.y, 0.0f, 0.0f);
+    const __m128 mirrorBit = _mm_castsi128_ps(_mm_setr_epi32(0, move.mirror ? INT32_MIN : 0, 0, 0));
+    const auto moved = [&](__m128 v) {
+        const __m128 sum = _mm_xor_ps(_mm_add_ps(v, moveBy), mirrorBit);
+        return _mm_castpd_ps(_mm_move_sd(_mm_castps_pd(v), _mm_castps_pd(sum)));
+    };
     for (uint32_t i = 0; i + 1 < n; i += 2)
     {
         const float* pair = reinterpret_cast<const float*>(from + static_cast<size_t>(i) * kPlacedVertexSize);
         float* target = reinterpret_cast<float*>(to + static_cast<size_t>(i) * kPlacedVertexSize);
         // A position's fourth lane is its vertex's colour, never read from the box.
-        const __m128 even = _mm_loadu_ps(pair);
-        const __m128 middle = _mm_loadu_ps(pair + 4);
-        const __m128 odd = _mm_loadu_ps(pair + 6);
+        __m128 even = _mm_loadu_ps(pair);
+        __m128 middle = _mm_loadu_ps(pair + 4);
+        __m128 odd = _mm_loadu_ps(pair + 6);
         const __m128 last = _mm_loadu_ps(pair + 8);
+        if (move.move)
+        {
+            // The odd vertex's x and y are the upper half of the middle move (its z and colour the
+            // last move's lower half, untouched).
+            even = moved(even);
+            odd = moved(odd);
+            middle = _mm_shuffle_ps(middle, odd, _MM_SHUFFLE(1, 0, 1, 0));
+        }
         _mm_storeu_ps(target, even);
         _mm_storeu_ps(target + 4, middle);
         _mm_storeu_ps(target + 8, last);
@@ -316,8 +366,12 @@ PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
         oddHi = _mm_max_ps(odd, oddHi);
     }
     if (n % 2 != 0)
+    {
         std::memcpy(to + static_cast<size_t>(n - 1) * kPlacedVertexSize,
                     from + static_cast<size_t>(n - 1) * kPlacedVertexSize, kPlacedVertexSize);
+        if (move.move)
+            MoveBytes(to + static_cast<size_t>(n - 1) * kPlacedVertexSize, move);
+    }
     const auto lanes = [](__m128 v) {
         float f[4];
         _mm_storeu_ps(f, v);
@@ -331,6 +385,8 @@ PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
     return JoinedBoxes(box, oddBox, positionOf, n);
 #else
     std::memcpy(to, from, static_cast<size_t>(n) * kPlacedVertexSize);
+    for (uint32_t i = 0; move.move && i < n; ++i)
+        MoveBytes(to + static_cast<size_t>(i) * kPlacedVertexSize, move);
     return BoxOfEach(positionOf, n);
 #endif
 }
@@ -382,6 +438,7 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     const BuilderTargets to(m_SharedData->m_VertexData, compact);
     const uint8_t* from = quads.vertices;
     const size_t fromStride = quads.stride;
+    const PositionMove placement = MoveOf(quads);
     const float scale = quads.scale;
     const float offsetX = quads.offset.x, offsetY = quads.offset.y;
     // x + 0 is not x for x = -0: an offset of zero is not added, as a builder's unmoved quads are not.
@@ -398,7 +455,7 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     if (compact && scale == 1.0f && !moved && fromStride == to.position.stride && fromStride == kPlacedVertexSize &&
         to.color.at == block + sizeof(Vector3f) && to.uv0.at == block + sizeof(Vector3f) + sizeof(uint32_t))
     {
-        FinishQuadTriangles(CopyPlacedVerticesWithBox(to.position.at, from, n), n);
+        FinishQuadTriangles(CopyPlacedVerticesWithBox(to.position.at, from, n, placement), n);
         return;
     }
     // Each vertex placed in scalars and stored from them: a record or array written a float at a time
@@ -415,6 +472,12 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         std::memcpy(&x, vertex, sizeof(float));
         std::memcpy(&y, vertex + 4, sizeof(float));
         std::memcpy(&z, vertex + 8, sizeof(float));
+        if (placement.move)
+        {
+            const float movedY = y + placement.y;
+            x = x + placement.x;
+            y = placement.mirror ? -movedY : movedY;
+        }
         x *= scale;
         y *= scale;
         z *= scale;

@@ -1014,6 +1014,9 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
                           ColorRGBA32(static_cast<uint8_t>(31 * i), 7, static_cast<uint8_t>(255 - i), 200),
                           {0.125f * f, 1.0f - f}});
     }
+    // A colour whose bits, read as the float after the position, are a signalling NaN: a move of the
+    // position that touched them would quiet it.
+    placed[3].color = ColorRGBA32(1, 2, 0x81, 0x7F);
     const Vector3f normal(0.0f, 0.0f, -1.0f);
     const Vector4f tangent(1.0f, 0.0f, 0.0f, -1.0f);
     struct Case
@@ -1024,6 +1027,8 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         bool shared;
         uint32_t vertexCount;
         bool compact = false;
+        QuadPlacement placement = QuadPlacement::kAsGiven;
+        Vector2f placementOffset{};
     };
     const std::vector<Case> cases = {
         {"unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8},
@@ -1031,6 +1036,16 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         {"scaled, unmoved, the block shared", 2.0f, Vector2f(0.0f, 0.0f), true, 8},
         {"compact, unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8, true},
         {"compact, scaled and moved, the block shared", 0.5f, Vector2f(0.25f, -0.75f), true, 8, true},
+        {"compact, unscaled, unmoved, placed and mirrored", 1.0f, Vector2f(0.0f, 0.0f), false, 8, true,
+         QuadPlacement::kMovedAndMirrored, Vector2f(-2.0f, 3.0f)},
+        {"compact, unscaled, unmoved, placed by zero (signed zeros) and mirrored", 1.0f, Vector2f(0.0f, 0.0f), false,
+         8, true, QuadPlacement::kMovedAndMirrored, Vector2f(0.0f, 0.0f)},
+        {"compact, unscaled, unmoved, placed", 1.0f, Vector2f(0.0f, 0.0f), true, 8, true, QuadPlacement::kMoved,
+         Vector2f(0.5f, -1.25f)},
+        {"compact, scaled and moved, placed and mirrored", 0.5f, Vector2f(0.25f, -0.75f), false, 8, true,
+         QuadPlacement::kMovedAndMirrored, Vector2f(-2.0f, 3.0f)},
+        {"scaled and moved, placed and mirrored", 0.5f, Vector2f(0.25f, -0.75f), false, 8, false,
+         QuadPlacement::kMovedAndMirrored, Vector2f(0.0f, -1.0f)},
         {"six vertices: not whole quads", 1.0f, Vector2f(0.0f, 0.0f), false, 6},
         {"no vertices", 1.0f, Vector2f(0.0f, 0.0f), false, 0},
     };
@@ -1049,6 +1064,8 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         given.vertices = reinterpret_cast<const uint8_t*>(placed.data());
         given.stride = sizeof(Placed);
         given.vertexCount = c.vertexCount;
+        given.placement = c.placement;
+        given.placementOffset = c.placementOffset;
         given.scale = c.scale;
         given.offset = c.offset;
         given.normal = normal;
@@ -1071,7 +1088,12 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         std::vector<float> texCoords[4];
         for (uint32_t i = 0; i < c.vertexCount; ++i)
         {
-            const Vector3f& p = placed[i].position;
+            Vector3f p = placed[i].position;
+            if (c.placement != QuadPlacement::kAsGiven)
+            {
+                const float y = p.y + c.placementOffset.y;
+                p = Vector3f(p.x + c.placementOffset.x, c.placement == QuadPlacement::kMovedAndMirrored ? -y : y, p.z);
+            }
             Vector3f scaled(p.x * c.scale, p.y * c.scale, p.z * c.scale);
             if (moved)
                 scaled = Vector3f(scaled.x + c.offset.x, scaled.y + c.offset.y, scaled.z);

@@ -2395,6 +2395,8 @@ using QuarnEngine_TextGenerator__GetLinesInternal = void(ScriptingObjectPtr self
 using QuarnEngine_TextGenerator__GetVerticesInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr vertices);
 // QuarnEngine.TextGenerator::GetVerticesViewInternal
 using QuarnEngine_TextGenerator__GetVerticesViewInternal = const void*(ScriptingObjectPtr self, int32_t* count, int32_t* elementSize);
+// QuarnEngine.TextGenerator::GetVerticesToPlaceInternal
+using QuarnEngine_TextGenerator__GetVerticesToPlaceInternal = void(ScriptingObjectPtr self, ScriptBindingRecords::MeshQuadVertices* quads);
 // QuarnEngine.TextGenerator::Internal_Destroy
 using QuarnEngine_TextGenerator__Internal_Destroy = void(void* ptr);
 // QuarnEngine.TextGenerator::get_rectExtents_Injected
@@ -4333,6 +4335,7 @@ ScriptBindingTypes::QuarnEngine_TextGenerator__GetCharactersInternal GetCharacte
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetLinesInternal GetLinesInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesInternal GetVerticesInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesViewInternal GetVerticesViewInternal;
+ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesToPlaceInternal GetVerticesToPlaceInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__Internal_Destroy Internal_Destroy;
 ScriptBindingTypes::QuarnEngine_TextGenerator__get_rectExtents_Injected get_rectExtents_Injected;
 } // namespace TextGeneratorBindings
