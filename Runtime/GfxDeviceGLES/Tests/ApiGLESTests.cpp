@@ -528,6 +528,21 @@ TEST_F(CountingApiTest, UnbindsEverySlotHoldingABufferBeforeDeletingIt)
     api.SetStateChangeFlag(nullptr);
 }
 
+TEST_F(CountingApiTest, SetsAnAttributeUpAgainWhenItsBufferWasDeletedAndItsNameTakenAgain)
+{
+    Reset();
+    api.SetVertexAttrib(0, 12, 0, 3, 16, 0);
+    api.SetVertexAttrib(1, 13, 0, 3, 16, 0);
+    s_Calls.clear();
+    uint32_t name = 12;
+    api.DeleteBuffer(name);
+    // A new buffer given the freed name, set up with the same format, stride and offset.
+    api.SetVertexAttrib(0, 12, 0, 3, 16, 0);
+    api.SetVertexAttrib(1, 13, 0, 3, 16, 0);
+    EXPECT_EQ(CountWith("glVertexAttribPointer", 0), 1u) << "the deleted buffer's attribute is sent again";
+    EXPECT_EQ(CountWith("glVertexAttribPointer", 1), 0u) << "another buffer's attribute stays cached";
+}
+
 TEST_F(CountingApiTest, GivesAnAbsentChannelItsConstantOnceWhenTheStrideIsZero)
 {
     Reset();
