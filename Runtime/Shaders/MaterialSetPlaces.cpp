@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 void Material::KeepSetPlaces(int32_t propertyID)
@@ -73,13 +74,13 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
     {
         // Its sets mark the state keys (or write the saved entry too), which the full way does:
         // the handle says so until the places move, not resolving again at every set.
-        handle.generation = m_PlaceGeneration;
-        handle.way = vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat;
+        handle.key = PropertyHandle::MakeKey(
+            m_PlaceGeneration, vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat, false);
         return handle;
     }
-    handle.generation = m_PlaceGeneration;
-    handle.way = vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace;
-    handle.color = (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0;
+    handle.key = PropertyHandle::MakeKey(m_PlaceGeneration,
+                                         vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace,
+                                         (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0);
     handle.offset = vector ? places->vectorOffset : places->floatOffset;
     handle.saved = vector ? static_cast<void*>(places->savedColor) : static_cast<void*>(places->savedFloat);
     return handle;
@@ -108,22 +109,43 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
         // The id that loses its places takes its live values back now and loses its handles: their
         // sets would store into the live sheet alone, with no kept place to take them back.
         WriteBack(slot);
-        ++m_PlaceGeneration;
+        m_PlaceGeneration = NextPlaceGeneration();
     }
     return slot;
 }
 
+uint64_t Material::NextPlaceGeneration()
+{
+    constexpr uint64_t kStep = PropertyHandle::kWayBits + PropertyHandle::kColorBit + 1;
+    static_assert((kStep & (PropertyHandle::kWayBits | PropertyHandle::kColorBit)) == 0);
+    // Starts one step in: no handle of key 0 (none) holds.
+    static std::atomic<uint64_t> s_Generation{0};
+    return s_Generation.fetch_add(kStep, std::memory_order_relaxed) + kStep;
+}
+
 void Material::StoreFloat(PropertyHandle& handle, float value)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, true))
+    {
+        m_SharedData->properties.SetFloatAt(handle.offset, true, value);
+        *static_cast<float*>(handle.saved) = value;
+        return;
+    }
     SetFloat(handle.propertyID, value);
-    if (handle.way != PropertyHandle::Way::FullWayFloat || handle.generation != m_PlaceGeneration)
+    if (handle.key != PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::FullWayFloat, false))
         handle = ResolveFloat(handle.propertyID);
 }
 
 void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, float w)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, true))
+    {
+        m_SharedData->properties.SetVectorAt(handle.offset, true, x, y, z, w);
+        *static_cast<ColorRGBAf*>(handle.saved) = ColorRGBAf(x, y, z, w);
+        return;
+    }
     SetVectorComponents(handle.propertyID, x, y, z, w);
-    if (handle.way != PropertyHandle::Way::FullWayVector || handle.generation != m_PlaceGeneration)
+    if (handle.key != PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::FullWayVector, false))
         handle = ResolveVector(handle.propertyID);
 }
 

@@ -45,8 +45,9 @@ protected:
     }
 
     // A loaded shader the null device runs (two grab passes) declaring "_Color", "_Glossiness" and
-    // "_MainTex", in the queue.
-    Shader& LoadShader(const char* name, const char* queue = "Geometry")
+    // "_MainTex", in the queue, after `leading` (which moves their places in the sheet).
+    Shader& LoadShader(const char* name, const char* queue = "Geometry",
+                       const std::vector<SerializedProperty>& leading = {})
     {
         SerializedShader form;
         form.m_Name = name;
@@ -58,6 +59,7 @@ protected:
         sub.m_Tags.tags[shadertag::Queue.id] = ShaderTag(queue).id;
         sub.m_Tags.tags[ShaderTag("RenderType").id] = ShaderTag("Opaque").id;
         form.m_SubShaders.push_back(sub);
+        form.m_PropInfo.m_Props.insert(form.m_PropInfo.m_Props.end(), leading.begin(), leading.end());
         form.m_PropInfo.m_Props.push_back(Property("_Color", SerializedPropertyType::Vector, 1.0f, 0.5f, 0.25f, 1.0f));
         form.m_PropInfo.m_Props.push_back(Property("_Glossiness", SerializedPropertyType::Range, 0.5f));
         form.m_PropInfo.m_Props.push_back(Property("_MainTex", SerializedPropertyType::Texture));
@@ -945,3 +947,93 @@ TEST_F(MaterialPropertiesTest, SavedTablesKeepEverySetWhereThePlacesGoOrChangeHa
         ASSERT_EQ(saved.m_Floats.at(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
     }
 }
+
+// A handle holds for the material and the places it was resolved under. After its material's sheet
+// was laid out again (its shader destroyed, the error shader's taking over) or its shader changed, or used with
+// another material once its own was destroyed, a set through it, alone or in a writer, lands at the
+// property's place in the sheet it writes now and in its saved tables, and nowhere else
+// (AddressSanitizer sees a store past the narrower sheet's values).
+TEST_F(MaterialPropertiesTest, HandleSetsAfterTheirPlacesMovedOrOnAnotherMaterialLandAtTheNewPlaces)
+{
+    const int32_t leadFloat = FastPropertyName::ToID("_HandlePlacesLeadFloat");
+    const int32_t leadVector = FastPropertyName::ToID("_HandlePlacesLeadVector");
+    std::vector<SerializedProperty> leading;
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string suffix = i == 0 ? "" : std::to_string(i);
+        leading.push_back(
+            Property(("_HandlePlacesLeadFloat" + suffix).c_str(), SerializedPropertyType::Float, 0.0625f));
+        leading.push_back(Property(("_HandlePlacesLeadVector" + suffix).c_str(), SerializedPropertyType::Vector,
+                                   0.0625f, 0.0625f, 0.0625f, 0.0625f));
+    }
+    Shader& wide = LoadShader("Test/MaterialHandlePlacesWide", "Geometry", leading);
+    Shader& wideError = LoadShader("Test/MaterialHandlePlacesWideError", "Geometry", leading);
+    ErrorShaderInstalled installed(wideError);
+    ASSERT_EQ(Shader::GetDefaultShader(), &wideError);
+    enum class Change
+    {
+        ShaderDestroyed,
+        ShaderChanged,
+        AnotherMaterial,
+    };
+    const struct
+    {
+        const char* name;
+        Change change;
+    } changes[] = {{"its shader destroyed, the sheet rebuilt for the wider error shader", Change::ShaderDestroyed},
+                   {"its shader changed to a wider one", Change::ShaderChanged},
+                   {"used with another material, its own destroyed", Change::AnotherMaterial}};
+    for (const auto& c : changes)
+        for (const bool inWriter : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (inWriter ? ", in a writer" : ", alone"));
+            Shader& narrow = LoadShader("Test/MaterialHandlePlacesNarrow");
+            Material* resolved = Material::CreateMaterial(
+                "Resolved", c.change == Change::AnotherMaterial ? &wide : &narrow);
+            Keep(resolved);
+            Material::PropertyHandle glossHandle = resolved->ResolveFloat(gloss);
+            Material::PropertyHandle colorHandle = resolved->ResolveVector(color);
+            resolved->SetFloat(glossHandle, 0.25f);
+            resolved->SetColor(colorHandle, ColorRGBAf(0.25f, 0.0f, 0.0f, 1.0f));
+            Material* used = resolved;
+            if (c.change == Change::ShaderDestroyed)
+                DestroySingleObject(&narrow);
+            else if (c.change == Change::ShaderChanged)
+                resolved->SetShader(&wide);
+            else
+            {
+                DestroySingleObject(resolved);
+                used = &MakeMaterial(narrow);
+                used->SetFloat(gloss, 0.125f);
+                used->SetFloat(gloss, 0.125f);
+            }
+            for (const float value : {0.5f, 0.75f}) // the first set finds the new places, the second stores there
+            {
+                const ColorRGBAf colorValue(value, 1.0f, 0.0f, 1.0f);
+                if (inWriter)
+                {
+                    Material::PropertyWriter writer(*used);
+                    writer.SetFloat(glossHandle, value);
+                    writer.SetColor(colorHandle, colorValue);
+                }
+                else
+                {
+                    used->SetFloat(glossHandle, value);
+                    used->SetColor(colorHandle, colorValue);
+                }
+            }
+            const ColorRGBAf last(0.75f, 1.0f, 0.0f, 1.0f);
+            EXPECT_EQ(used->GetFloat(gloss), 0.75f);
+            EXPECT_EQ(used->GetColor(color), last);
+            EXPECT_EQ(used->GetSavedProperties().m_Floats.at(gloss), 0.75f);
+            EXPECT_EQ(used->GetSavedProperties().m_Colors.at(color), last);
+            ASSERT_EQ(used->HasFloat(leadFloat), c.change != Change::AnotherMaterial) << "the wider layout";
+            if (c.change != Change::AnotherMaterial)
+            {
+                EXPECT_EQ(used->GetFloat(leadFloat), 0.0625f) << "a property the old places named";
+                EXPECT_EQ(used->GetVector(leadVector), Vector4f(0.0625f, 0.0625f, 0.0625f, 0.0625f));
+            }
+            EXPECT_EQ(used->GetTextureScaleAndOffset(mainTex), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        }
+}
+
