@@ -268,16 +268,28 @@ private:
         kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
         kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector | kVectorIsCompanion,
     };
-    // An id without a saved entry points at m_UnsavedSink: the write-back stores without a test.
+    // An id's places in the live sheet, 32 bytes so a set finds its slot by one shift.
     struct SetPlaces
     {
-        float* savedFloat = nullptr;
-        ColorRGBAf* savedColor = nullptr;
+        // Outside every int32_t: no id a set is given matches it.
+        static constexpr int64_t kNoPlainID = INT64_MIN;
+        // The id while its float's (or vector's) place is plain, a set storing there alone, else
+        // kNoPlainID: one compare of a set's id checks both the slot's owner and the way.
+        int64_t plainFloatID = kNoPlainID;
+        int64_t plainVectorID = kNoPlainID;
         int32_t propertyID = -1; // whose places these are; -1 for none
         int32_t floatOffset = -1;
         int32_t vectorOffset = -1;
         uint8_t flags = kNoFloat | kNoVector;
     };
+    // The same slot's saved entries, which only the write-back and the full way read. An id without
+    // a saved entry points at m_UnsavedSink: the write-back stores without a test.
+    struct SavedPlaces
+    {
+        float* savedFloat = nullptr;
+        ColorRGBAf* savedColor = nullptr;
+    };
+    SavedPlaces& SavedPlacesOf(const SetPlaces& places) { return m_SavedPlaces[&places - m_SetPlaces.data()]; }
     // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
     // seldom meet): a few entries for the few ids most materials are set, not one per id of the
     // whole name table (a table by id cost every material with a set kilobytes, and the pass
@@ -297,6 +309,8 @@ private:
         const SetPlaces* places = m_SetPlaces.data() + (static_cast<uint32_t>(propertyID) & (count - 1));
         return places->propertyID == propertyID ? places : nullptr;
     }
+    // What a writer without kept places finds for every id: no plain place.
+    static const SetPlaces kNoSetPlaces;
     // After a full-way set of a float or vector id: its places in the sheet and the tables.
     void KeepSetPlaces(int32_t propertyID);
     // The slot for the id, the table doubled first while another id holds it and it may grow.
@@ -305,6 +319,7 @@ private:
     {
         WriteBackSetValues();
         m_SetPlaces.clear();
+        m_SavedPlaces.clear();
         m_PlaceGeneration = NextPlaceGeneration();
     }
     // Each kept plain place's live value copied into its saved entry. Main thread, like every set.
@@ -332,7 +347,7 @@ private:
         // No handle's key: generations leave the key's low bits clear.
         static constexpr uint64_t kNoGeneration = ~uint64_t(0);
         uint8_t* values = nullptr;
-        const SetPlaces* table = nullptr;
+        const SetPlaces* table = &kNoSetPlaces;
         uint32_t mask = 0;
         uint64_t generation = kNoGeneration;
     };
@@ -402,6 +417,8 @@ private:
     // Moves at every drop of the places: a handle resolved before holds no longer. Taken from one
     // count for all materials, in steps that leave a handle key's low bits clear.
     uint64_t m_PlaceGeneration = NextPlaceGeneration();
+    // One per entry of m_SetPlaces; after the fields a set reads.
+    dynamic_array<SavedPlaces> m_SavedPlaces{kMemMaterial};
     // Written, never read.
     ColorRGBAf m_UnsavedSink;
 };
@@ -441,34 +458,33 @@ public:
         }
         m_Places = m_Material.WriteColorFullWay(handle, color);
     }
+    // One compare of the id with its slot's plain id (the slot's owner and its way at once).
     void SetFloat(int32_t propertyID, float value)
     {
-        const SetPlaces* places = Find(propertyID);
-        if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
+        const SetPlaces& places = Slot(propertyID);
+        if (places.plainFloatID == propertyID) [[likely]]
         {
-            *reinterpret_cast<float*>(m_Places.values + places->floatOffset) = value;
+            *reinterpret_cast<float*>(m_Places.values + places.floatOffset) = value;
             return;
         }
         m_Places = m_Material.WriteFloatFullWay(propertyID, value);
     }
     void SetColor(int32_t propertyID, const ColorRGBAf& color)
     {
-        const SetPlaces* places = Find(propertyID);
-        if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
+        const SetPlaces& places = Slot(propertyID);
+        if (places.plainVectorID == propertyID) [[likely]]
         {
-            StoreLanes(m_Places.values + places->vectorOffset, color);
+            StoreLanes(m_Places.values + places.vectorOffset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(propertyID, color);
     }
 
 private:
-    const SetPlaces* Find(int32_t propertyID) const
+    // The table is never null: without kept places it is the one entry of no plain place.
+    const SetPlaces& Slot(int32_t propertyID) const
     {
-        if (m_Places.table == nullptr)
-            return nullptr;
-        const SetPlaces* places = m_Places.table + (static_cast<uint32_t>(propertyID) & m_Places.mask);
-        return places->propertyID == propertyID ? places : nullptr;
+        return m_Places.table[static_cast<uint32_t>(propertyID) & m_Places.mask];
     }
     Material& m_Material;
     WriterPlaces m_Places;

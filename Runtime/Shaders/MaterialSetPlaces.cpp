@@ -9,8 +9,11 @@
 #include <atomic>
 #include <cstring>
 
+const Material::SetPlaces Material::kNoSetPlaces{};
+
 void Material::KeepSetPlaces(int32_t propertyID)
 {
+    static_assert(sizeof(SetPlaces) == 32, "a slot found by one shift");
     // Kept only where PropertiesToWrite would write the sheet as it is.
     const ResolvedShader& resolved = m_ResolvedShader;
     if (propertyID < 0 || !resolved.kept ||
@@ -49,14 +52,19 @@ void Material::KeepSetPlaces(int32_t propertyID)
         auto found = table.find(propertyID);
         return found != table.end() ? &found->second : sink;
     };
-    places.savedFloat = savedEntry(m_SavedProperties.m_Floats, &m_UnsavedSink.r);
-    places.savedColor = savedEntry(m_SavedProperties.m_Colors, &m_UnsavedSink);
+    SavedPlaces& saved = SavedPlacesOf(places);
+    saved.savedFloat = savedEntry(m_SavedProperties.m_Floats, &m_UnsavedSink.r);
+    saved.savedColor = savedEntry(m_SavedProperties.m_Colors, &m_UnsavedSink);
     if (form != nullptr)
     {
         const dynamic_array<int32_t>& ids = form->m_StatePropertyIds;
         if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
             places.flags |= kStateProperty;
     }
+    if ((places.flags & kFloatNotPlain) == 0)
+        places.plainFloatID = propertyID;
+    if ((places.flags & kVectorNotPlain) == 0)
+        places.plainVectorID = propertyID;
 }
 
 Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector)
@@ -82,7 +90,8 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
                                          vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace,
                                          (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0);
     handle.offset = vector ? places->vectorOffset : places->floatOffset;
-    handle.saved = vector ? static_cast<void*>(places->savedColor) : static_cast<void*>(places->savedFloat);
+    const SavedPlaces& saved = SavedPlacesOf(*places);
+    handle.saved = vector ? static_cast<void*>(saved.savedColor) : static_cast<void*>(saved.savedFloat);
     return handle;
 }
 
@@ -90,18 +99,28 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
 {
     const uint32_t id = static_cast<uint32_t>(propertyID);
     if (m_SetPlaces.empty())
+    {
         m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
+        m_SavedPlaces.resize_initialized(kFirstSetPlaces, SavedPlaces());
+    }
     while (m_SetPlaces.size() < kMaxSetPlaces)
     {
         const SetPlaces& held = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
         if (held.propertyID < 0 || held.propertyID == propertyID)
             break;
         dynamic_array<SetPlaces> grown(kMemMaterial);
+        dynamic_array<SavedPlaces> grownSaved(kMemMaterial);
         grown.resize_initialized(m_SetPlaces.size() * 2, SetPlaces());
-        for (const SetPlaces& kept : m_SetPlaces)
-            if (kept.propertyID >= 0)
-                grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
+        grownSaved.resize_initialized(m_SetPlaces.size() * 2, SavedPlaces());
+        for (size_t i = 0; i < m_SetPlaces.size(); ++i)
+            if (const SetPlaces& kept = m_SetPlaces[i]; kept.propertyID >= 0)
+            {
+                const size_t to = static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1);
+                grown[to] = kept;
+                grownSaved[to] = m_SavedPlaces[i];
+            }
         m_SetPlaces.swap(grown);
+        m_SavedPlaces.swap(grownSaved);
     }
     SetPlaces& slot = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
     if (slot.propertyID >= 0 && slot.propertyID != propertyID)
@@ -156,10 +175,11 @@ void Material::WriteBack(const SetPlaces& places)
     if (places.propertyID < 0 || m_SharedData == nullptr)
         return;
     const uint8_t* values = m_SharedData->properties.GetValues();
+    const SavedPlaces& saved = SavedPlacesOf(places);
     if ((places.flags & kFloatNotPlain) == 0)
-        std::memcpy(places.savedFloat, values + places.floatOffset, sizeof(float));
+        std::memcpy(saved.savedFloat, values + places.floatOffset, sizeof(float));
     if ((places.flags & kVectorNotPlain) == 0)
-        std::memcpy(places.savedColor, values + places.vectorOffset, sizeof(ColorRGBAf));
+        std::memcpy(saved.savedColor, values + places.vectorOffset, sizeof(ColorRGBAf));
 }
 
 void Material::WriteBackSetPlaces()

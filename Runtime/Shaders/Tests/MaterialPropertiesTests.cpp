@@ -1037,3 +1037,35 @@ TEST_F(MaterialPropertiesTest, HandleSetsAfterTheirPlacesMovedOrOnAnotherMateria
         }
 }
 
+
+// A writer's set by id stores at the id's slot alone while its place is plain: a render state's value
+// (its sets mark the state keys) and a texture's scale-offset vector (which the texture placement
+// setters write into the sheet alone) go the full way at every set, as the material's own sets do.
+TEST_F(MaterialPropertiesTest, WriterSetsByIdOfPlacesThatAreNotPlainGoTheFullWay)
+{
+    Shader& shader = LoadShader("Test/MaterialWriterNotPlain");
+    shader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    Material& material = MakeMaterial(shader);
+    Material& byMaterial = MakeMaterial(shader);
+    const int32_t scaleOffset = FastPropertyName::ToID("_MainTex_ST");
+    for (const float value : {0.25f, 0.5f, 0.75f})
+    {
+        SCOPED_TRACE(value);
+        material.AcquireSharedMaterialData()->Release();
+        ASSERT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr);
+        const ColorRGBAf placement(value, 2.0f, 0.5f, 0.25f);
+        {
+            Material::PropertyWriter writer(material);
+            writer.SetFloat(gloss, value);
+            writer.SetColor(scaleOffset, placement);
+        }
+        byMaterial.SetFloat(gloss, value);
+        byMaterial.SetColor(scaleOffset, placement);
+        EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+        EXPECT_EQ(material.GetFloat(gloss), value);
+        EXPECT_EQ(material.GetTextureScaleAndOffset(mainTex), byMaterial.GetTextureScaleAndOffset(mainTex));
+        EXPECT_EQ(material.GetVector(scaleOffset), byMaterial.GetVector(scaleOffset));
+        EXPECT_TRUE(material.GetSavedProperties().m_Floats == byMaterial.GetSavedProperties().m_Floats);
+        EXPECT_TRUE(material.GetSavedProperties().m_Colors == byMaterial.GetSavedProperties().m_Colors);
+    }
+}
