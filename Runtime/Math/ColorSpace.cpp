@@ -5,6 +5,8 @@ namespace ColorSpaceCpp
 ActiveColorSpaceSource s_Source = nullptr;
 } // namespace ColorSpaceCpp
 
+uint32_t ColorSpaceDetail::g_ActiveColorSpaceChanges = 0;
+
 int32_t GetActiveColorSpace()
 {
     return ColorSpaceCpp::s_Source != nullptr ? ColorSpaceCpp::s_Source() : -1;
@@ -13,4 +15,10 @@ int32_t GetActiveColorSpace()
 void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
 {
     ColorSpaceCpp::s_Source = source;
+    NoteActiveColorSpaceChange();
+}
+
+void NoteActiveColorSpaceChange()
+{
+    ++ColorSpaceDetail::g_ActiveColorSpaceChanges;
 }

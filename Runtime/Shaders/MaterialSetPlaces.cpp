@@ -34,6 +34,8 @@ void Material::KeepSetPlaces(int32_t propertyID)
     const ShaderPropertySheet& sheet = m_SharedData->properties;
     places = SetPlaces();
     places.propertyID = propertyID;
+    // In gamma space a colour is stored as it is set: its place stays plain.
+    const bool convertsColors = ShaderPropertySheet::ConvertsColors();
     const auto keepPlace = [&](ShaderPropertyKind kind, int32_t& offset, uint8_t none, uint8_t color) {
         const int32_t index = sheet.FindPropertyIndex(propertyID, kind);
         if (index < 0)
@@ -41,7 +43,7 @@ void Material::KeepSetPlaces(int32_t propertyID)
         const uint32_t descriptor = sheet.GetDescriptor(index);
         offset = static_cast<int32_t>(descriptor & ShaderPropertySheet::kOffsetMask);
         places.flags &= ~none;
-        if ((descriptor & ShaderPropertySheet::kColorFlag) != 0)
+        if ((descriptor & ShaderPropertySheet::kColorFlag) != 0 && convertsColors)
             places.flags |= color;
         if ((descriptor & ShaderPropertySheet::kCompanionFlag) != 0 && kind == ShaderPropertyKind::Vector)
             places.flags |= kVectorIsCompanion;
