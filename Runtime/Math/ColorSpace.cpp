@@ -3,9 +3,8 @@
 namespace ColorSpaceCpp
 {
 ActiveColorSpaceSource s_Source = nullptr;
+ActiveColorSpaceChangeHook s_ChangeHook = nullptr;
 } // namespace ColorSpaceCpp
-
-uint32_t ColorSpaceDetail::g_ActiveColorSpaceChanges = 0;
 
 int32_t GetActiveColorSpace()
 {
@@ -18,7 +17,13 @@ void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
     NoteActiveColorSpaceChange();
 }
 
+void SetActiveColorSpaceChangeHook(ActiveColorSpaceChangeHook hook)
+{
+    ColorSpaceCpp::s_ChangeHook = hook;
+}
+
 void NoteActiveColorSpaceChange()
 {
-    ++ColorSpaceDetail::g_ActiveColorSpaceChanges;
+    if (ColorSpaceCpp::s_ChangeHook != nullptr)
+        ColorSpaceCpp::s_ChangeHook();
 }

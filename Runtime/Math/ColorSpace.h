@@ -10,16 +10,9 @@ int32_t GetActiveColorSpace();
 using ActiveColorSpaceSource = int32_t (*)();
 void SetActiveColorSpaceSource(ActiveColorSpaceSource source);
 
-namespace ColorSpaceDetail
-{
-extern uint32_t g_ActiveColorSpaceChanges;
-} // namespace ColorSpaceDetail
-
-// Counts the moments the answer of GetActiveColorSpace may have changed (a source installed or removed,
-// the player settings loaded or reset), so what was decided from it holds while the count stays. The
-// source answers at every call, so a caller that keeps a decision checks the count instead. Main thread.
-inline uint32_t GetActiveColorSpaceChanges()
-{
-    return ColorSpaceDetail::g_ActiveColorSpaceChanges;
-}
+// Called at each moment the answer of GetActiveColorSpace may have changed (a source installed or
+// removed, the player settings loaded or reset). The source answers at every call: a library above
+// that keeps decisions made from the colour space installs the hook to drop them. Main thread.
+using ActiveColorSpaceChangeHook = void (*)();
+void SetActiveColorSpaceChangeHook(ActiveColorSpaceChangeHook hook);
 void NoteActiveColorSpaceChange();

@@ -12,7 +12,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -298,12 +297,9 @@ private:
     // beyond it the later id takes the slot.
     static constexpr size_t kFirstSetPlaces = 4;
     static constexpr size_t kMaxSetPlaces = 1024;
-    // The counts only grow, so their sum stays only while each does. A colour place's way follows the
-    // colour space it was kept in.
-    static uint64_t SetPlacesStamp()
-    {
-        return GetUnregisterCount() + Shader::GetFormGeneration() + GetActiveColorSpaceChanges();
-    }
+    // Both counts only grow, so their sum stays only while each does. The forms' count moves with the
+    // active colour space too, which a colour place's way follows.
+    static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
     // The id's kept places when the sheet the setters write is the built, unshared one they were
     // found in; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
