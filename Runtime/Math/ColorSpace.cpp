@@ -3,6 +3,7 @@
 namespace ColorSpaceCpp
 {
 ActiveColorSpaceSource s_Source = nullptr;
+ActiveColorSpaceChangeHook s_ChangeHook = nullptr;
 } // namespace ColorSpaceCpp
 
 int32_t GetActiveColorSpace()
@@ -13,4 +14,16 @@ int32_t GetActiveColorSpace()
 void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
 {
     ColorSpaceCpp::s_Source = source;
+    NoteActiveColorSpaceChange();
+}
+
+void SetActiveColorSpaceChangeHook(ActiveColorSpaceChangeHook hook)
+{
+    ColorSpaceCpp::s_ChangeHook = hook;
+}
+
+void NoteActiveColorSpaceChange()
+{
+    if (ColorSpaceCpp::s_ChangeHook != nullptr)
+        ColorSpaceCpp::s_ChangeHook();
 }

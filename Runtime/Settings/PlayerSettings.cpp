@@ -359,6 +359,7 @@ void PlayerSettings::Reset()
 {
     Super::Reset();
     std::apply([this](const auto&... field) { (field.Reset(*this), ...); }, PlayerSettingsCpp::StoredFields());
+    NoteActiveColorSpaceChange();
 }
 
 void PlayerSettings::CheckConsistency()
@@ -376,6 +377,7 @@ void PlayerSettings::CheckConsistency()
 void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    NoteActiveColorSpaceChange();
     SetLegacyBlendShapeWeightClamp(legacyClampBlendShapeWeights);
     // The online services name their stored files after the project.
     SetConnectCloudProjectId(cloudProjectId);

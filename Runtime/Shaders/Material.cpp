@@ -570,7 +570,7 @@ void Material::StoreFloat(int32_t propertyID, float value)
     if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->floatOffset >= 0)
     {
         m_SharedData->properties.SetFloatAt(places->floatOffset, (places->flags & kFloatIsColor) != 0, value);
-        *places->savedFloat = value;
+        *SavedPlacesOf(*places).savedFloat = value;
         if ((places->flags & kStateProperty) != 0)
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
@@ -616,7 +616,7 @@ void Material::StoreVector(int32_t propertyID, float x, float y, float z, float 
     {
         m_SharedData->properties.SetVectorAt(places->vectorOffset, (places->flags & kVectorIsColor) != 0,
                                              Vector4f(x, y, z, w));
-        *places->savedColor = ColorRGBAf(x, y, z, w);
+        *SavedPlacesOf(*places).savedColor = ColorRGBAf(x, y, z, w);
         if ((places->flags & kStateProperty) != 0)
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;

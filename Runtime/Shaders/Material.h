@@ -127,6 +127,9 @@ public:
     // One whose places no longer hold (a re-layout, a held snapshot) sets the full way and is
     // resolved again; one of a render state's property, or of a texture's scale-offset vector, sets
     // the full way while the places hold.
+    // A handle holds for the one material and the one place generation it was resolved under
+    // (place generations are unique across materials, so a handle used with another material, or with
+    // a new one at a destroyed one's address, sets the full way).
     struct PropertyHandle
     {
         enum class Way : uint8_t
@@ -136,12 +139,19 @@ public:
             FullWayFloat,  // a render state's float: the full way, its places found once
             FullWayVector, // the same for a colour or vector
         };
+        // The key's low bits: the way, and the sheet converting the value as a colour.
+        static constexpr uint64_t kWayBits = 3;
+        static constexpr uint64_t kColorBit = 4;
+        static constexpr uint64_t MakeKey(uint64_t generation, Way way, bool color)
+        {
+            return generation | static_cast<uint64_t>(way) | (color ? kColorBit : 0);
+        }
         int32_t propertyID = -1;
-        int32_t offset = -1;     // in the live sheet's value block
-        void* saved = nullptr;   // the saved entry a converted colour's set writes too, else the sink
-        uint64_t generation = 0; // the material's place generation it holds for; 0: none
-        Way way = Way::FloatPlace;
-        bool color = false;      // the sheet converts the value as a colour
+        int32_t offset = -1; // in the live sheet's value block
+        // The place generation it holds for with the way and the colour bit in its low bits, so a
+        // set checks all three in one compare; 0: none.
+        uint64_t key = 0;
+        void* saved = nullptr; // the saved entry a converted colour's set writes too, else the sink
     };
     PropertyHandle ResolveFloat(int32_t propertyID) { return ResolvePlaces(propertyID, false); }
     PropertyHandle ResolveVector(int32_t propertyID) { return ResolvePlaces(propertyID, true); }
@@ -258,16 +268,28 @@ private:
         kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
         kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector | kVectorIsCompanion,
     };
-    // An id without a saved entry points at m_UnsavedSink: the write-back stores without a test.
+    // An id's places in the live sheet, 32 bytes so a set finds its slot by one shift.
     struct SetPlaces
     {
-        float* savedFloat = nullptr;
-        ColorRGBAf* savedColor = nullptr;
+        // Outside every int32_t: no id a set is given matches it.
+        static constexpr int64_t kNoPlainID = INT64_MIN;
+        // The id while its float's (or vector's) place is plain, a set storing there alone, else
+        // kNoPlainID: one compare of a set's id checks both the slot's owner and the way.
+        int64_t plainFloatID = kNoPlainID;
+        int64_t plainVectorID = kNoPlainID;
         int32_t propertyID = -1; // whose places these are; -1 for none
         int32_t floatOffset = -1;
         int32_t vectorOffset = -1;
         uint8_t flags = kNoFloat | kNoVector;
     };
+    // The same slot's saved entries, which only the write-back and the full way read. An id without
+    // a saved entry points at m_UnsavedSink: the write-back stores without a test.
+    struct SavedPlaces
+    {
+        float* savedFloat = nullptr;
+        ColorRGBAf* savedColor = nullptr;
+    };
+    SavedPlaces& SavedPlacesOf(const SetPlaces& places) { return m_SavedPlaces[&places - m_SetPlaces.data()]; }
     // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
     // seldom meet): a few entries for the few ids most materials are set, not one per id of the
     // whole name table (a table by id cost every material with a set kilobytes, and the pass
@@ -275,7 +297,8 @@ private:
     // beyond it the later id takes the slot.
     static constexpr size_t kFirstSetPlaces = 4;
     static constexpr size_t kMaxSetPlaces = 1024;
-    // Both counts only grow, so their sum stays only while each does.
+    // Both counts only grow, so their sum stays only while each does. The forms' count moves with the
+    // active colour space too, which a colour place's way follows.
     static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
     // The id's kept places when the sheet the setters write is the built, unshared one they were
     // found in; else null, and the call goes the full way.
@@ -287,6 +310,8 @@ private:
         const SetPlaces* places = m_SetPlaces.data() + (static_cast<uint32_t>(propertyID) & (count - 1));
         return places->propertyID == propertyID ? places : nullptr;
     }
+    // What a writer without kept places finds for every id: no plain place.
+    static const SetPlaces kNoSetPlaces;
     // After a full-way set of a float or vector id: its places in the sheet and the tables.
     void KeepSetPlaces(int32_t propertyID);
     // The slot for the id, the table doubled first while another id holds it and it may grow.
@@ -295,7 +320,8 @@ private:
     {
         WriteBackSetValues();
         m_SetPlaces.clear();
-        ++m_PlaceGeneration;
+        m_SavedPlaces.clear();
+        m_PlaceGeneration = NextPlaceGeneration();
     }
     // Each kept plain place's live value copied into its saved entry. Main thread, like every set.
     void WriteBackSetPlaces();
@@ -319,9 +345,10 @@ private:
     // kept places, taken when the checks of a set hold; else a generation no handle has and no table.
     struct WriterPlaces
     {
+        // No handle's key: generations leave the key's low bits clear.
         static constexpr uint64_t kNoGeneration = ~uint64_t(0);
         uint8_t* values = nullptr;
-        const SetPlaces* table = nullptr;
+        const SetPlaces* table = &kNoSetPlaces;
         uint32_t mask = 0;
         uint64_t generation = kNoGeneration;
     };
@@ -333,16 +360,20 @@ private:
     WriterPlaces WriteColorFullWay(PropertyHandle& handle, ColorRGBAf color);
     WriterPlaces WriteFloatFullWay(int32_t propertyID, float value);
     WriterPlaces WriteColorFullWay(int32_t propertyID, ColorRGBAf color);
-    // A handle's places hold: the way it was resolved for, none dropped since (the place
-    // generation), the counts they were found under unchanged, the snapshot owned by this material
-    // alone; checked one by one (one key summing the generation and the counts measured slower).
-    bool HandleHolds(const PropertyHandle& handle, PropertyHandle::Way way) const
+    // A handle's places hold: resolved on this material for the way and colour bit of `key`, none
+    // dropped since (the place generation), the counts they were found under unchanged, the snapshot
+    // owned by this material alone; checked one by one (one key summing the generation and the counts
+    // measured slower).
+    bool HandleHolds(const PropertyHandle& handle, PropertyHandle::Way way, bool color) const
     {
-        return handle.generation == m_PlaceGeneration && handle.way == way && m_SetPlacesStamp == SetPlacesStamp() &&
-               m_SharedData->GetRefCount() == 1;
+        return handle.key == PropertyHandle::MakeKey(m_PlaceGeneration, way, color) &&
+               m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1;
     }
-    // The handle sets that do not store at its places: the full way, then resolved again unless it
-    // is a render state's property's whose places still hold.
+    // A place generation no material has had (main thread and loaders alike make materials).
+    static uint64_t NextPlaceGeneration();
+    // The handle sets that do not store at plain places: a converted colour's at its places (the
+    // sheet and the saved entry), else the full way, then resolved again unless it is a render
+    // state's property's whose places still hold.
     void StoreFloat(PropertyHandle& handle, float value);
     void StoreVector(PropertyHandle& handle, float x, float y, float z, float w);
     void UpdateStateKeys();
@@ -384,8 +415,11 @@ private:
     dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
     // The SetPlacesStamp the places hold for.
     uint64_t m_SetPlacesStamp = 0;
-    // Moves at every drop of the places: a handle resolved before holds no longer.
-    uint64_t m_PlaceGeneration = 1;
+    // Moves at every drop of the places: a handle resolved before holds no longer. Taken from one
+    // count for all materials, in steps that leave a handle key's low bits clear.
+    uint64_t m_PlaceGeneration = NextPlaceGeneration();
+    // One per entry of m_SetPlaces; after the fields a set reads.
+    dynamic_array<SavedPlaces> m_SavedPlaces{kMemMaterial};
     // Written, never read.
     ColorRGBAf m_UnsavedSink;
 };
@@ -404,9 +438,11 @@ public:
     PropertyWriter(const PropertyWriter&) = delete;
     PropertyWriter& operator=(const PropertyWriter&) = delete;
 
+    // One compare of the handle's key (its generation, way and colour bit) with the writer's.
     void SetFloat(PropertyHandle& handle, float value)
     {
-        if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::FloatPlace && !handle.color)
+        if (handle.key == PropertyHandle::MakeKey(m_Places.generation, PropertyHandle::Way::FloatPlace, false))
+            [[likely]]
         {
             *reinterpret_cast<float*>(m_Places.values + handle.offset) = value;
             return;
@@ -415,41 +451,41 @@ public:
     }
     void SetColor(PropertyHandle& handle, const ColorRGBAf& color)
     {
-        if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::VectorPlace && !handle.color)
+        if (handle.key == PropertyHandle::MakeKey(m_Places.generation, PropertyHandle::Way::VectorPlace, false))
+            [[likely]]
         {
             StoreLanes(m_Places.values + handle.offset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(handle, color);
     }
+    // One compare of the id with its slot's plain id (the slot's owner and its way at once).
     void SetFloat(int32_t propertyID, float value)
     {
-        const SetPlaces* places = Find(propertyID);
-        if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
+        const SetPlaces& places = Slot(propertyID);
+        if (places.plainFloatID == propertyID) [[likely]]
         {
-            *reinterpret_cast<float*>(m_Places.values + places->floatOffset) = value;
+            *reinterpret_cast<float*>(m_Places.values + places.floatOffset) = value;
             return;
         }
         m_Places = m_Material.WriteFloatFullWay(propertyID, value);
     }
     void SetColor(int32_t propertyID, const ColorRGBAf& color)
     {
-        const SetPlaces* places = Find(propertyID);
-        if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
+        const SetPlaces& places = Slot(propertyID);
+        if (places.plainVectorID == propertyID) [[likely]]
         {
-            StoreLanes(m_Places.values + places->vectorOffset, color);
+            StoreLanes(m_Places.values + places.vectorOffset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(propertyID, color);
     }
 
 private:
-    const SetPlaces* Find(int32_t propertyID) const
+    // The table is never null: without kept places it is the one entry of no plain place.
+    const SetPlaces& Slot(int32_t propertyID) const
     {
-        if (m_Places.table == nullptr)
-            return nullptr;
-        const SetPlaces* places = m_Places.table + (static_cast<uint32_t>(propertyID) & m_Places.mask);
-        return places->propertyID == propertyID ? places : nullptr;
+        return m_Places.table[static_cast<uint32_t>(propertyID) & m_Places.mask];
     }
     Material& m_Material;
     WriterPlaces m_Places;
@@ -489,11 +525,9 @@ inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
 
 inline void Material::SetFloat(PropertyHandle& handle, float value)
 {
-    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace))
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, false))
     {
-        m_SharedData->properties.SetFloatAt(handle.offset, handle.color, value);
-        if (handle.color)
-            *static_cast<float*>(handle.saved) = value;
+        m_SharedData->properties.SetFloatAt(handle.offset, false, value);
         return;
     }
     StoreFloat(handle, value);
@@ -501,15 +535,9 @@ inline void Material::SetFloat(PropertyHandle& handle, float value)
 
 inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
 {
-    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace))
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, false))
     {
-        if (!handle.color)
-        {
-            StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, color);
-            return;
-        }
-        m_SharedData->properties.SetVectorAt(handle.offset, true, color.r, color.g, color.b, color.a);
-        *static_cast<ColorRGBAf*>(handle.saved) = color;
+        StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, color);
         return;
     }
     StoreVector(handle, color.r, color.g, color.b, color.a);

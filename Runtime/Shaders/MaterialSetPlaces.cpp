@@ -6,10 +6,14 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+const Material::SetPlaces Material::kNoSetPlaces{};
 
 void Material::KeepSetPlaces(int32_t propertyID)
 {
+    static_assert(sizeof(SetPlaces) == 32, "a slot found by one shift");
     // Kept only where PropertiesToWrite would write the sheet as it is.
     const ResolvedShader& resolved = m_ResolvedShader;
     if (propertyID < 0 || !resolved.kept ||
@@ -30,6 +34,8 @@ void Material::KeepSetPlaces(int32_t propertyID)
     const ShaderPropertySheet& sheet = m_SharedData->properties;
     places = SetPlaces();
     places.propertyID = propertyID;
+    // In gamma space a colour is stored as it is set: its place stays plain.
+    const bool convertsColors = ShaderPropertySheet::ConvertsColors();
     const auto keepPlace = [&](ShaderPropertyKind kind, int32_t& offset, uint8_t none, uint8_t color) {
         const int32_t index = sheet.FindPropertyIndex(propertyID, kind);
         if (index < 0)
@@ -37,7 +43,7 @@ void Material::KeepSetPlaces(int32_t propertyID)
         const uint32_t descriptor = sheet.GetDescriptor(index);
         offset = static_cast<int32_t>(descriptor & ShaderPropertySheet::kOffsetMask);
         places.flags &= ~none;
-        if ((descriptor & ShaderPropertySheet::kColorFlag) != 0)
+        if ((descriptor & ShaderPropertySheet::kColorFlag) != 0 && convertsColors)
             places.flags |= color;
         if ((descriptor & ShaderPropertySheet::kCompanionFlag) != 0 && kind == ShaderPropertyKind::Vector)
             places.flags |= kVectorIsCompanion;
@@ -48,14 +54,19 @@ void Material::KeepSetPlaces(int32_t propertyID)
         auto found = table.find(propertyID);
         return found != table.end() ? &found->second : sink;
     };
-    places.savedFloat = savedEntry(m_SavedProperties.m_Floats, &m_UnsavedSink.r);
-    places.savedColor = savedEntry(m_SavedProperties.m_Colors, &m_UnsavedSink);
+    SavedPlaces& saved = SavedPlacesOf(places);
+    saved.savedFloat = savedEntry(m_SavedProperties.m_Floats, &m_UnsavedSink.r);
+    saved.savedColor = savedEntry(m_SavedProperties.m_Colors, &m_UnsavedSink);
     if (form != nullptr)
     {
         const dynamic_array<int32_t>& ids = form->m_StatePropertyIds;
         if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
             places.flags |= kStateProperty;
     }
+    if ((places.flags & kFloatNotPlain) == 0)
+        places.plainFloatID = propertyID;
+    if ((places.flags & kVectorNotPlain) == 0)
+        places.plainVectorID = propertyID;
 }
 
 Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector)
@@ -73,15 +84,16 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
     {
         // Its sets mark the state keys (or write the saved entry too), which the full way does:
         // the handle says so until the places move, not resolving again at every set.
-        handle.generation = m_PlaceGeneration;
-        handle.way = vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat;
+        handle.key = PropertyHandle::MakeKey(
+            m_PlaceGeneration, vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat, false);
         return handle;
     }
-    handle.generation = m_PlaceGeneration;
-    handle.way = vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace;
-    handle.color = (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0;
+    handle.key = PropertyHandle::MakeKey(m_PlaceGeneration,
+                                         vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace,
+                                         (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0);
     handle.offset = vector ? places->vectorOffset : places->floatOffset;
-    handle.saved = vector ? static_cast<void*>(places->savedColor) : static_cast<void*>(places->savedFloat);
+    const SavedPlaces& saved = SavedPlacesOf(*places);
+    handle.saved = vector ? static_cast<void*>(saved.savedColor) : static_cast<void*>(saved.savedFloat);
     return handle;
 }
 
@@ -89,18 +101,28 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
 {
     const uint32_t id = static_cast<uint32_t>(propertyID);
     if (m_SetPlaces.empty())
+    {
         m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
+        m_SavedPlaces.resize_initialized(kFirstSetPlaces, SavedPlaces());
+    }
     while (m_SetPlaces.size() < kMaxSetPlaces)
     {
         const SetPlaces& held = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
         if (held.propertyID < 0 || held.propertyID == propertyID)
             break;
         dynamic_array<SetPlaces> grown(kMemMaterial);
+        dynamic_array<SavedPlaces> grownSaved(kMemMaterial);
         grown.resize_initialized(m_SetPlaces.size() * 2, SetPlaces());
-        for (const SetPlaces& kept : m_SetPlaces)
-            if (kept.propertyID >= 0)
-                grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
+        grownSaved.resize_initialized(m_SetPlaces.size() * 2, SavedPlaces());
+        for (size_t i = 0; i < m_SetPlaces.size(); ++i)
+            if (const SetPlaces& kept = m_SetPlaces[i]; kept.propertyID >= 0)
+            {
+                const size_t to = static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1);
+                grown[to] = kept;
+                grownSaved[to] = m_SavedPlaces[i];
+            }
         m_SetPlaces.swap(grown);
+        m_SavedPlaces.swap(grownSaved);
     }
     SetPlaces& slot = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
     if (slot.propertyID >= 0 && slot.propertyID != propertyID)
@@ -108,22 +130,43 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
         // The id that loses its places takes its live values back now and loses its handles: their
         // sets would store into the live sheet alone, with no kept place to take them back.
         WriteBack(slot);
-        ++m_PlaceGeneration;
+        m_PlaceGeneration = NextPlaceGeneration();
     }
     return slot;
 }
 
+uint64_t Material::NextPlaceGeneration()
+{
+    constexpr uint64_t kStep = PropertyHandle::kWayBits + PropertyHandle::kColorBit + 1;
+    static_assert((kStep & (PropertyHandle::kWayBits | PropertyHandle::kColorBit)) == 0);
+    // Starts one step in: no handle of key 0 (none) holds.
+    static std::atomic<uint64_t> s_Generation{0};
+    return s_Generation.fetch_add(kStep, std::memory_order_relaxed) + kStep;
+}
+
 void Material::StoreFloat(PropertyHandle& handle, float value)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, true))
+    {
+        m_SharedData->properties.SetFloatAt(handle.offset, true, value);
+        *static_cast<float*>(handle.saved) = value;
+        return;
+    }
     SetFloat(handle.propertyID, value);
-    if (handle.way != PropertyHandle::Way::FullWayFloat || handle.generation != m_PlaceGeneration)
+    if (handle.key != PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::FullWayFloat, false))
         handle = ResolveFloat(handle.propertyID);
 }
 
 void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, float w)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, true))
+    {
+        m_SharedData->properties.SetVectorAt(handle.offset, true, x, y, z, w);
+        *static_cast<ColorRGBAf*>(handle.saved) = ColorRGBAf(x, y, z, w);
+        return;
+    }
     SetVectorComponents(handle.propertyID, x, y, z, w);
-    if (handle.way != PropertyHandle::Way::FullWayVector || handle.generation != m_PlaceGeneration)
+    if (handle.key != PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::FullWayVector, false))
         handle = ResolveVector(handle.propertyID);
 }
 
@@ -134,10 +177,11 @@ void Material::WriteBack(const SetPlaces& places)
     if (places.propertyID < 0 || m_SharedData == nullptr)
         return;
     const uint8_t* values = m_SharedData->properties.GetValues();
+    const SavedPlaces& saved = SavedPlacesOf(places);
     if ((places.flags & kFloatNotPlain) == 0)
-        std::memcpy(places.savedFloat, values + places.floatOffset, sizeof(float));
+        std::memcpy(saved.savedFloat, values + places.floatOffset, sizeof(float));
     if ((places.flags & kVectorNotPlain) == 0)
-        std::memcpy(places.savedColor, values + places.vectorOffset, sizeof(ColorRGBAf));
+        std::memcpy(saved.savedColor, values + places.vectorOffset, sizeof(ColorRGBAf));
 }
 
 void Material::WriteBackSetPlaces()

@@ -70,14 +70,14 @@ void SetDefaultProperties(const SerializedShader& source, ShaderPropertySheet& s
         switch (static_cast<SerializedPropertyType>(property.m_Type))
         {
         case SerializedPropertyType::Color:
-            sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), gammaOnly ? 0u : ShaderPropertySheet::kColorFlag);
+            sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), gammaOnly ? 0u : kShaderPropertyColor);
             break;
         case SerializedPropertyType::Vector:
-            sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), linear ? ShaderPropertySheet::kColorFlag : 0u);
+            sheet.SetVector(id, Vector4f(v[0], v[1], v[2], v[3]), linear ? kShaderPropertyColor : 0u);
             break;
         case SerializedPropertyType::Float:
         case SerializedPropertyType::Range:
-            sheet.SetFloat(id, linear ? ShaderPropertySheet::kColorFlag : 0u, v[0]);
+            sheet.SetFloat(id, linear ? kShaderPropertyColor : 0u, v[0]);
             break;
         case SerializedPropertyType::Texture:
         {

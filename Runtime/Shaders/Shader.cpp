@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
@@ -47,6 +48,10 @@ void RecheckStep()
 {
     Shader::RecheckQueuedShaders();
 }
+
+// Installed as the library loads, before any material keeps a colour's place.
+[[maybe_unused]] const bool s_CountsColorSpaceChanges =
+    (SetActiveColorSpaceChangeHook(&Shader::CountColorSpaceChange), true);
 } // namespace ShaderCpp
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)

@@ -56,6 +56,11 @@ Vector4f ToGamma(const Vector4f& v)
 } // namespace ShaderPropertySheetCpp
 using namespace ShaderPropertySheetCpp;
 
+bool ShaderPropertySheet::ConvertsColors()
+{
+    return IsLinear();
+}
+
 void ShaderTextureProperty::SetTexture(uint32_t id, int32_t givenDimension, int32_t value, int32_t givenFlag,
                                        int32_t propertyName)
 {

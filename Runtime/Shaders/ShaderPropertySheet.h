@@ -95,6 +95,9 @@ public:
     static constexpr uint32_t kArraySizeMask = 0x3FFu;
     // Colour values are stored in linear space while the active colour space is linear.
     static constexpr uint32_t kColorFlag = 1u << 30;
+    // Whether a kColorFlag value is converted now (the active colour space is linear): a writer that
+    // keeps a colour's place asks it, and keeps it again when GetActiveColorSpaceChanges moves.
+    static bool ConvertsColors();
     static constexpr uint32_t kCompanionFlag = 1u << 31;
     static constexpr int32_t kMaxArraySize = 1023;
     static constexpr int32_t kBoundaryCount = kShaderPropertyKindCount + 1;

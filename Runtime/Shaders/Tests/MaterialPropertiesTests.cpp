@@ -3,6 +3,8 @@
 // changes, tags, keywords, per-renderer instances and the stored form.
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Math/GammaCurves.h"
+#include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -45,8 +47,9 @@ protected:
     }
 
     // A loaded shader the null device runs (two grab passes) declaring "_Color", "_Glossiness" and
-    // "_MainTex", in the queue.
-    Shader& LoadShader(const char* name, const char* queue = "Geometry")
+    // "_MainTex", in the queue, after `leading` (which moves their places in the sheet).
+    Shader& LoadShader(const char* name, const char* queue = "Geometry",
+                       const std::vector<SerializedProperty>& leading = {})
     {
         SerializedShader form;
         form.m_Name = name;
@@ -58,6 +61,7 @@ protected:
         sub.m_Tags.tags[shadertag::Queue.id] = ShaderTag(queue).id;
         sub.m_Tags.tags[ShaderTag("RenderType").id] = ShaderTag("Opaque").id;
         form.m_SubShaders.push_back(sub);
+        form.m_PropInfo.m_Props.insert(form.m_PropInfo.m_Props.end(), leading.begin(), leading.end());
         form.m_PropInfo.m_Props.push_back(Property("_Color", SerializedPropertyType::Vector, 1.0f, 0.5f, 0.25f, 1.0f));
         form.m_PropInfo.m_Props.push_back(Property("_Glossiness", SerializedPropertyType::Range, 0.5f));
         form.m_PropInfo.m_Props.push_back(Property("_MainTex", SerializedPropertyType::Texture));
@@ -943,5 +947,273 @@ TEST_F(MaterialPropertiesTest, SavedTablesKeepEverySetWhereThePlacesGoOrChangeHa
     {
         SCOPED_TRACE(i);
         ASSERT_EQ(saved.m_Floats.at(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
+    }
+}
+
+// A handle holds for the material and the places it was resolved under. After its material's sheet
+// was laid out again (its shader destroyed, the error shader's taking over) or its shader changed, or used with
+// another material once its own was destroyed, a set through it, alone or in a writer, lands at the
+// property's place in the sheet it writes now and in its saved tables, and nowhere else
+// (AddressSanitizer sees a store past the narrower sheet's values).
+TEST_F(MaterialPropertiesTest, HandleSetsAfterTheirPlacesMovedOrOnAnotherMaterialLandAtTheNewPlaces)
+{
+    const int32_t leadFloat = FastPropertyName::ToID("_HandlePlacesLeadFloat");
+    const int32_t leadVector = FastPropertyName::ToID("_HandlePlacesLeadVector");
+    std::vector<SerializedProperty> leading;
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string suffix = i == 0 ? "" : std::to_string(i);
+        leading.push_back(
+            Property(("_HandlePlacesLeadFloat" + suffix).c_str(), SerializedPropertyType::Float, 0.0625f));
+        leading.push_back(Property(("_HandlePlacesLeadVector" + suffix).c_str(), SerializedPropertyType::Vector,
+                                   0.0625f, 0.0625f, 0.0625f, 0.0625f));
+    }
+    Shader& wide = LoadShader("Test/MaterialHandlePlacesWide", "Geometry", leading);
+    Shader& wideError = LoadShader("Test/MaterialHandlePlacesWideError", "Geometry", leading);
+    ErrorShaderInstalled installed(wideError);
+    ASSERT_EQ(Shader::GetDefaultShader(), &wideError);
+    enum class Change
+    {
+        ShaderDestroyed,
+        ShaderChanged,
+        AnotherMaterial,
+    };
+    const struct
+    {
+        const char* name;
+        Change change;
+    } changes[] = {{"its shader destroyed, the sheet rebuilt for the wider error shader", Change::ShaderDestroyed},
+                   {"its shader changed to a wider one", Change::ShaderChanged},
+                   {"used with another material, its own destroyed", Change::AnotherMaterial}};
+    for (const auto& c : changes)
+        for (const bool inWriter : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (inWriter ? ", in a writer" : ", alone"));
+            Shader& narrow = LoadShader("Test/MaterialHandlePlacesNarrow");
+            Material* resolved = Material::CreateMaterial(
+                "Resolved", c.change == Change::AnotherMaterial ? &wide : &narrow);
+            Keep(resolved);
+            Material::PropertyHandle glossHandle = resolved->ResolveFloat(gloss);
+            Material::PropertyHandle colorHandle = resolved->ResolveVector(color);
+            resolved->SetFloat(glossHandle, 0.25f);
+            resolved->SetColor(colorHandle, ColorRGBAf(0.25f, 0.0f, 0.0f, 1.0f));
+            Material* used = resolved;
+            if (c.change == Change::ShaderDestroyed)
+                DestroySingleObject(&narrow);
+            else if (c.change == Change::ShaderChanged)
+                resolved->SetShader(&wide);
+            else
+            {
+                DestroySingleObject(resolved);
+                used = &MakeMaterial(narrow);
+                used->SetFloat(gloss, 0.125f);
+                used->SetFloat(gloss, 0.125f);
+            }
+            for (const float value : {0.5f, 0.75f}) // the first set finds the new places, the second stores there
+            {
+                const ColorRGBAf colorValue(value, 1.0f, 0.0f, 1.0f);
+                if (inWriter)
+                {
+                    Material::PropertyWriter writer(*used);
+                    writer.SetFloat(glossHandle, value);
+                    writer.SetColor(colorHandle, colorValue);
+                }
+                else
+                {
+                    used->SetFloat(glossHandle, value);
+                    used->SetColor(colorHandle, colorValue);
+                }
+            }
+            const ColorRGBAf last(0.75f, 1.0f, 0.0f, 1.0f);
+            EXPECT_EQ(used->GetFloat(gloss), 0.75f);
+            EXPECT_EQ(used->GetColor(color), last);
+            EXPECT_EQ(used->GetSavedProperties().m_Floats.at(gloss), 0.75f);
+            EXPECT_EQ(used->GetSavedProperties().m_Colors.at(color), last);
+            ASSERT_EQ(used->HasFloat(leadFloat), c.change != Change::AnotherMaterial) << "the wider layout";
+            if (c.change != Change::AnotherMaterial)
+            {
+                EXPECT_EQ(used->GetFloat(leadFloat), 0.0625f) << "a property the old places named";
+                EXPECT_EQ(used->GetVector(leadVector), Vector4f(0.0625f, 0.0625f, 0.0625f, 0.0625f));
+            }
+            EXPECT_EQ(used->GetTextureScaleAndOffset(mainTex), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        }
+}
+
+
+// A writer's set by id stores at the id's slot alone while its place is plain: a render state's value
+// (its sets mark the state keys) and a texture's scale-offset vector (which the texture placement
+// setters write into the sheet alone) go the full way at every set, as the material's own sets do.
+TEST_F(MaterialPropertiesTest, WriterSetsByIdOfPlacesThatAreNotPlainGoTheFullWay)
+{
+    Shader& shader = LoadShader("Test/MaterialWriterNotPlain");
+    shader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    Material& material = MakeMaterial(shader);
+    Material& byMaterial = MakeMaterial(shader);
+    const int32_t scaleOffset = FastPropertyName::ToID("_MainTex_ST");
+    for (const float value : {0.25f, 0.5f, 0.75f})
+    {
+        SCOPED_TRACE(value);
+        material.AcquireSharedMaterialData()->Release();
+        ASSERT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr);
+        const ColorRGBAf placement(value, 2.0f, 0.5f, 0.25f);
+        {
+            Material::PropertyWriter writer(material);
+            writer.SetFloat(gloss, value);
+            writer.SetColor(scaleOffset, placement);
+        }
+        byMaterial.SetFloat(gloss, value);
+        byMaterial.SetColor(scaleOffset, placement);
+        EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+        EXPECT_EQ(material.GetFloat(gloss), value);
+        EXPECT_EQ(material.GetTextureScaleAndOffset(mainTex), byMaterial.GetTextureScaleAndOffset(mainTex));
+        EXPECT_EQ(material.GetVector(scaleOffset), byMaterial.GetVector(scaleOffset));
+        EXPECT_TRUE(material.GetSavedProperties().m_Floats == byMaterial.GetSavedProperties().m_Floats);
+        EXPECT_TRUE(material.GetSavedProperties().m_Colors == byMaterial.GetSavedProperties().m_Colors);
+    }
+}
+
+namespace
+{
+// The serialized property flags: stored in gamma space (never converted), converted as a colour.
+constexpr uint32_t kSerializedGamma = 1u << 4;
+constexpr uint32_t kSerializedLinear = 1u << 5;
+
+SerializedProperty Flagged(SerializedProperty property, uint32_t flags)
+{
+    property.m_Flags = flags;
+    return property;
+}
+
+// The four components as the sheet stores them: bytes at the property's place.
+Vector4f StoredVector(Material& material, int32_t id)
+{
+    const ShaderPropertySheet& sheet = material.GetProperties();
+    Vector4f stored;
+    std::memcpy(&stored, sheet.GetValueData(sheet.FindPropertyIndex(id, ShaderPropertyKind::Vector)), sizeof(stored));
+    return stored;
+}
+
+float StoredFloat(Material& material, int32_t id)
+{
+    const ShaderPropertySheet& sheet = material.GetProperties();
+    float stored;
+    std::memcpy(&stored, sheet.GetValueData(sheet.FindPropertyIndex(id, ShaderPropertyKind::Float)), sizeof(stored));
+    return stored;
+}
+} // namespace
+
+// A shader's colour defaults (a Color, a Vector or Float marked linear) are colours of the sheet: in
+// linear space they are stored converted and read back as given; a gamma-only colour never converts.
+// Every later set, by id, handle or writer, stores as the full way would, also after the colour space
+// changed while the material kept the places.
+TEST_F(MaterialPropertiesTest, ColourDefaultsAndTheirSetsConvertInLinearSpaceOnly)
+{
+    const int32_t tint = FastPropertyName::ToID("_Tint");
+    const int32_t linearVector = FastPropertyName::ToID("_LinearVector");
+    const int32_t linearFloat = FastPropertyName::ToID("_LinearFloat");
+    const int32_t gammaTint = FastPropertyName::ToID("_GammaTint");
+    const std::vector<SerializedProperty> leading = {
+        Property("_Tint", SerializedPropertyType::Color, 0.5f, 0.25f, 1.0f, 0.5f),
+        Flagged(Property("_LinearVector", SerializedPropertyType::Vector, 0.25f, 0.5f, 0.75f, 0.5f), kSerializedLinear),
+        Flagged(Property("_LinearFloat", SerializedPropertyType::Float, 0.5f), kSerializedLinear),
+        Flagged(Property("_GammaTint", SerializedPropertyType::Color, 0.5f, 0.5f, 0.5f, 0.5f), kSerializedGamma)};
+    const struct
+    {
+        const char* name;
+        int32_t id;
+        bool isFloat;
+        bool converts; // in linear space
+        Vector4f defaultValue;
+    } properties[] = {{"a Color", tint, false, true, Vector4f(0.5f, 0.25f, 1.0f, 0.5f)},
+                      {"a Vector marked linear", linearVector, false, true, Vector4f(0.25f, 0.5f, 0.75f, 0.5f)},
+                      {"a Float marked linear", linearFloat, true, true, Vector4f(0.5f, 0.0f, 0.0f, 0.0f)},
+                      {"a gamma-only Color", gammaTint, false, false, Vector4f(0.5f, 0.5f, 0.5f, 0.5f)},
+                      {"a plain Vector", color, false, false, Vector4f(1.0f, 0.5f, 0.25f, 1.0f)}};
+    const auto expectHolds = [&](Material& material, const auto& p, bool linear, const Vector4f& given) {
+        const bool convert = linear && p.converts;
+        const Vector4f stored(convert ? GammaToLinearSpace(given.x) : given.x,
+                              convert && !p.isFloat ? GammaToLinearSpace(given.y) : given.y,
+                              convert && !p.isFloat ? GammaToLinearSpace(given.z) : given.z, given.w);
+        if (p.isFloat)
+        {
+            EXPECT_NEAR(material.GetFloat(p.id), given.x, 1e-5f);
+            EXPECT_FLOAT_EQ(StoredFloat(material, p.id), stored.x);
+            return;
+        }
+        const Vector4f read = material.GetVector(p.id);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(read[i], given[i], 1e-5f) << "component " << i;
+            EXPECT_FLOAT_EQ(StoredVector(material, p.id)[i], stored[i]) << "component " << i;
+        }
+    };
+    const auto set = [](Material& material, const auto& p, const Vector4f& v) {
+        if (p.isFloat)
+            material.SetFloat(p.id, v.x);
+        else
+            material.SetColor(p.id, ColorRGBAf(v.x, v.y, v.z, v.w));
+    };
+    const auto setByHandle = [](Material& material, const auto& p, const Vector4f& v) {
+        Material::PropertyHandle handle = p.isFloat ? material.ResolveFloat(p.id) : material.ResolveVector(p.id);
+        for (int round = 0; round < 2; ++round)
+        {
+            if (p.isFloat)
+                material.SetFloat(handle, v.x);
+            else
+                material.SetColor(handle, ColorRGBAf(v.x, v.y, v.z, v.w));
+        }
+    };
+    const auto setByWriter = [](Material& material, const auto& p, const Vector4f& v) {
+        Material::PropertyHandle handle = p.isFloat ? material.ResolveFloat(p.id) : material.ResolveVector(p.id);
+        for (int round = 0; round < 2; ++round)
+        {
+            Material::PropertyWriter writer(material);
+            if (p.isFloat)
+            {
+                writer.SetFloat(p.id, v.x);
+                writer.SetFloat(handle, v.x);
+            }
+            else
+            {
+                writer.SetColor(p.id, ColorRGBAf(v.x, v.y, v.z, v.w));
+                writer.SetColor(handle, ColorRGBAf(v.x, v.y, v.z, v.w));
+            }
+        }
+    };
+    const Vector4f first(0.75f, 0.125f, 0.375f, 0.25f);
+    const Vector4f second(0.625f, 0.875f, 0.0625f, 0.75f);
+    for (const bool linear : {false, true})
+    {
+        SCOPED_TRACE(linear ? "linear space" : "gamma space");
+        for (const auto& p : properties)
+        {
+            SCOPED_TRACE(p.name);
+            Material* material = nullptr;
+            Material::PropertyHandle handle;
+            {
+                ScopedActiveColorSpace space(linear ? 1 : 0);
+                material = &MakeMaterial(LoadShader("Test/MaterialColourDefaults", "Geometry", leading));
+                expectHolds(*material, p, linear, p.defaultValue);
+                set(*material, p, first); // keeps the places
+                set(*material, p, second); // stores at them
+                expectHolds(*material, p, linear, second);
+                setByHandle(*material, p, first);
+                expectHolds(*material, p, linear, first);
+                setByWriter(*material, p, second);
+                expectHolds(*material, p, linear, second);
+                handle = p.isFloat ? material->ResolveFloat(p.id) : material->ResolveVector(p.id);
+            }
+            // The other space with the places and a handle kept in this one: they are not used as kept.
+            ScopedActiveColorSpace other(linear ? 0 : 1);
+            if (p.isFloat)
+                material->SetFloat(handle, first.x);
+            else
+                material->SetColor(handle, ColorRGBAf(first.x, first.y, first.z, first.w));
+            expectHolds(*material, p, !linear, first);
+            set(*material, p, second);
+            expectHolds(*material, p, !linear, second);
+            setByWriter(*material, p, first);
+            expectHolds(*material, p, !linear, first);
+        }
     }
 }
