@@ -344,11 +344,13 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const NativeGUICo
     textColor = HalvedWhenDisabled(textColor, state);
     const GUIImagePosition position = GetImagePosition();
 
+    // Snapped once: the text's layout rect and the content's placement start from the same rect.
+    const Rectf contentRect = SnapRectToPixels(PadRect(rect, m_Padding));
     TextRendering::TextMeshGenerator* layout = nullptr;
     Vector2f textSize(0.0f, 0.0f);
     if (position != GUIImagePosition::ImageAlone && content.text.GetLength() != 0)
     {
-        layout = LayoutForDrawing(state, rect, content, textColor);
+        layout = LayoutInContentRect(state, contentRect, content, textColor);
         if (layout != nullptr)
             textSize = GetTextRenderingModule()->GetTextSize(*layout);
     }
@@ -356,7 +358,6 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const NativeGUICo
     const Vector2f imageSize = image != nullptr ? Vector2f(static_cast<float>(image->GetDataWidth()),
                                                            static_cast<float>(image->GetDataHeight()))
                                                 : Vector2f(0.0f, 0.0f);
-    const Rectf contentRect = SnapRectToPixels(PadRect(rect, m_Padding));
     GUIContentLayout placed = LayoutContent(contentRect, imageSize, textSize);
     placed.textRect = SnapRectToPixels(placed.textRect);
 

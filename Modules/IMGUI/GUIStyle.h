@@ -148,6 +148,11 @@ struct GUIStyle : GUIStyleFields<GUIStyleState, GUIFontReference>
                                                          const NativeGUIContent& content) const;
     TextRendering::TextMeshGenerator* LayoutForDrawing(const GUIState& state, const Rectf& rect,
                                                        const NativeGUIContent& content, const ColorRGBAf& color) const;
+    // The same from the padded rect already snapped to pixels (a draw snaps it once for the text and the
+    // content's placement).
+    TextRendering::TextMeshGenerator* LayoutInContentRect(const GUIState& state, const Rectf& contentRect,
+                                                          const NativeGUIContent& content,
+                                                          const ColorRGBAf& color) const;
     Vector2f CalcSize(const GUIState& state, const NativeGUIContent& content) const;
     Vector2f CalcSizeWithConstraints(const GUIState& state, const NativeGUIContent& content,
                                      Vector2f constraints) const;

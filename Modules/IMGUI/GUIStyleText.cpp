@@ -185,13 +185,18 @@ TextRendering::TextMeshGenerator* GetGUITextLayout(const Rectf& rect, const Nati
 
 namespace GUIStyleTextCpp
 {
-// The layout rect: padded, snapped, and its width rounded up to a multiple of 1/128 so that widths a
-// hair apart share one cached layout.
+// The layout rect of a padded rect snapped to pixels: its width rounded up to a multiple of 1/128 so
+// that widths a hair apart share one cached layout.
+Rectf LayoutRectOfContent(Rectf contentRect)
+{
+    contentRect.width = std::ceil(contentRect.width * 128.0f) / 128.0f;
+    return contentRect;
+}
+
+// The layout rect: padded, snapped, and its width rounded as above.
 Rectf LayoutRect(const Rectf& rect, const RectOffset& padding)
 {
-    Rectf padded = SnapRectToPixels(PadRect(rect, padding));
-    padded.width = std::ceil(padded.width * 128.0f) / 128.0f;
-    return padded;
+    return LayoutRectOfContent(SnapRectToPixels(PadRect(rect, padding)));
 }
 
 // The size the text module is asked for: the style's own size, or 0 for the font's (asking a font
@@ -216,9 +221,16 @@ TextRendering::TextMeshGenerator* GUIStyle::LayoutForDrawing(const GUIState& sta
                                                              const NativeGUIContent& content,
                                                              const ColorRGBAf& color) const
 {
+    return LayoutInContentRect(state, SnapRectToPixels(PadRect(rect, m_Padding)), content, color);
+}
+
+TextRendering::TextMeshGenerator* GUIStyle::LayoutInContentRect(const GUIState& state, const Rectf& contentRect,
+                                                                const NativeGUIContent& content,
+                                                                const ColorRGBAf& color) const
+{
     using namespace GUIStyleTextCpp;
-    return GetGUITextLayout(LayoutRect(rect, m_Padding), content, GetFont(), m_Alignment, m_WordWrap, m_RichText, color,
-                            RequestedFontSize(*this), PixelScale(state), GetImagePosition(), m_FontStyle);
+    return GetGUITextLayout(LayoutRectOfContent(contentRect), content, GetFont(), m_Alignment, m_WordWrap, m_RichText,
+                            color, RequestedFontSize(*this), PixelScale(state), GetImagePosition(), m_FontStyle);
 }
 
 void SetGUIStyleTextObserver(GUIStyleTextObserver observer, void* userData)

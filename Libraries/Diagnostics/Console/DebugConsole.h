@@ -175,12 +175,13 @@ private:
     float MemberRowHeight(ScriptRuntime::Ref<InspectedComponent> component, ScriptRuntime::Ref<System::String> name,
                           ScriptRuntime::Ref<System::String> valueText);
     // The same from the row's text (its value text behind the value prefix), as a record keeps it.
-    SCRIPT_HIDDEN void DrawMemberRowText(ScriptRuntime::Ref<InspectedComponent> component,
-                                         ScriptRuntime::Ref<System::String> name,
-                                         ScriptRuntime::Ref<System::String> rowText, DebugGuiLayout& layout);
-    SCRIPT_HIDDEN float MemberRowTextHeight(ScriptRuntime::Ref<InspectedComponent> component,
-                                            ScriptRuntime::Ref<System::String> name,
-                                            ScriptRuntime::Ref<System::String> rowText);
+    // They take the references in place: each runs for every row twice a pass.
+    SCRIPT_HIDDEN void DrawMemberRowText(const ScriptRuntime::Ref<InspectedComponent>& component,
+                                         const ScriptRuntime::Ref<System::String>& name,
+                                         const ScriptRuntime::Ref<System::String>& rowText, DebugGuiLayout& layout);
+    SCRIPT_HIDDEN float MemberRowTextHeight(const ScriptRuntime::Ref<InspectedComponent>& component,
+                                            const ScriptRuntime::Ref<System::String>& name,
+                                            const ScriptRuntime::Ref<System::String>& rowText);
     // The button, a row per parameter and the result row of a callable method.
     DebugGuiLayout DrawMethod(ScriptRuntime::Ref<InspectedComponent> component,
                               ScriptRuntime::Ref<DebugMethodEntry> method, DebugGuiLayout layout);

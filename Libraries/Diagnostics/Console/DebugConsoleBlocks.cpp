@@ -281,8 +281,8 @@ void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> 
     DrawMemberRowText(component, name, DebugConsoleBlocksCpp::RowText(valueText), layout);
 }
 
-void DebugConsole::DrawMemberRowText(Ref<InspectedComponent> component, Ref<String> name, Ref<String> rowText,
-                                     DebugGuiLayout& layout)
+void DebugConsole::DrawMemberRowText(const Ref<InspectedComponent>& component, const Ref<String>& name,
+                                     const Ref<String>& rowText, DebugGuiLayout& layout)
 {
     const Rect row = DebugGuiLayout::NextRow(layout, DebugConsoleBlocksCpp::RowHeight(rowText));
     const float nameWidth = QuarnEngine::Mathf::Min(component->nameWidth, kNameColumnShare * row.get_width());
@@ -296,7 +296,8 @@ float DebugConsole::MemberRowHeight(Ref<InspectedComponent> component, Ref<Strin
     return MemberRowTextHeight(component, name, DebugConsoleBlocksCpp::RowText(valueText));
 }
 
-float DebugConsole::MemberRowTextHeight(Ref<InspectedComponent> component, Ref<String> name, Ref<String> rowText)
+float DebugConsole::MemberRowTextHeight(const Ref<InspectedComponent>& component, const Ref<String>& name,
+                                        const Ref<String>& rowText)
 {
     const float nameWidth = QuarnEngine::Mathf::Ceil(
         DebugConsoleBlocksCpp::WidthIn(DebugGuiStyles::get_MemberName(), SharedContent(), name));

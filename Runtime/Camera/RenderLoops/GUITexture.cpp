@@ -310,7 +310,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
                     const Vector4f& borderWidths, const Vector4f& cornerRadiuses, Material* material, int32_t pass)
 {
     using namespace GUITextureCpp;
-    const GUITextureMaterials builtins = GetGUITextureMaterials();
+    // The built-in material is resolved only for a draw that takes it: a miss searches the shaders by
+    // name, and the GUI's own draws pass their material.
+    Material* drawMaterial = material != nullptr ? material : GetGUITextureMaterials().texture;
     QUARN_FAIL_RETURN_VOID_IF(texture == nullptr, "DrawGUITexture: texture is null");
     GfxDevice& device = GetGfxDevice();
     DynamicVBO* vbo = device.GetDynamicVBO();
@@ -327,7 +329,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     vbo->ReleaseChunk(vertexCount, vertexCount == kGUITextureQuadVertexCount ? kGUITextureQuadIndexCount
                                                                               : kGUITextureGridIndexCount);
 
-    Material* drawMaterial = material != nullptr ? material : builtins.texture;
     // The chunk written above is then never drawn.
     QUARN_FAIL_RETURN_VOID_IF(drawMaterial == nullptr, "DrawGUITexture: material is null");
     SetGUITextureProperties(*drawMaterial, *texture);
