@@ -6146,6 +6146,11 @@ void Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPosition2D_Injected));
 }
 
+void Register_QuarnEngine_Transform__Internal_WriteBackPose2D_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::Internal_WriteBackPose2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPose2D_Injected));
+}
+
 void Register_QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::Internal_GetWriteBackWatchedChanges", reinterpret_cast<const void*>(&TransformBindings::Internal_GetWriteBackWatchedChanges));
@@ -7603,6 +7608,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__IsChildOf();
     Register_QuarnEngine_Transform__get_hasChanged();
     Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected();
+    Register_QuarnEngine_Transform__Internal_WriteBackPose2D_Injected();
     Register_QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges();
     Register_QuarnEngine_Transform__GetSiblingIndex();
     Register_QuarnEngine_Transform__get_childCount();

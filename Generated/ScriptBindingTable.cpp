@@ -1276,6 +1276,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Transform::IsChildOf", reinterpret_cast<const void*>(&TransformBindings::IsChildOf)},
     {"QuarnEngine.Transform::get_hasChanged", reinterpret_cast<const void*>(&TransformBindings::get_hasChanged)},
     {"QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPosition2D_Injected)},
+    {"QuarnEngine.Transform::Internal_WriteBackPose2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPose2D_Injected)},
     {"QuarnEngine.Transform::Internal_GetWriteBackWatchedChanges", reinterpret_cast<const void*>(&TransformBindings::Internal_GetWriteBackWatchedChanges)},
     {"QuarnEngine.Transform::GetSiblingIndex", reinterpret_cast<const void*>(&TransformBindings::GetSiblingIndex)},
     {"QuarnEngine.Transform::get_childCount", reinterpret_cast<const void*>(&TransformBindings::get_childCount)},

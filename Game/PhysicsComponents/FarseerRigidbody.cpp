@@ -114,6 +114,11 @@ float FarseerRigidbody::WriteBackPosition(Vector2 position)
     return TransformMirror::SignOf(m_WriteBack.rotation);
 }
 
+void FarseerRigidbody::WriteBackPose(Vector2 position, float degrees)
+{
+    m_AppliedAngle = CachedTransform().WriteBackPose2D(position, degrees, m_AppliedAngle, m_WriteBack);
+}
+
 Vector2 FarseerRigidbody::get_velocity()
 {
     EnsureBody();

@@ -140,6 +140,8 @@ public:
     SCRIPT_HIDDEN QuarnEngine::Transform& CachedTransform();
     // The transform's world position becomes (x, y, its z); answers the transform's mirror sign after it.
     SCRIPT_HIDDEN float WriteBackPosition(Vector2 position);
+    // WriteBackPosition, then ApplyAngle(degrees / the mirror sign after it), in one call on the transform.
+    SCRIPT_HIDDEN void WriteBackPose(Vector2 position, float degrees);
 
 private:
     // EnsureBody, then the body; a null-reference failure when none could be made.

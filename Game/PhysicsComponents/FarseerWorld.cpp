@@ -308,8 +308,7 @@ void FarseerWorld::WriteBack(FarseerRigidbody& owner, GamePhysics::Body& body)
 {
     // A body at rest under a transform nothing else moved is not written again (its write would store
     // nothing); its angle is still applied, which changes nothing unless the applied angle did.
-    const float mirrorSign = owner.WriteBackPosition(body.get_Position());
-    owner.ApplyAngle(body.get_Rotation() * FarseerRigidbody::kRadiansToDegrees / mirrorSign);
+    owner.WriteBackPose(body.get_Position(), body.get_Rotation() * FarseerRigidbody::kRadiansToDegrees);
     ++m_BodiesWrittenBack;
 }
 } // namespace Brenvik

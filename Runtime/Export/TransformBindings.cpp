@@ -60,6 +60,12 @@ bool Internal_WriteBackPosition2D_Injected(ScriptingObjectPtr self, const Vector
     return Self(self).WriteBackPosition2D(*position, *state);
 }
 
+float Internal_WriteBackPose2D_Injected(ScriptingObjectPtr self, const Vector2f* position, float zDegrees,
+                                        float appliedDegrees, TransformWriteBack* state)
+{
+    return Self(self).WriteBackPose2D(*position, zDegrees, appliedDegrees, *state);
+}
+
 int32_t Internal_GetWriteBackWatchedChanges()
 {
     return static_cast<int32_t>(Transform::GetWriteBackWatchedChanges());

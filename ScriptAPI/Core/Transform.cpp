@@ -32,6 +32,7 @@ QUARN_TRANSFORM_NATIVE(get_worldToLocalMatrix_Injected);
 QUARN_TRANSFORM_NATIVE(get_localToWorldMatrix_Injected);
 QUARN_TRANSFORM_NATIVE(get_hasChanged);
 QUARN_TRANSFORM_NATIVE(Internal_WriteBackPosition2D_Injected);
+QUARN_TRANSFORM_NATIVE(Internal_WriteBackPose2D_Injected);
 QUARN_TRANSFORM_NATIVE(Internal_GetWriteBackWatchedChanges);
 QUARN_TRANSFORM_NATIVE(set_hasChanged);
 QUARN_TRANSFORM_NATIVE(RotateAroundInternal_Injected);
@@ -121,6 +122,12 @@ bool Transform::WriteBackPosition2D(Vector2 position, TransformWriteBack& state)
 {
     return s_Internal_WriteBackPosition2D_Injected.Get()(this, reinterpret_cast<const Vector2f*>(&position),
                                                          reinterpret_cast<::TransformWriteBack*>(&state));
+}
+
+float Transform::WriteBackPose2D(Vector2 position, float zDegrees, float appliedDegrees, TransformWriteBack& state)
+{
+    return s_Internal_WriteBackPose2D_Injected.Get()(this, reinterpret_cast<const Vector2f*>(&position), zDegrees,
+                                                     appliedDegrees, reinterpret_cast<::TransformWriteBack*>(&state));
 }
 
 uint32_t Transform::GetWriteBackWatchedChanges()

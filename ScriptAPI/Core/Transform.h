@@ -79,6 +79,11 @@ public:
     // state wrote this transform last with the same x and y and nothing changed the transform or its
     // parents since, as the write would then store nothing. Not a script member.
     SCRIPT_HIDDEN bool WriteBackPosition2D(Vector2 position, TransformWriteBack& state);
+    // WriteBackPosition2D, then Rotate(0, 0, zDegrees - appliedDegrees) unless the two are equal, with
+    // zDegrees taken the other way round on a transform turned over (its +z pointing away): one call for
+    // a 2D body's pose. Returns the degrees applied after it. Not a script member.
+    SCRIPT_HIDDEN float WriteBackPose2D(Vector2 position, float zDegrees, float appliedDegrees,
+                                        TransformWriteBack& state);
     // Changes since start-up that may have moved or turned a transform some write-back wrote (the
     // write-backs' own writes included): the same count as after a write-back's last writes means that
     // none of the transforms it wrote moved since. Not a script member.

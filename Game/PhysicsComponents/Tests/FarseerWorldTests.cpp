@@ -1,15 +1,18 @@
 // The world owner and rigid bodies together: registration order and the sort, bodies falling with their
-// poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
+// poses written back (mirrored objects included; the pose in one call equal to the position write and
+// the turn), teardown restoring saved poses, bodies on demand and
 // the world version, settings stored without a body, the mass rules, the transform sync going on
 // past a component that has no body and writing back only the bodies that moved, and the registration
 // lists keeping their order as entries leave.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/TransformMirror.h"
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -364,6 +367,103 @@ TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWa
         EXPECT_NEAR(own->get_localEulerAngles().z, expected, 1e-3f);
         TearDown();
         SetUp();
+    }
+}
+
+// A body's pose in one call on its transform (Transform.WriteBackPose2D) against the two calls it stands
+// for (the position write, then Rotate about the own z by the angle's change after the mirror sign): the
+// same bits in the transform and the write-back state, step after step, under turned, scaled and turned-over
+// holders and when a script moved or turned the transform between two steps.
+TEST_F(FarseerWorldTest, APoseWrittenInOneCallEqualsThePositionWriteAndTheTurnBitForBit)
+{
+    struct Step
+    {
+        Vector2 position;
+        float degrees;            // the body's angle
+        bool scriptMoves = false; // a script moves and turns the transform before this step's write
+    };
+    struct Case
+    {
+        const char* name;
+        Quaternion holderRotation;
+        Vector3 holderScale;
+        float startDegrees; // the transform's own z angle, and the angle applied, before the first step
+        std::vector<Step> steps;
+    };
+    const Quaternion none = Quaternion::get_identity();
+    const Vector3 unit{1.0f, 1.0f, 1.0f};
+    const Quaternion overY = Quaternion::AngleAxis(180.0f, Vector3{0.0f, 1.0f, 0.0f});
+    const Case cases[] = {
+        {"across 0", none, unit, -0.5f, {{{0.0f, 1.0f}, 0.25f}, {{0.1f, 0.9f}, -0.125f}, {{0.1f, 0.9f}, 0.0f}}},
+        {"across +-180",
+         none,
+         unit,
+         179.5f,
+         {{{2.0f, 1.0f}, -179.75f}, {{2.0f, 1.0f}, 180.0f}, {{2.5f, 1.0f}, -180.0f}}},
+        {"same angle, new place", none, unit, 30.0f, {{{1.0f, 1.0f}, 30.0f}, {{1.5f, 1.0f}, 30.0f}}},
+        {"turned holder",
+         Quaternion::Euler(0.0f, 0.0f, 37.0f),
+         unit,
+         10.0f,
+         {{{1.0f, 2.0f}, 12.5f}, {{1.25f, 2.0f}, -170.0f}}},
+        {"scaled holder", none, Vector3{2.0f, 0.5f, 1.0f}, 0.0f, {{{1.0f, 2.0f}, 45.0f}, {{1.0f, 2.5f}, 90.5f}}},
+        {"turned-over holder", overY, unit, 20.0f, {{{-1.0f, 2.0f}, 25.0f}, {{-1.0f, 2.0f}, -155.0f}}},
+        {"tilted and scaled holder",
+         Quaternion::Euler(20.0f, 0.0f, 15.0f),
+         Vector3{1.5f, 1.0f, 3.0f},
+         5.0f,
+         {{{0.5f, 0.5f}, 7.0f}, {{0.75f, 0.5f}, 9.0f}}},
+        {"moved by a script that step",
+         none,
+         unit,
+         0.0f,
+         {{{1.0f, 1.0f}, 10.0f}, {{1.0f, 1.0f}, 10.0f, true}, {{1.0f, 1.25f}, 20.0f, true}}},
+    };
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    auto sameRotation = [&](Quaternion a, Quaternion b)
+    { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); };
+    auto sameVector = [&](Vector3 a, Vector3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::Transform> own[2];
+        QuarnEngine::TransformWriteBack state[2]{};
+        float applied[2] = {c.startDegrees, c.startDegrees};
+        for (Ref<QuarnEngine::Transform>& transform : own)
+        {
+            Ref<QuarnEngine::GameObject> holder = Make("holder");
+            holder->get_transform()->set_rotation(c.holderRotation);
+            holder->get_transform()->set_localScale(c.holderScale);
+            transform = Make("own", holder)->get_transform();
+            transform->set_localPosition(Vector3{0.0f, 0.0f, 0.5f});
+            transform->set_localRotation(Quaternion::Euler(0.0f, 0.0f, c.startDegrees));
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            if (step.scriptMoves)
+                for (Ref<QuarnEngine::Transform>& transform : own)
+                {
+                    transform->set_position(Vector3{4.0f, -3.0f, 0.25f});
+                    transform->Rotate(0.0f, 0.0f, 33.0f);
+                }
+            own[0]->WriteBackPosition2D(step.position, state[0]);
+            const float degrees = step.degrees / Brenvik::TransformMirror::SignOf(state[0].rotation);
+            if (degrees != applied[0])
+            {
+                own[0]->Rotate(0.0f, 0.0f, degrees - applied[0]);
+                applied[0] = degrees;
+            }
+            applied[1] = own[1]->WriteBackPose2D(step.position, step.degrees, applied[1], state[1]);
+            EXPECT_TRUE(same(applied[1], applied[0]));
+            EXPECT_TRUE(sameRotation(own[1]->get_localRotation(), own[0]->get_localRotation()));
+            EXPECT_TRUE(sameVector(own[1]->get_localPosition(), own[0]->get_localPosition()));
+            EXPECT_TRUE(sameRotation(state[1].rotation, state[0].rotation));
+            EXPECT_TRUE(same(state[1].position.x, state[0].position.x) &&
+                        same(state[1].position.y, state[0].position.y));
+            EXPECT_FLOAT_EQ(own[1]->get_position().x, step.position.x);
+        }
     }
 }
 

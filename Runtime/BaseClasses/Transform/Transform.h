@@ -283,6 +283,11 @@ public:
     // nothing moved it since: the write would store nothing. The rotation is read again only when the
     // rotation stamp says it may have changed.
     bool WriteBackPosition2D(const Vector2f& position, TransformWriteBack& state);
+    // WriteBackPosition2D, then the turn about the own z from appliedDegrees to zDegrees as seen from +z
+    // (a transform whose world rotation turns +z away turns the other way), as Rotate(0, 0, the
+    // difference) in its own space does; none when the angle is the one applied. Returns the degrees
+    // applied after it, the angle the next write-back starts from.
+    float WriteBackPose2D(const Vector2f& position, float zDegrees, float appliedDegrees, TransformWriteBack& state);
 
 protected:
     ~Transform() override = default;

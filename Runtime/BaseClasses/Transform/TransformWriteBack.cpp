@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Math/EulerConversion.h"
 
 #include <bit>
 
@@ -16,6 +17,9 @@ TransformChangeSystemHandle s_RotationSystem = -1;
 // Followed only by transforms a write-back wrote; its changes are counted, never kept (the bits it
 // leaves are cleared by each write).
 TransformChangeSystemHandle s_WatchSystem = -1;
+
+// The script API's degree-to-radian factor (Quaternion.Euler), for the same turns.
+constexpr float kDegreesToRadians = 0.0174532924f;
 
 uint64_t Bit(TransformChangeSystemHandle system)
 {
@@ -120,4 +124,21 @@ bool Transform::WriteBackPosition2D(const Vector2f& position, TransformWriteBack
     state.transformID = stamped ? GetInstanceID() : 0;
     m_LastWriteBack = &state;
     return wrote;
+}
+
+float Transform::WriteBackPose2D(const Vector2f& position, float zDegrees, float appliedDegrees,
+                                 TransformWriteBack& state)
+{
+    using namespace TransformWriteBackCpp;
+    WriteBackPosition2D(position, state);
+    const Quaternionf& q = state.rotation;
+    const float forwardZ = 1.0f - (q.x * (q.x * 2.0f) + q.y * (q.y * 2.0f));
+    const float degrees = zDegrees / (forwardZ < 0.0f ? -1.0f : 1.0f);
+    if (degrees == appliedDegrees)
+        return appliedDegrees;
+    // The same operations as the script API's Rotate in its own space, so both give the same bits.
+    const Vector3f turn(0.0f * kDegreesToRadians, 0.0f * kDegreesToRadians,
+                        (degrees - appliedDegrees) * kDegreesToRadians);
+    SetLocalRotation(GetLocalRotation() * EulerToQuaternion(turn, EulerOrder::ZXY));
+    return degrees;
 }

@@ -171,7 +171,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Time", 13},
     {"QuarnEngine.TouchScreenKeyboard", 11},
     {"QuarnEngine.TrailRenderer", 1},
-    {"QuarnEngine.Transform", 35},
+    {"QuarnEngine.Transform", 36},
     {"QuarnEngine.Q2D.SpriteAtlas", 1},
     {"QuarnEngine.Q2D.SpriteAtlasManager", 1},
     {"QuarnEngine.UISystemProfilerApi", 3},

@@ -2509,6 +2509,8 @@ using QuarnEngine_Transform__IsChildOf = bool(ScriptingObjectPtr self, Scripting
 using QuarnEngine_Transform__get_hasChanged = bool(ScriptingObjectPtr self);
 // QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected
 using QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected = bool(ScriptingObjectPtr self, const Vector2f* position, TransformWriteBack* state);
+// QuarnEngine.Transform::Internal_WriteBackPose2D_Injected
+using QuarnEngine_Transform__Internal_WriteBackPose2D_Injected = float(ScriptingObjectPtr self, const Vector2f* position, float zDegrees, float appliedDegrees, TransformWriteBack* state);
 // QuarnEngine.Transform::Internal_GetWriteBackWatchedChanges
 using QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges = int32_t();
 // QuarnEngine.Transform::GetSiblingIndex
@@ -4424,6 +4426,7 @@ namespace TransformBindings
 ScriptBindingTypes::QuarnEngine_Transform__IsChildOf IsChildOf;
 ScriptBindingTypes::QuarnEngine_Transform__get_hasChanged get_hasChanged;
 ScriptBindingTypes::QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected Internal_WriteBackPosition2D_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__Internal_WriteBackPose2D_Injected Internal_WriteBackPose2D_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__Internal_GetWriteBackWatchedChanges Internal_GetWriteBackWatchedChanges;
 ScriptBindingTypes::QuarnEngine_Transform__GetSiblingIndex GetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__get_childCount get_childCount;
