@@ -77,9 +77,7 @@ protected:
             return;
         // The shared pass context the engine's graphics start-up makes: the render settings' global
         // textures (the attenuation texture among them) go into it, and the draws read them from it.
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
+        UseShaderPassContext();
         m_Settings = Object::Produce<RenderSettings>();
         m_Settings->Reset();
         m_Made.push_back(m_Settings->GetInstanceID());
@@ -108,8 +106,6 @@ protected:
             SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ResetBuiltinTextures();
         ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
     }
 
     Light& MakeLight(LightType type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color,
@@ -275,7 +271,6 @@ protected:
     Material* m_Diffuse = nullptr;
     GraphicsSettings* m_PreviousGraphics = nullptr;
     bool m_SwappedGraphics = false;
-    bool m_MadePassContext = false;
     float m_FieldOfView = 0.0f; // of the camera ClassifyPlane reads through; 0: orthographic
 };
 } // namespace LightsGLESTests

@@ -107,9 +107,7 @@ protected:
         ForwardLoopGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
+        UseShaderPassContext();
         m_Quality = Object::Produce<QualitySettings>();
         m_Quality->Reset();
         m_Made.push_back(m_Quality->GetInstanceID());
@@ -149,8 +147,6 @@ protected:
         SetManagerInContext(kQualitySettingsSlot, nullptr);
         SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
     }
 
     QuadRenderer& AddCaster(float x, float y, float z, Material& material)
@@ -212,7 +208,6 @@ protected:
     }
 
     static constexpr float kHalfSize = ShadowMapsGLESTests::kHalf;
-    bool m_MadePassContext = false;
     QualitySettings* m_Quality = nullptr;
     GraphicsSettings* m_PreviousGraphics = nullptr;
     Camera* m_Camera = nullptr;

@@ -50,9 +50,7 @@ protected:
         ForwardLoopGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_MadePassContext = GetShaderPassContext() == nullptr;
-        if (m_MadePassContext)
-            CreateShaderPassContext();
+        UseShaderPassContext();
         m_Graphics = Object::Produce<GraphicsSettings>();
         m_Graphics->Reset();
         m_Made.push_back(m_Graphics->GetInstanceID());
@@ -83,8 +81,6 @@ protected:
         if (m_Settings != nullptr)
             SetManagerInContext(kRenderSettingsSlot, m_PreviousSettings);
         ForwardLoopGLESTest::TearDown();
-        if (m_MadePassContext)
-            DestroyShaderPassContext();
     }
 
     GameObject& MakeObject(const char* name, const char* const* components, const Vector3f& position)
@@ -108,7 +104,6 @@ protected:
     GraphicsSettings* m_PreviousGraphics = nullptr;
     RenderSettings* m_Settings = nullptr;
     RenderSettings* m_PreviousSettings = nullptr;
-    bool m_MadePassContext = false;
 };
 } // namespace HaloFlareGLESTests
 using namespace HaloFlareGLESTests;

@@ -20,7 +20,6 @@
 #include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <GLES3/gl32.h>
 
@@ -111,9 +110,7 @@ void DeferredGLESTest::SetUp()
     ForwardLoopGLESTest::SetUp();
     if (HasFatalFailure())
         return;
-    m_MadePassContext = GetShaderPassContext() == nullptr;
-    if (m_MadePassContext)
-        CreateShaderPassContext();
+    UseShaderPassContext();
     GraphicsCaps& caps = GetGraphicsCaps();
     m_SavedShadingSupport = caps.m_SupportsDeferredShading;
     m_SavedLightingSupport = caps.m_SupportsDeferredLighting;
@@ -176,8 +173,6 @@ void DeferredGLESTest::TearDown()
         caps.m_SupportsDeferredLighting = m_SavedLightingSupport;
     }
     ForwardLoopGLESTest::TearDown();
-    if (m_MadePassContext)
-        DestroyShaderPassContext();
 }
 
 Light& DeferredGLESTest::MakeLight(LightType type, const Vector3f& position, const Vector3f& forward,

@@ -63,7 +63,6 @@ protected:
     GraphicsSettings* m_Graphics = nullptr;
     GraphicsSettings* m_PreviousGraphics = nullptr;
     Material* m_Diffuse = nullptr;
-    bool m_MadePassContext = false;
     bool m_SavedShadingSupport = false;
     bool m_SavedLightingSupport = false;
 };

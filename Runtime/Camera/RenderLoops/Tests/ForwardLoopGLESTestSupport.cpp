@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
@@ -217,6 +218,17 @@ void ForwardLoopGLESTest::TearDown()
     m_PlayerDevice.Stop();
     m_GLES = nullptr;
     EndGlslProgramTests();
+    if (m_MadePassContext)
+        DestroyShaderPassContext();
+    m_MadePassContext = false;
+}
+
+void ForwardLoopGLESTest::UseShaderPassContext()
+{
+    if (GetShaderPassContext() != nullptr)
+        return;
+    CreateShaderPassContext();
+    m_MadePassContext = true;
 }
 
 using BuiltinShaderReadBack::FindBuiltinSource;

@@ -152,9 +152,13 @@ protected:
     uint32_t WorldPixel(float worldX, float worldY);
 
     Shader& LoadShader(const BuiltinShaderSource& source, void (*edit)(Shader& written));
+    // The shared pass context the engine's graphics start-up makes, made for the test when no other
+    // fixture made it; TearDown destroys it last, after the fixture's objects.
+    void UseShaderPassContext();
 
     std::vector<std::unique_ptr<QuadRenderer>> m_Quads;
     std::vector<int32_t> m_Made;
+    bool m_MadePassContext = false;
     PlayerGLESDevice m_PlayerDevice;
     JobCountGLESDevice* m_GLES = nullptr;
     Vector2f m_BackBufferSize;
