@@ -12,13 +12,13 @@ namespace QuarnEngine::UI
 {
 using ScriptRuntime::Ref;
 
-namespace
+namespace TextCpp
 {
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
     return static_cast<bool>(object);
 }
-} // namespace
+} // namespace TextCpp
 
 void Text::Ctor()
 {
@@ -49,17 +49,17 @@ Ref<TextGenerator> Text::get_cachedTextGeneratorForLayout()
 Ref<Texture> Text::get_mainTexture()
 {
     Ref<Font> font = get_font();
-    if (Alive(font))
+    if (TextCpp::Alive(font))
     {
         Ref<Material> material = font->get_material();
-        if (Alive(material))
+        if (TextCpp::Alive(material))
         {
             Ref<Texture> texture = material->get_mainTexture();
-            if (Alive(texture))
+            if (TextCpp::Alive(texture))
                 return texture;
         }
     }
-    if (Alive(m_Material))
+    if (TextCpp::Alive(m_Material))
         return m_Material->get_mainTexture();
     return MaskableGraphic::get_mainTexture();
 }
@@ -154,10 +154,10 @@ void Text::set_fontStyle(FontStyle value)
 float Text::get_pixelsPerUnit()
 {
     Ref<Canvas> canvas = get_canvas();
-    if (!Alive(canvas))
+    if (!TextCpp::Alive(canvas))
         return 1.0f;
     Ref<Font> font = get_font();
-    if (!Alive(font) || font->get_dynamic())
+    if (!TextCpp::Alive(font) || font->get_dynamic())
         return canvas->get_scaleFactor();
     if (m_FontData->m_FontSize <= 0 || font->get_fontSize() <= 0)
         return 1.0f;
@@ -201,7 +201,7 @@ bool Text::DrawnMeshIsCurrent()
 
 void Text::UpdateGeometry()
 {
-    if (!Alive(get_font()) || DrawnMeshIsCurrent())
+    if (!TextCpp::Alive(get_font()) || DrawnMeshIsCurrent())
         return;
     m_DrawnGeneration = 0;
     if (!DrawGeneratedQuads())
@@ -238,7 +238,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents)
     TextGenerationSettings settings{};
     settings.generationExtents = extents;
     Ref<Font> font = get_font();
-    if (Alive(font) && font->get_dynamic())
+    if (TextCpp::Alive(font) && font->get_dynamic())
     {
         settings.fontSize = m_FontData->m_FontSize;
         settings.resizeTextMinSize = m_FontData->m_MinSize;
@@ -313,7 +313,7 @@ bool Text::DrawGeneratedQuads()
     if (typeid(*this) != typeid(Text) || get_useLegacyMeshGeneration())
         return false;
     Ref<RectTransform> rect = get_rectTransform();
-    if (!Alive(rect))
+    if (!TextCpp::Alive(rect))
         return false;
     const Rect r = rect->get_rect();
     if (!(r.get_width() >= 0.0f && r.get_height() >= 0.0f) || HasMeshModifier())
@@ -347,7 +347,7 @@ bool Text::DrawGeneratedQuads()
 
 void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
 {
-    if (!Alive(get_font()))
+    if (!TextCpp::Alive(get_font()))
         return;
     const GeneratedVertices generated = GenerateVertices(get_rectTransform()->get_rect().get_size());
     toFill->Clear();
