@@ -214,8 +214,9 @@ endfunction()
 set(QUARN_UNITY_BATCH_SIZE 16)
 # Sources a unity unit of an area's library joins, unless the area names its own number (UNITY_BATCH_SIZE
 # below): a unit compiles its shared headers and their inline code once, so fewer, larger units cost less
-# CPU (g++ about 14% less for two units joined, clang 4 to 15%), and on two cores that decides the build's
-# length, not its parallelism. A file's local names stay in its own namespace: a unit joins 64 files.
+# CPU (64 in place of 16: g++ 21% less, clang 8%; docs/ci.md), and on two cores that decides the build's
+# length, not its parallelism. A file shares its unit with up to 63 others, so it keeps its local names in a
+# namespace of its own.
 set(QUARN_LIBRARY_UNITY_BATCH_SIZE 64)
 
 # quarn_area(<target> <folder>
