@@ -210,8 +210,14 @@ function(quarn_check_deps TARGET)
     endforeach()
 endfunction()
 
-# Sources a unity unit joins, unless an area names its own number (UNITY_BATCH_SIZE below).
+# Sources a unity unit of test code, the thread tests and the player's targets joins.
 set(QUARN_UNITY_BATCH_SIZE 16)
+# Sources a unity unit of an area's library joins, unless the area names its own number (UNITY_BATCH_SIZE
+# below): a unit compiles its shared headers and their inline code once, so fewer, larger units cost less
+# CPU (64 in place of 16: g++ 21% less, clang 8%; docs/ci.md), and on two cores that decides the build's
+# length, not its parallelism. A file shares its unit with up to 63 others, so it keeps its local names in a
+# namespace of its own.
+set(QUARN_LIBRARY_UNITY_BATCH_SIZE 64)
 
 # quarn_area(<target> <folder>
 #            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
@@ -231,13 +237,11 @@ set(QUARN_UNITY_BATCH_SIZE 16)
 # static link leaves out: the libraries' registrations run from the generated lists' plain calls.
 # NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
 # UNITY_BATCH_SIZE joins that many of the library's sources in a unity unit, in place of
-# QUARN_UNITY_BATCH_SIZE: a library of many small files (one class a file) compiles its shared headers and
-# their inline code once a unit, and on two cores the units' number decides the build's CPU, not its
-# parallelism. Its tests keep the common size.
+# QUARN_LIBRARY_UNITY_BATCH_SIZE. Its tests keep QUARN_UNITY_BATCH_SIZE.
 function(quarn_area TARGET DIR)
     cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "TEST_SHARDS;UNITY_BATCH_SIZE" "DEPS;TEST_DEPS;AREAS" ${ARGN})
     if(NOT A_UNITY_BATCH_SIZE)
-        set(A_UNITY_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
+        set(A_UNITY_BATCH_SIZE ${QUARN_LIBRARY_UNITY_BATCH_SIZE})
     endif()
     if(A_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library is one "

@@ -125,21 +125,23 @@ void MarkStateMachineBehaviourCache(MonoScriptCache& cache)
 }
 
 // The arguments every behaviour of one send shares; the state record is copied per call, since a
-// method may change its argument.
-struct StateMachineBehaviourPlayer::Arguments
+// method may change its argument. Named through an alias: a unity unit may see kinetra's player of the
+// same name through another file's using-directive.
+using GlobalBehaviourPlayer = ::StateMachineBehaviourPlayer;
+struct GlobalBehaviourPlayer::Arguments
 {
     ScriptingObjectPtr animator = nullptr;
     const AnimatorStateInfo* info = nullptr; // state messages
     int32_t value = 0;                       // the layer of a state message, else the full-path hash
 };
 
-void StateMachineBehaviourPlayer::SetAnimator(Animator* animator)
+void ::StateMachineBehaviourPlayer::SetAnimator(Animator* animator)
 {
     m_Animator = animator;
     m_AnimatorID = animator != nullptr ? animator->GetInstanceID() : 0;
 }
 
-bool StateMachineBehaviourPlayer::IsActive() const
+bool ::StateMachineBehaviourPlayer::IsActive() const
 {
     if (!m_Sender.IsBound())
         return false;
@@ -147,7 +149,7 @@ bool StateMachineBehaviourPlayer::IsActive() const
     return m_Animator == nullptr || (FindLiveObject(m_AnimatorID) == m_Animator && m_Animator->GetEnabled());
 }
 
-bool StateMachineBehaviourPlayer::SendStateMessage(const AnimatorStateInfo& info, int32_t layer, int32_t message)
+bool ::StateMachineBehaviourPlayer::SendStateMessage(const AnimatorStateInfo& info, int32_t layer, int32_t message)
 {
     Arguments arguments;
     arguments.info = &info;
@@ -155,15 +157,15 @@ bool StateMachineBehaviourPlayer::SendStateMessage(const AnimatorStateInfo& info
     return Dispatch(static_cast<uint32_t>(info.fullPathHash), layer, arguments, message, true);
 }
 
-bool StateMachineBehaviourPlayer::SendStateMachineMessage(uint32_t fullPathID, int32_t layer, int32_t message)
+bool ::StateMachineBehaviourPlayer::SendStateMachineMessage(uint32_t fullPathID, int32_t layer, int32_t message)
 {
     Arguments arguments;
     arguments.value = static_cast<int32_t>(fullPathID);
     return Dispatch(fullPathID, layer, arguments, message, false);
 }
 
-bool StateMachineBehaviourPlayer::Dispatch(uint32_t stateID, int32_t layer, const Arguments& prepared,
-                                           int32_t message, bool stateMessage)
+bool ::StateMachineBehaviourPlayer::Dispatch(uint32_t stateID, int32_t layer, const Arguments& prepared,
+                                             int32_t message, bool stateMessage)
 {
     using namespace StateMachineBehaviourMessagesCpp;
     const StateMachineBehaviourVectorDescription& description = m_Sender.GetBehaviourVectorDescription();

@@ -81,7 +81,6 @@ void HookSignalWakeUp()
 const AsyncUploadHooks kHooks = {&HookTimeSlicedUpdate, &HookWaitForUpload, &HookAddWakeUp, &HookRemoveWakeUp,
                                  &HookSignalWakeUp};
 } // namespace AsyncUploadManagerCpp
-using namespace AsyncUploadManagerCpp;
 
 AsyncUploadManager::AsyncUploadManager(AsyncUploadReader* reader, MemLabelId label)
     : m_Reader(reader != nullptr ? reader : &AsyncUploadManagerCpp::s_EngineReader), m_Label(label)
@@ -108,13 +107,13 @@ AsyncUploadManager::~AsyncUploadManager()
     for (AtomicQueue* queue : {m_CommandQueue, m_ReadyQueue, m_DeferredQueue})
         while (AtomicNode* node = queue->Dequeue())
         {
-            QUARN_DELETE(CommandOf(node), m_Label);
+            QUARN_DELETE(AsyncUploadManagerCpp::CommandOf(node), m_Label);
             QUARN_DELETE(node, m_Label);
         }
     for (AtomicNode* node : {m_WaitingCommand, m_ContinuingCommand})
         if (node != nullptr)
         {
-            QUARN_DELETE(CommandOf(node), m_Label);
+            QUARN_DELETE(AsyncUploadManagerCpp::CommandOf(node), m_Label);
             QUARN_DELETE(node, m_Label);
         }
     while (AtomicNode* node = m_CommandFreeList.Pop())
@@ -213,7 +212,7 @@ void AsyncUploadManager::IssueLoop()
             node = m_CommandQueue->Dequeue();
         if (node == nullptr)
             break;
-        AsyncUploadCommand& command = *CommandOf(node);
+        AsyncUploadCommand& command = *AsyncUploadManagerCpp::CommandOf(node);
         if (command.readSize == 0)
         {
             ReturnNode(node);
@@ -385,7 +384,7 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
         m_ContinuingCommand = nullptr;
         if (node == nullptr)
             break;
-        AsyncUploadCommand& command = *CommandOf(node);
+        AsyncUploadCommand& command = *AsyncUploadManagerCpp::CommandOf(node);
         const int32_t result = command.callbacks.upload != nullptr ? command.callbacks.upload(device, DataOf(command))
                                                                    : kAsyncUploadFinished;
         if (result == kAsyncUploadAgainNow)
@@ -521,7 +520,7 @@ void RegisterAsyncUploadManagerStatics()
 AsyncUploadSettings GetCurrentAsyncUploadSettings(int32_t& timeSliceMilliseconds)
 {
     AsyncUploadSettings settings;
-    timeSliceMilliseconds = kDefaultTimeSliceMilliseconds;
+    timeSliceMilliseconds = AsyncUploadManagerCpp::kDefaultTimeSliceMilliseconds;
     if (QualitySettings* quality = GetQualitySettingsPtr())
     {
         const QualitySetting& current = quality->GetCurrent();

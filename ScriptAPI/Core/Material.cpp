@@ -58,7 +58,6 @@ template <class Native, class Script> Native* Raw(Script& value)
     return reinterpret_cast<Native*>(&value);
 }
 } // namespace MaterialCpp
-using MaterialCpp::Raw;
 
 void Material::Ctor(ScriptRuntime::Ref<Shader> shader)
 {
@@ -121,7 +120,7 @@ Color Material::GetColor(ScriptRuntime::Ref<System::String> name)
 Color Material::GetColor(int32_t nameID)
 {
     Color result;
-    MaterialCpp::s_GetColor.Get()(this, nameID, Raw<ColorRGBAf>(result));
+    MaterialCpp::s_GetColor.Get()(this, nameID, MaterialCpp::Raw<ColorRGBAf>(result));
     return result;
 }
 
@@ -132,7 +131,7 @@ void Material::SetColor(ScriptRuntime::Ref<System::String> name, Color value)
 
 void Material::SetColor(int32_t nameID, Color value)
 {
-    MaterialCpp::s_SetColor.Get()(this, nameID, Raw<ColorRGBAf>(value));
+    MaterialCpp::s_SetColor.Get()(this, nameID, MaterialCpp::Raw<ColorRGBAf>(value));
 }
 
 Vector4 Material::GetVector(ScriptRuntime::Ref<System::String> name)
@@ -143,7 +142,7 @@ Vector4 Material::GetVector(ScriptRuntime::Ref<System::String> name)
 Vector4 Material::GetVector(int32_t nameID)
 {
     Vector4 result;
-    MaterialCpp::s_GetVector.Get()(this, nameID, Raw<Vector4f>(result));
+    MaterialCpp::s_GetVector.Get()(this, nameID, MaterialCpp::Raw<Vector4f>(result));
     return result;
 }
 
@@ -154,7 +153,7 @@ void Material::SetVector(ScriptRuntime::Ref<System::String> name, Vector4 value)
 
 void Material::SetVector(int32_t nameID, Vector4 value)
 {
-    MaterialCpp::s_SetVector.Get()(this, nameID, Raw<Vector4f>(value));
+    MaterialCpp::s_SetVector.Get()(this, nameID, MaterialCpp::Raw<Vector4f>(value));
 }
 
 void Material::SetMatrix(ScriptRuntime::Ref<System::String> name, Matrix4x4 value)
@@ -164,7 +163,7 @@ void Material::SetMatrix(ScriptRuntime::Ref<System::String> name, Matrix4x4 valu
 
 void Material::SetMatrix(int32_t nameID, Matrix4x4 value)
 {
-    MaterialCpp::s_SetMatrix.Get()(this, nameID, Raw<Matrix4x4f>(value));
+    MaterialCpp::s_SetMatrix.Get()(this, nameID, MaterialCpp::Raw<Matrix4x4f>(value));
 }
 
 Color Material::get_color()
@@ -220,7 +219,7 @@ void Material::set_mainTexture(ScriptRuntime::Ref<Texture> value)
 Vector2 Material::GetTextureOffset(ScriptRuntime::Ref<System::String> name)
 {
     Vector4 scaleOffset;
-    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector4f>(scaleOffset));
+    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), MaterialCpp::Raw<Vector4f>(scaleOffset));
     Vector2 offset;
     offset.Ctor(scaleOffset.z, scaleOffset.w);
     return offset;
@@ -229,7 +228,7 @@ Vector2 Material::GetTextureOffset(ScriptRuntime::Ref<System::String> name)
 Vector2 Material::GetTextureScale(ScriptRuntime::Ref<System::String> name)
 {
     Vector4 scaleOffset;
-    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector4f>(scaleOffset));
+    MaterialCpp::s_GetScaleOffset.Get()(this, Shader::PropertyToID(name), MaterialCpp::Raw<Vector4f>(scaleOffset));
     Vector2 scale;
     scale.Ctor(scaleOffset.x, scaleOffset.y);
     return scale;
@@ -237,12 +236,12 @@ Vector2 Material::GetTextureScale(ScriptRuntime::Ref<System::String> name)
 
 void Material::SetTextureOffset(ScriptRuntime::Ref<System::String> name, Vector2 value)
 {
-    MaterialCpp::s_SetOffset.Get()(this, Shader::PropertyToID(name), Raw<Vector2f>(value));
+    MaterialCpp::s_SetOffset.Get()(this, Shader::PropertyToID(name), MaterialCpp::Raw<Vector2f>(value));
 }
 
 void Material::SetTextureScale(ScriptRuntime::Ref<System::String> name, Vector2 value)
 {
-    MaterialCpp::s_SetScale.Get()(this, Shader::PropertyToID(name), Raw<Vector2f>(value));
+    MaterialCpp::s_SetScale.Get()(this, Shader::PropertyToID(name), MaterialCpp::Raw<Vector2f>(value));
 }
 
 bool Material::HasProperty(ScriptRuntime::Ref<System::String> name)
@@ -344,7 +343,7 @@ void MaterialPropertyBlock::SetColor(ScriptRuntime::Ref<System::String> name, Co
 
 void MaterialPropertyBlock::SetColor(int32_t nameID, Color value)
 {
-    MaterialPropertyBlockCpp::s_SetColor.Get()(this, nameID, Raw<ColorRGBAf>(value));
+    MaterialPropertyBlockCpp::s_SetColor.Get()(this, nameID, MaterialCpp::Raw<ColorRGBAf>(value));
 }
 
 void MaterialPropertyBlock::Dispose()

@@ -13,7 +13,7 @@ namespace QuarnEngine::UI
 {
 using ScriptRuntime::Ref;
 
-namespace
+namespace TextCpp
 {
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
@@ -33,7 +33,7 @@ Vector3 FirstPlacedPosition(const ScriptBindingRecords::MeshQuadVertices& quads)
     first.y = quads.placement == ScriptBindingRecords::kQuadsMovedAndMirrored ? -y : y;
     return first;
 }
-} // namespace
+} // namespace TextCpp
 
 void Text::Ctor()
 {
@@ -64,17 +64,17 @@ Ref<TextGenerator> Text::get_cachedTextGeneratorForLayout()
 Ref<Texture> Text::get_mainTexture()
 {
     Ref<Font> font = get_font();
-    if (Alive(font))
+    if (TextCpp::Alive(font))
     {
         Ref<Material> material = font->get_material();
-        if (Alive(material))
+        if (TextCpp::Alive(material))
         {
             Ref<Texture> texture = material->get_mainTexture();
-            if (Alive(texture))
+            if (TextCpp::Alive(texture))
                 return texture;
         }
     }
-    if (Alive(m_Material))
+    if (TextCpp::Alive(m_Material))
         return m_Material->get_mainTexture();
     return MaskableGraphic::get_mainTexture();
 }
@@ -169,10 +169,10 @@ void Text::set_fontStyle(FontStyle value)
 float Text::get_pixelsPerUnit()
 {
     Ref<Canvas> canvas = get_canvas();
-    if (!Alive(canvas))
+    if (!TextCpp::Alive(canvas))
         return 1.0f;
     Ref<Font> font = get_font();
-    if (!Alive(font) || font->get_dynamic())
+    if (!TextCpp::Alive(font) || font->get_dynamic())
         return canvas->get_scaleFactor();
     if (m_FontData->m_FontSize <= 0 || font->get_fontSize() <= 0)
         return 1.0f;
@@ -208,7 +208,7 @@ bool Text::DrawnMeshIsCurrent()
     // A pixel-perfect canvas snaps by where the text stands, which may have moved.
     ScriptBindingRecords::MeshQuadVertices quads{};
     if (generator->QuadsToPlaceView(quads) && quads.vertexCount > 0 &&
-        SnapOffset(FirstPlacedPosition(quads), 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
+        SnapOffset(TextCpp::FirstPlacedPosition(quads), 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
         return false;
     // A modifier added since would rewrite the mesh.
     return !HasMeshModifier();
@@ -216,7 +216,7 @@ bool Text::DrawnMeshIsCurrent()
 
 void Text::UpdateGeometry()
 {
-    if (!Alive(get_font()) || DrawnMeshIsCurrent())
+    if (!TextCpp::Alive(get_font()) || DrawnMeshIsCurrent())
         return;
     m_DrawnGeneration = 0;
     if (!DrawGeneratedQuads())
@@ -253,7 +253,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents)
     TextGenerationSettings settings{};
     settings.generationExtents = extents;
     Ref<Font> font = get_font();
-    if (Alive(font) && font->get_dynamic())
+    if (TextCpp::Alive(font) && font->get_dynamic())
     {
         settings.fontSize = m_FontData->m_FontSize;
         settings.resizeTextMinSize = m_FontData->m_MinSize;
@@ -335,7 +335,7 @@ bool Text::GenerateQuads(Vector2 extents, ScriptBindingRecords::MeshQuadVertices
     bool drawn = generator->QuadsToPlaceView(quads) && quads.vertexCount > 0;
     if (drawn)
     {
-        m_DrawnSnap = SnapOffset(FirstPlacedPosition(quads), unitsPerPixel);
+        m_DrawnSnap = SnapOffset(TextCpp::FirstPlacedPosition(quads), unitsPerPixel);
         // Whole quads only; a last partial quad is not drawn.
         quads.vertexCount -= quads.vertexCount % 4;
         quads.scale = unitsPerPixel;
@@ -352,7 +352,7 @@ bool Text::DrawGeneratedQuads()
     if (typeid(*this) != typeid(Text) || get_useLegacyMeshGeneration())
         return false;
     Ref<RectTransform> rect = get_rectTransform();
-    if (!Alive(rect))
+    if (!TextCpp::Alive(rect))
         return false;
     const Rect r = rect->get_rect();
     if (!(r.get_width() >= 0.0f && r.get_height() >= 0.0f) || HasMeshModifier())
@@ -379,7 +379,7 @@ bool Text::DrawGeneratedQuads()
 
 void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
 {
-    if (!Alive(get_font()))
+    if (!TextCpp::Alive(get_font()))
         return;
     const GeneratedVertices generated = GenerateVertices(get_rectTransform()->get_rect().get_size());
     toFill->Clear();

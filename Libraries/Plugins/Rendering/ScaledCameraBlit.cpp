@@ -19,16 +19,16 @@ namespace OstrevanPlugins
 namespace ScaledCameraBlitCpp
 {
 using ScriptRuntime::Ref;
-namespace Names = ScaledBlitShaders;
+namespace BlitNames = ScaledBlitShaders;
 
 // Every pass of the material.
 constexpr int32_t kAllPasses = -1;
 
 void SetSizeAndSharpness(const Ref<QuarnEngine::Material>& material, float width, float height, float sharpness)
 {
-    material->SetFloat(System::String::FromUtf8(Names::kWidthProperty), width);
-    material->SetFloat(System::String::FromUtf8(Names::kHeightProperty), height);
-    material->SetFloat(System::String::FromUtf8(Names::kSharpnessProperty), sharpness);
+    material->SetFloat(System::String::FromUtf8(BlitNames::kWidthProperty), width);
+    material->SetFloat(System::String::FromUtf8(BlitNames::kHeightProperty), height);
+    material->SetFloat(System::String::FromUtf8(BlitNames::kSharpnessProperty), sharpness);
 }
 } // namespace ScaledCameraBlitCpp
 
@@ -40,7 +40,7 @@ using QuarnEngine::Shader;
 Ref<Shader> ScaledCameraBlit::CachedShader(Ref<Shader>& cache, int32_t number)
 {
     if (!cache)
-        cache = Shader::Find(System::String::FromUtf8(Names::kShaderNames[static_cast<size_t>(number - 1)]));
+        cache = Shader::Find(System::String::FromUtf8(BlitNames::kShaderNames[static_cast<size_t>(number - 1)]));
     return cache;
 }
 
@@ -195,7 +195,7 @@ void ScaledCameraBlit::OnRenderImage(Ref<RenderTexture>, Ref<RenderTexture> dest
     {
         SetSizeAndSharpness(selected, static_cast<float>(QuarnEngine::Screen::get_width()),
                             static_cast<float>(QuarnEngine::Screen::get_height()), sharpness);
-        selected->SetFloat(System::String::FromUtf8(Names::kSampleDistanceProperty), sampleDistance);
+        selected->SetFloat(System::String::FromUtf8(BlitNames::kSampleDistanceProperty), sampleDistance);
     }
     QuarnEngine::Graphics::Blit(Ref<QuarnEngine::Texture>(sourceCamera->get_targetTexture().Get()), destination,
                                 material, kAllPasses);

@@ -51,7 +51,8 @@ void AnimationPosePlayable::CapturePoses(const AnimationBindingContext& context,
 {
     if (m_CaptureNextPose && result != nullptr && m_Pose != nullptr)
     {
-        kinetra::CopyAnimationPassResult(*result, *m_Pose, context.human, FullHumanPoseMask());
+        kinetra::CopyAnimationPassResult(*result, *m_Pose, context.human,
+                                         AnimationPosePlayableDetail::FullHumanPoseMask());
         if (context.hasRootBindings && m_Pose->m_Mask != nullptr)
             kinetra::SetValueArrayTransformMask(RootIndices(context), *m_Pose->m_Mask, true);
         m_CaptureNextPose = false;

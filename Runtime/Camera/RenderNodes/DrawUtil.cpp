@@ -131,10 +131,10 @@ void DrawUtil::DrawProcedural(GfxPrimitiveType topology, int32_t vertexCount, in
     if (vertexCount < 4)
         return;
     QUARN_LOG_RETURN_VOID_IF(vertexCount >= kMaxProceduralQuadVertices16Bit && !GetGraphicsCaps().m_Has32BitIndexBuffer,
-                             kModeError, kTooManyQuads, kSourceFile, __LINE__);
+                             kModeError, kTooManyQuads, DrawUtilCpp::kSourceFile, __LINE__);
     const uint32_t quadCount = static_cast<uint32_t>(vertexCount) / 4;
     GfxBuffer* indices = device.GetQuadIndexBuffer(quadCount);
-    QUARN_LOG_RETURN_VOID_IF(indices == nullptr, kModeError, kNoQuadIndexBuffer, kSourceFile, __LINE__);
+    QUARN_LOG_RETURN_VOID_IF(indices == nullptr, kModeError, kNoQuadIndexBuffer, DrawUtilCpp::kSourceFile, __LINE__);
     device.DrawProceduralIndexed(indices, GfxPrimitiveType::Triangles, static_cast<int32_t>(quadCount * 6),
                                  static_cast<uint32_t>(instanceCount));
     CountDirectDraw(device, vertexCount, instanceCount);
@@ -157,7 +157,7 @@ void DrawUtil::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID
     if (RefuseIndirect(arguments))
         return;
     QUARN_LOG_RETURN_VOID_IF(topology == GfxPrimitiveType::Quads && !GetGraphicsCaps().m_HasQuadTopology, kModeError,
-                             kIndirectQuads, kSourceFile, __LINE__);
+                             kIndirectQuads, DrawUtilCpp::kSourceFile, __LINE__);
     GfxDevice& device = GetGfxDevice();
     device.DrawProceduralIndirect(topology, arguments, argumentsOffset);
     CountIndirectDraw(device);

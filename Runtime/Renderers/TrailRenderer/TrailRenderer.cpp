@@ -536,7 +536,7 @@ void TrailRenderer::PrepareForRendering(TrailRenderer* const* renderers, size_t 
                                         float now)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
-    TrailGeometryBatch* batch = AllocateBatch(count);
+    TrailGeometryBatch* batch = TrailRendererCpp::AllocateBatch(count);
     dynamic_array<StripGeometrySlot*> scheduled(kMemTempAlloc);
     scheduled.reserve(count);
     const LineViewMatrices frame = CalculateLineViewMatrices(view.worldToView, view.orthographic, view.nearPlane);
