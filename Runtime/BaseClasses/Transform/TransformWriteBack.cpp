@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Math/EulerConversion.h"
+#include "Runtime/Math/FloatMath.h"
 
 #include <bit>
 
@@ -17,9 +18,6 @@ TransformChangeSystemHandle s_RotationSystem = -1;
 // Followed only by transforms a write-back wrote; its changes are counted, never kept (the bits it
 // leaves are cleared by each write).
 TransformChangeSystemHandle s_WatchSystem = -1;
-
-// The script API's degree-to-radian factor (Quaternion.Euler), for the same turns.
-constexpr float kDegreesToRadians = 0.0174532924f;
 
 uint64_t Bit(TransformChangeSystemHandle system)
 {
@@ -136,9 +134,9 @@ float Transform::WriteBackPose2D(const Vector2f& position, float zDegrees, float
     const float degrees = zDegrees / (forwardZ < 0.0f ? -1.0f : 1.0f);
     if (degrees == appliedDegrees)
         return appliedDegrees;
-    // The same operations as the script API's Rotate in its own space, so both give the same bits.
-    const Vector3f turn(0.0f * kDegreesToRadians, 0.0f * kDegreesToRadians,
-                        (degrees - appliedDegrees) * kDegreesToRadians);
+    // The same operations as the script API's Rotate in its own space (kDeg2Rad has the bits of its
+    // degree factor), so both give the same bits.
+    const Vector3f turn(0.0f * kDeg2Rad, 0.0f * kDeg2Rad, (degrees - appliedDegrees) * kDeg2Rad);
     SetLocalRotation(GetLocalRotation() * EulerToQuaternion(turn, EulerOrder::ZXY));
     return degrees;
 }
