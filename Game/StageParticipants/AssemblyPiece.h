@@ -1,7 +1,7 @@
 #pragma once
-// One child a staged assembly flies into place: the world positions it leaves from and lands at, the
-// way it comes in, the group it moves with, and the local pose it had beforehand, which undoing puts
-// back. The animation holds these so that replaying it finds no child by name again. Main thread.
+// What StagedAssemblyAnimation remembers of each child it moves: where the child starts and ends in the
+// world, along which axis and with which group it travels, and its local pose from before, which undoing
+// restores. Kept so that replaying never looks a child up by name again. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -23,6 +23,6 @@ public:
     QuarnEngine::Quaternion localRotation{};
     QuarnEngine::Vector3 localScale{};
     QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // levels below the assembly's root: a parent lands before its children
+    int32_t depth = 0; // levels below the animated object, so parents are placed before their children
 };
 } // namespace Brenvik
