@@ -242,6 +242,10 @@ void GpuProgramParams::AddValue(const char* name, int32_t index, int32_t arraySi
         builtin.columns = static_cast<uint8_t>(columns);
         builtin.flags = flags;
         builtin.constantBuffer = constantBuffer;
+        if (index >= 0)
+            m_BuiltinMatrixMask |= 1u << slot;
+        else
+            m_BuiltinMatrixMask &= ~(1u << slot);
         if (slot < kPerDrawObjectMatrices)
             return;
     }

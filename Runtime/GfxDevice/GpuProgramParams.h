@@ -201,6 +201,8 @@ public:
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const dynamic_array<RandomWriteParameter>& GetRandomWriteParams() const { return m_RandomWriteParams; }
     const BuiltinMatrixSlot& GetBuiltinMatrixSlot(int32_t slot) const { return m_BuiltinMatrices[slot]; }
+    // Bit 1 << slot for each built-in object matrix the program reads (its slot's index set).
+    uint32_t GetBuiltinMatrixMask() const { return m_BuiltinMatrixMask; }
     const dynamic_array<const void*>& GetExtraPointers() const { return m_ExtraPointers; }
     // The value sections' sizes added up (after Finalize).
     int32_t GetValuesSize() const { return m_ValuesSize; }
@@ -223,6 +225,7 @@ private:
     dynamic_array<BufferParameter> m_BufferParams{kMemGfxDevice};
     dynamic_array<RandomWriteParameter> m_RandomWriteParams{kMemGfxDevice};
     BuiltinMatrixSlot m_BuiltinMatrices[kBuiltinMatrixSlotCount];
+    uint32_t m_BuiltinMatrixMask = 0;
     dynamic_array<const void*> m_ExtraPointers{kMemGfxDevice};
     int32_t m_ValuesSize = 0;
 };

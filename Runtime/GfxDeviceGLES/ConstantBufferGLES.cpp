@@ -5,6 +5,14 @@
 
 #include <cstring>
 
+namespace ConstantBufferGLESCpp
+{
+bool HasWork(const ConstantBufferGLES& record)
+{
+    return record.binding >= 0 || record.dirty != 0;
+}
+} // namespace ConstantBufferGLESCpp
+
 uint32_t ConstantBufferSetGLES::Find(uint64_t key) const
 {
     for (size_t i = 0; i < m_Entries.size(); ++i)
@@ -25,6 +33,7 @@ uint32_t ConstantBufferSetGLES::FindOrCreate(uint64_t key, const void* data, siz
         {
             CopyBytes(record.data.data(), data, length < record.data.size() ? length : record.data.size());
             record.dirty = 1;
+            m_Idle = false;
         }
         return found;
     }
@@ -35,13 +44,17 @@ uint32_t ConstantBufferSetGLES::FindOrCreate(uint64_t key, const void* data, siz
         CopyBytes(record->data.data(), data, length < size ? length : size);
     record->dataBuffer = DataBufferPoolGLES::Get().Acquire(size, DataBufferUsageGLES::DynamicConstant, false);
     m_Entries.push_back({key, record});
+    m_Idle = false;
     return static_cast<uint32_t>(m_Entries.size() - 1);
 }
 
 void ConstantBufferSetGLES::SetBinding(int32_t index, int32_t binding)
 {
     if (index >= 0 && binding >= 0 && static_cast<size_t>(index) < m_Entries.size())
+    {
         m_Entries[index].record->binding = static_cast<int16_t>(binding);
+        m_Idle = false;
+    }
 }
 
 void ConstantBufferSetGLES::Unbind(int32_t index)
@@ -52,6 +65,8 @@ void ConstantBufferSetGLES::Unbind(int32_t index)
 
 void ConstantBufferSetGLES::UnbindAll()
 {
+    if (m_Idle)
+        return;
     for (Entry& entry : m_Entries)
         entry.record->binding = -1;
 }
@@ -68,6 +83,7 @@ void ConstantBufferSetGLES::Update(int32_t index, size_t offset, const void* dat
         return;
     std::memcpy(target, data, size);
     record.dirty = 1;
+    m_Idle = false;
 }
 
 void ConstantBufferSetGLES::LinkStereo(uint32_t nameLeft, uint32_t nameRight, uint32_t nameCombined, uint32_t size)
@@ -83,6 +99,11 @@ void ConstantBufferSetGLES::LinkStereo(uint32_t nameLeft, uint32_t nameRight, ui
 
 void ConstantBufferSetGLES::UploadAndBind(ApiGLES& api, Eye eye, bool stereoOnly)
 {
+    if (m_Idle)
+        return;
+    // A record cleared later in the walk, as another's eye source, keeps the set busy until the
+    // next walk.
+    bool busy = false;
     for (Entry& entry : m_Entries)
     {
         ConstantBufferGLES* record = entry.record;
@@ -90,7 +111,10 @@ void ConstantBufferSetGLES::UploadAndBind(ApiGLES& api, Eye eye, bool stereoOnly
         if (eye != kEyeNone)
         {
             if (stereoOnly && record->links[0] == record->links[1])
+            {
+                busy = busy || ConstantBufferGLESCpp::HasWork(*record);
                 continue;
+            }
             if (record->links[eye] != nullptr)
                 source = record->links[eye];
         }
@@ -107,11 +131,15 @@ void ConstantBufferSetGLES::UploadAndBind(ApiGLES& api, Eye eye, bool stereoOnly
         }
         if (record->binding >= 0)
             api.BindUniformBuffer(static_cast<uint32_t>(record->binding), source->dataBuffer->GetName());
+        busy = busy || ConstantBufferGLESCpp::HasWork(*record);
     }
+    m_Idle = !busy;
 }
 
 void ConstantBufferSetGLES::MarkRendered()
 {
+    if (m_Idle)
+        return;
     for (Entry& entry : m_Entries)
     {
         if (entry.record->dataBuffer != nullptr && entry.record->binding >= 0)
@@ -128,4 +156,5 @@ void ConstantBufferSetGLES::Clear()
         QUARN_DELETE(entry.record, kMemGfxDevice);
     }
     m_Entries.clear_dealloc();
+    m_Idle = false;
 }

@@ -3,7 +3,8 @@
 // storage, kept in one ordered set keyed by (size << 32) | name ID. Updates land in the CPU copy
 // and mark it dirty only when the bytes differ; before a draw the dirty ones are uploaded (into a
 // fresh GL buffer when the GPU still reads the old one) and bound. A combined stereo buffer links
-// its two per-eye variants, which replace it when one eye is drawn.
+// its two per-eye variants, which replace it when one eye is drawn. A set with no record bound and
+// none dirty is idle: draws of programs without uniform blocks do not walk it.
 //
 // Threads: the GL thread; no locks.
 #include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
@@ -55,6 +56,9 @@ public:
     void Clear();
 
     size_t GetCount() const { return m_Entries.size(); }
+    // No record bound and none dirty since the last upload found none: uploads, binds and renders
+    // have nothing to do.
+    bool IsIdle() const { return m_Idle; }
     const ConstantBufferGLES& Get(size_t index) const { return *m_Entries[index].record; }
 
 private:
@@ -64,4 +68,5 @@ private:
         ConstantBufferGLES* record;
     };
     dynamic_array<Entry> m_Entries;
+    bool m_Idle = false;
 };

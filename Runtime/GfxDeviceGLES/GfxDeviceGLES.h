@@ -395,16 +395,11 @@ private:
     uint32_t m_MainDisplayChanges = 0; // the surface changes the back buffer follows
     RenderSurfaceGLES m_BackBufferColorRecord{};
     RenderSurfaceGLES m_BackBufferDepthRecord{};
-    // The program binding's records: one per built-in object matrix (GpuProgramParams' slots).
-    struct BuiltinRecordGLES
-    {
-        uint8_t used = 0;
-        const GpuProgramParams::BuiltinMatrixSlot* slot = nullptr;
-    };
     void WriteBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
     GlslGpuProgramGLES* m_Program = nullptr;
     const GpuProgramParams* m_ProgramParams = nullptr;
-    BuiltinRecordGLES m_Builtins[GpuProgramParams::kBuiltinMatrixSlotCount];
+    // The bound parameters' built-in object matrices (GpuProgramParams::GetBuiltinMatrixMask).
+    uint32_t m_BuiltinMask = 0;
     uint32_t m_ParameterStamp = 0;
     uint32_t m_InstancingArraySize = 0;
     uint32_t m_BuiltinChanges = 0; // GfxMatrixChangedBits and the program binding's own

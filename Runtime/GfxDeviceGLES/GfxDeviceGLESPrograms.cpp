@@ -28,6 +28,8 @@ enum BuiltinSlot : int32_t
     kSlotProjection,
     kSlotViewProjection,
 };
+constexpr uint32_t kCameraSlots =
+    (1u << kSlotView) | (1u << kSlotInverseView) | (1u << kSlotProjection) | (1u << kSlotViewProjection);
 
 // Built-in changes beyond the common layer's view and projection bits: the view-projection
 // recomputed, and every matrix for a newly bound program.
@@ -75,15 +77,7 @@ void GfxDeviceGLES::SetShadersWorker(GpuProgram* const programs[kShaderStageCoun
         m_Program = nullptr;
         m_ProgramParams = nullptr;
     }
-    for (int32_t slot = 0; slot < GpuProgramParams::kBuiltinMatrixSlotCount; ++slot)
-    {
-        m_Builtins[slot] = BuiltinRecordGLES{};
-        if (m_ProgramParams == nullptr)
-            continue;
-        const GpuProgramParams::BuiltinMatrixSlot& entry = m_ProgramParams->GetBuiltinMatrixSlot(slot);
-        m_Builtins[slot].slot = &entry;
-        m_Builtins[slot].used = entry.index >= 0 ? 1 : 0;
-    }
+    m_BuiltinMask = m_ProgramParams != nullptr ? m_ProgramParams->GetBuiltinMatrixMask() : 0;
     // Uniforms belong to the GL program: another program has none of the built-ins its
     // predecessor was sent.
     if (m_Program != previous)
@@ -134,8 +128,7 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     {
         m_Program = nullptr;
         m_ProgramParams = nullptr;
-        for (BuiltinRecordGLES& record : m_Builtins)
-            record = BuiltinRecordGLES{};
+        m_BuiltinMask = 0;
     }
     QUARN_DELETE(static_cast<GlslGpuProgramGLES*>(program), kMemShader);
 }
@@ -265,10 +258,9 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int32_t count, const GfxTextureBind
 
 void GfxDeviceGLES::WriteBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix)
 {
-    const BuiltinRecordGLES& record = m_Builtins[slot];
-    if (record.used == 0 || record.slot == nullptr)
+    if ((m_BuiltinMask & (1u << slot)) == 0)
         return;
-    const GpuProgramParams::BuiltinMatrixSlot& entry = *record.slot;
+    const GpuProgramParams::BuiltinMatrixSlot& entry = m_ProgramParams->GetBuiltinMatrixSlot(slot);
     if (entry.constantBuffer >= 0)
     {
         const dynamic_array<GpuProgramParams::ConstantBuffer>& blocks = m_ProgramParams->GetConstantBuffers();
@@ -329,7 +321,7 @@ void GfxDeviceGLES::BeforeDrawCall()
             WriteBuiltinMatrix(kSlotObjectToWorld, world);
             m_SentWorldMatrix = world;
             m_SentWorldMatrixValid = true;
-            if (m_Builtins[kSlotWorldToObject].used != 0)
+            if ((m_BuiltinMask & (1u << kSlotWorldToObject)) != 0)
             {
                 Matrix4x4f inverse;
                 if (!InvertAffineMatrix(world, &inverse))
@@ -338,7 +330,7 @@ void GfxDeviceGLES::BeforeDrawCall()
             }
         }
         const uint32_t changed = m_BuiltinChanges | GetMatrixChangedBits();
-        if (changed != 0)
+        if (changed != 0 && (m_BuiltinMask & kCameraSlots) != 0)
         {
             if ((changed & kGfxViewMatrixChanged) != 0)
             {
