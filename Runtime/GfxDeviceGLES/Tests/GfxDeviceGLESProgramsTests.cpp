@@ -88,6 +88,19 @@ const char* const kSameBlock =
     "void main() { fragColor = _Tint; }\n"
     "#endif\n";
 
+// Object-to-world alone, no block.
+const char* const kWorldOnly =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 quarn_ObjectToWorld;\n"
+    "in highp vec4 _glesVertex;\n"
+    "void main() { gl_Position = quarn_ObjectToWorld * _glesVertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out highp vec4 fragColor;\n"
+    "void main() { fragColor = vec4(1.0); }\n"
+    "#endif\n";
+
 class ProgramBindingTest : public testing::Test, protected GlslTestPrograms
 {
 protected:
@@ -137,10 +150,11 @@ protected:
         const GlslGpuProgramGLES& program = *programs[0].program;
         return glGetUniformLocation(program.GetVariant(0).program, name);
     }
-    Matrix4x4f ReadMatrix(const char* name) const
+    Matrix4x4f ReadMatrix(const char* name, size_t index = 0) const
     {
+        const uint32_t name0 = programs[index].program->GetVariant(0).program;
         Matrix4x4f out;
-        glGetUniformfv(programs[0].program->GetVariant(0).program, Location(name), out.m_Data);
+        glGetUniformfv(name0, glGetUniformLocation(name0, name), out.m_Data);
         return out;
     }
     // The bytes of the constant buffer of the key, read by mapping its GL buffer.
@@ -263,6 +277,74 @@ TEST_F(ProgramBindingTest, AChangedWorldMatrixSendsOnlyTheMatricesMadeFromIt)
     device->BeforeDrawCall();
     const std::vector<int32_t> viewProjection = {Location("quarn_MatrixVP")};
     EXPECT_EQ(s_BindingCounts.matrixLocations, viewProjection);
+}
+
+// Uniforms and block bindings belong to each program: what the last draw sent to one is not sent to
+// the next, though the device's world matrix and the block's bytes are the same.
+TEST_F(ProgramBindingTest, AnotherProgramTakesTheSameMatricesAndItsBlockAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool setWorldAgain; // the same bits set again between the draws, or nothing set
+        bool newBytes;      // the block's member changed for the third draw, or the same bytes
+    };
+    const Case cases[] = {{"the same world set again, the same bytes", true, false},
+                          {"the world left as it was, the same bytes", false, false},
+                          {"the world left as it was, new bytes", false, true}};
+    ASSERT_TRUE(Make(kMatrices).IsSupported());
+    ASSERT_TRUE(Make(kWorldOnly).IsSupported());
+    const ConstantBufferSetGLES& buffers = device->GetState().GetConstantBuffers();
+    const uint32_t block = buffers.Find(MaterialKey(0));
+    ASSERT_NE(block, ConstantBufferSetGLES::kNotFound);
+    ShaderPropertyTestSheet sheet;
+    const float tint[4] = {0.5f, 1.5f, 2.5f, 3.5f};
+    sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), tint, 1);
+    float step = 0.0f;
+    std::vector<float> kept;
+    for (const Case& c : cases)
+    {
+        step += 1.0f;
+        const Matrix4x4f world = Translation(step, -step, 2 * step);
+        device->SetWorldMatrix(world);
+        Bind(0, sheet);
+        device->BeforeDrawCall();
+        ExpectMatrix(ReadMatrix("quarn_ObjectToWorld", 0), world, c.name);
+
+        if (c.setWorldAgain)
+            device->SetWorldMatrix(world);
+        s_BindingCounts = ProgramCounts();
+        Bind(1, sheet);
+        device->BeforeDrawCall();
+        const uint32_t second = programs[1].program->GetVariant(0).program;
+        const std::vector<int32_t> sent = {glGetUniformLocation(second, "quarn_ObjectToWorld")};
+        EXPECT_EQ(s_BindingCounts.matrixLocations, sent) << c.name;
+        ExpectMatrix(ReadMatrix("quarn_ObjectToWorld", 1), world, c.name);
+
+        // The block's binding point taken behind the device's back while the program without a block
+        // drew: the first program's draw binds its buffer there again, with the new bytes.
+        const int32_t binding = static_cast<int32_t>(Params(0).GetConstantBuffers()[0].binding);
+        uint32_t stray = 0;
+        glGenBuffers(1, &stray);
+        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<uint32_t>(binding), stray);
+        device->InvalidateState();
+        float later[4] = {step, step, step, step};
+        if (c.newBytes)
+            sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), later, 1);
+        else
+            ReadBlock(MaterialKey(0), 4).swap(kept);
+        if (c.setWorldAgain)
+            device->SetWorldMatrix(world);
+        Bind(0, sheet);
+        device->BeforeDrawCall();
+        int32_t bound = 0;
+        glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, static_cast<uint32_t>(binding), &bound);
+        EXPECT_EQ(static_cast<uint32_t>(bound), buffers.Get(block).dataBuffer->GetName()) << c.name;
+        EXPECT_EQ(ReadBlock(MaterialKey(0), 4), c.newBytes ? std::vector<float>(later, later + 4) : kept) << c.name;
+        ExpectMatrix(ReadMatrix("quarn_ObjectToWorld", 0), world, c.name);
+        glDeleteBuffers(1, &stray);
+        device->InvalidateState();
+    }
 }
 
 TEST_F(ProgramBindingTest, BlockMembersReachTheGLBufferBoundAtTheBlocksBinding)
