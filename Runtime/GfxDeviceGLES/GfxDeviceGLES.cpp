@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
@@ -79,6 +80,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         gDeviceStateGLES = nullptr;
     if (gApiGLES == &m_Api)
         gApiGLES = nullptr;
+    m_State.blendState = nullptr;
+    m_DefaultBlendState = nullptr;
+    DeleteDeviceStates(m_BlendStatesGLES, kMemGfxDevice);
 }
 
 bool GfxDeviceGLES::Init(GLContextLevel level)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/BlendStateGLES.h"
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexDeclarationGLES.h"
@@ -67,6 +68,8 @@ public:
 
     // --- render state (kept in the state record) ---
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // Blend states carry their GL values (BlendStateGLES); the other kinds are the common ones.
+    DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -391,6 +394,7 @@ private:
     dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
+    dynamic_array<BlendStateGLES*> m_BlendStatesGLES{kMemGfxDevice};
     const DeviceRasterState* m_RequestedRasterState = nullptr; // before bias and forced culling
     uint32_t m_MainDisplayChanges = 0; // the surface changes the back buffer follows
     RenderSurfaceGLES m_BackBufferColorRecord{};

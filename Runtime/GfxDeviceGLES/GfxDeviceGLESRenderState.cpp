@@ -1,9 +1,11 @@
 // The GLES device's render state: one state object per distinct description (so a pointer compare
 // tells sameness), applied with only the GL calls whose inputs changed from the current object;
-// ApiGLES filters repeated enables below that. Culling, front-face winding, the sRGB-write switch,
+// ApiGLES filters repeated enables below that. A blend state's GL factors and whether it blends are
+// worked out when it is made. Culling, front-face winding, the sRGB-write switch,
 // viewport and scissor.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
 
@@ -111,17 +113,24 @@ bool SameFactors(const RenderTargetBlendDesc& a, const RenderTargetBlendDesc& b)
            a.dstBlendAlpha == b.dstBlendAlpha;
 }
 
-void BlendTarget(ApiGLES& api, int32_t target, bool indexed, bool force, const RenderTargetBlendDesc& desc,
-                 const RenderTargetBlendDesc* old, bool masksDiffer)
+const BlendStateGLES& Resolved(const DeviceBlendState& state)
 {
+    return static_cast<const BlendStateGLES&>(state);
+}
+
+void BlendTarget(ApiGLES& api, int32_t target, bool indexed, bool force, const BlendStateGLES& state,
+                 const BlendStateGLES* oldState, bool masksDiffer)
+{
+    const RenderTargetBlendDesc& desc = state.sourceState.renderTargets[target];
+    const RenderTargetBlendDesc* old = oldState != nullptr ? &oldState->sourceState.renderTargets[target] : nullptr;
     if (old == nullptr || masksDiffer || old->writeMask != desc.writeMask)
         ColorMask(api, target, indexed, desc.writeMask);
     if (force || old == nullptr || !SameFactors(desc, *old))
     {
-        const uint32_t s = BlendFactor(desc.srcBlend);
-        const uint32_t d = BlendFactor(desc.dstBlend);
-        const uint32_t sa = BlendFactor(desc.srcBlendAlpha);
-        const uint32_t da = BlendFactor(desc.dstBlendAlpha);
+        const uint32_t s = state.factors[target][0];
+        const uint32_t d = state.factors[target][1];
+        const uint32_t sa = state.factors[target][2];
+        const uint32_t da = state.factors[target][3];
         if (indexed)
             api.glBlendFuncSeparatei(static_cast<uint32_t>(target), s, d, sa, da);
         else
@@ -131,6 +140,26 @@ void BlendTarget(ApiGLES& api, int32_t target, bool indexed, bool force, const R
         BlendEquation(api, target, indexed, desc);
 }
 } // namespace GfxDeviceGLESRenderStateCpp
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
+{
+    using namespace GfxDeviceGLESRenderStateCpp;
+    BlendStateGLES* state = FindOrMakeDeviceState(m_BlendStatesGLES, desc, kMemGfxDevice);
+    if (!state->resolved)
+    {
+        state->blends = BlendingEnabled(state->sourceState);
+        for (int32_t i = 0; i < kMaxSupportedRenderTargets; ++i)
+        {
+            const RenderTargetBlendDesc& target = state->sourceState.renderTargets[i];
+            state->factors[i][0] = BlendFactor(target.srcBlend);
+            state->factors[i][1] = BlendFactor(target.dstBlend);
+            state->factors[i][2] = BlendFactor(target.srcBlendAlpha);
+            state->factors[i][3] = BlendFactor(target.dstBlendAlpha);
+        }
+        state->resolved = true;
+    }
+    return state;
+}
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
@@ -154,14 +183,15 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     }
     if (chosen == m_State.blendState)
         return;
-    const DeviceBlendState* old = m_State.blendState;
+    const BlendStateGLES* old = m_State.blendState != nullptr ? &Resolved(*m_State.blendState) : nullptr;
+    const BlendStateGLES& resolved = Resolved(*chosen);
     m_State.blendState = chosen;
-    const BlendStateDesc& desc = chosen->sourceState;
+    const BlendStateDesc& desc = resolved.sourceState;
     const BlendStateDesc* before = old != nullptr ? &old->sourceState : nullptr;
-    const bool wasEnabled = before != nullptr && BlendingEnabled(*before);
+    const bool wasEnabled = old != nullptr && old->blends;
     const bool separateChanged = before == nullptr || before->separateMRTBlend != desc.separateMRTBlend;
     const bool force = separateChanged || !wasEnabled;
-    if (!BlendingEnabled(desc))
+    if (!resolved.blends)
     {
         if (before == nullptr || wasEnabled)
             m_Api.Disable(CapabilityGLES::Blend);
@@ -174,15 +204,13 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
             m_Api.Enable(CapabilityGLES::Blend);
         if (!desc.separateMRTBlend)
         {
-            BlendTarget(m_Api, 0, false, force, desc.renderTargets[0], before != nullptr ? &before->renderTargets[0] : nullptr,
-                        separateChanged);
+            BlendTarget(m_Api, 0, false, force, resolved, old, separateChanged);
         }
         else
         {
             const int32_t targets = std::min(GetActiveRenderTargetCount(), kMaxSupportedRenderTargets);
             for (int32_t i = 0; i < targets; ++i)
-                BlendTarget(m_Api, i, true, force, desc.renderTargets[i],
-                            before != nullptr ? &before->renderTargets[i] : nullptr, separateChanged);
+                BlendTarget(m_Api, i, true, force, resolved, old, separateChanged);
         }
     }
     if (desc.alphaToMask)
