@@ -529,7 +529,9 @@ bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams&,
 {
     if (m_Variants.empty())
         return false;
-    const bool changed = SelectVariant(instancingArraySize);
+    // Most draws keep the variant of the last one.
+    const bool changed =
+        m_Variants[GetCurrentVariantIndex()].key != instancingArraySize && SelectVariant(instancingArraySize);
     if (changed || (m_CurrentVariant & kRebindBit) != 0)
     {
         BindCurrentVariant(m_ClipDistanceMask);
@@ -537,7 +539,7 @@ bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams&,
     }
     GlslProgramVariantGLES& variant = m_Variants[GetCurrentVariantIndex()];
     ApiGLES* api = GlslGpuProgramGLESCpp::CurrentApi();
-    if (api != nullptr)
+    if (api != nullptr && !m_UniformCache.entries.empty())
         CommitUniformValues(*api, m_UniformCache, variant.lastCommitStamp, variant.locations);
     variant.lastCommitStamp = stamp;
     return changed;
