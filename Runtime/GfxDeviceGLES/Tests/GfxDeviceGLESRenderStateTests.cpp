@@ -380,3 +380,52 @@ TEST_F(RenderStateTest, SurfacesWithoutStorageGetNoColourAndTheDefaultDepthState
     EXPECT_EQ(GetInt(GL_DEPTH_FUNC), GL_ALWAYS);
     device->GetFramebufferState().SetRenderTarget(device->GetFramebufferState().GetBackBufferSet());
 }
+
+// Separate targets each take their own factors, the same as the description's of that target, and a
+// later state that differs in one target moves that target alone.
+TEST_F(RenderStateTest, SeparateTargetsTakeTheirOwnFactors)
+{
+    RenderSurfaceGLES colours[3] = {};
+    RenderTargetSetup setup{};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        colours[i].colorSurface = 1;
+        colours[i].width = colours[i].height = 4;
+        colours[i].samples = 1;
+        setup.color[i] = &colours[i];
+    }
+    setup.colorCount = 3;
+    device->GetFramebufferState().SetRenderTarget(setup);
+
+    BlendStateDesc desc;
+    desc.separateMRTBlend = true;
+    desc.renderTargets[0] = Target(5, 10, 0, 0xF);
+    desc.renderTargets[1] = Target(1, 1, 0, 0xF);
+    desc.renderTargets[2] = Target(2, 0, 0, 0xF);
+    struct Expected
+    {
+        uint32_t src, dst;
+    };
+    auto expectTargets = [](const Expected (&expected)[3])
+    {
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            int32_t src = 0;
+            int32_t dst = 0;
+            int32_t srcAlpha = 0;
+            glGetIntegeri_v(GL_BLEND_SRC_RGB, i, &src);
+            glGetIntegeri_v(GL_BLEND_DST_RGB, i, &dst);
+            glGetIntegeri_v(GL_BLEND_SRC_ALPHA, i, &srcAlpha);
+            EXPECT_EQ(src, static_cast<int32_t>(expected[i].src)) << "target " << i;
+            EXPECT_EQ(dst, static_cast<int32_t>(expected[i].dst)) << "target " << i;
+            EXPECT_EQ(srcAlpha, static_cast<int32_t>(expected[i].src)) << "target " << i;
+        }
+    };
+    device->SetBlendState(device->CreateBlendState(desc));
+    expectTargets({{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_ONE, GL_ONE}, {GL_DST_COLOR, GL_ZERO}});
+
+    desc.renderTargets[2] = Target(7, 8, 0, 0xF);
+    device->SetBlendState(device->CreateBlendState(desc));
+    expectTargets({{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_ONE, GL_ONE}, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA}});
+    device->GetFramebufferState().SetRenderTarget(device->GetFramebufferState().GetBackBufferSet());
+}
