@@ -380,3 +380,58 @@ TEST_F(ProcessPoolTest, SkipsRecordsWithoutStereoLinksWhenOnlyStereoIsUploaded)
     EXPECT_EQ(set.Get(2).dirty, 1);
     EXPECT_EQ(set.Get(combined).dirty, 1);
 }
+
+// A set with nothing bound and nothing dirty skips its walks; each way a record gets work wakes it, so
+// the next upload does that work, and what leaves nothing to do leaves it idle.
+TEST_F(ProcessPoolTest, AnIdleConstantBufferSetWakesForEachRecordThatGetsWork)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(ConstantBufferSetGLES& set, uint32_t index);
+        bool wakes;
+    };
+    static const float s_First[4] = {1, 2, 3, 4};
+    static const float s_Other[4] = {9, 8, 7, 6};
+    const Case cases[] = {
+        {"bound", [](ConstantBufferSetGLES& set, uint32_t index) { set.SetBinding(static_cast<int32_t>(index), 2); }, true},
+        {"bytes changed", [](ConstantBufferSetGLES& set, uint32_t index)
+         { set.Update(static_cast<int32_t>(index), 0, s_Other, sizeof(s_Other)); }, true},
+        {"found and given data", [](ConstantBufferSetGLES& set, uint32_t)
+         { set.FindOrCreate(ConstantBufferSetGLES::MakeKey(16, 5), s_Other, sizeof(s_Other)); }, true},
+        {"another record made", [](ConstantBufferSetGLES& set, uint32_t)
+         { set.FindOrCreate(ConstantBufferSetGLES::MakeKey(32, 6), nullptr, 0); }, true},
+        {"the same bytes", [](ConstantBufferSetGLES& set, uint32_t index)
+         { set.Update(static_cast<int32_t>(index), 0, s_First, sizeof(s_First)); }, false},
+        {"unbound", [](ConstantBufferSetGLES& set, uint32_t) { set.UnbindAll(); }, false},
+        {"a binding to no record", [](ConstantBufferSetGLES& set, uint32_t) { set.SetBinding(7, 2); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ConstantBufferSetGLES set;
+        const uint32_t index = set.FindOrCreate(ConstantBufferSetGLES::MakeKey(16, 5), s_First, sizeof(s_First));
+        EXPECT_FALSE(set.IsIdle()) << "a new record is dirty";
+        set.UploadAndBind(probed->api, ConstantBufferSetGLES::kEyeNone, false);
+        ASSERT_TRUE(set.IsIdle());
+        c.change(set, index);
+        EXPECT_EQ(set.IsIdle(), !c.wakes);
+        set.UploadAndBind(probed->api, ConstantBufferSetGLES::kEyeNone, false);
+        for (size_t i = 0; i < set.GetCount(); ++i)
+            EXPECT_EQ(set.Get(i).dirty, 0) << "record " << i;
+        const ConstantBufferGLES& record = set.Get(index);
+        if (record.binding >= 0)
+        {
+            int32_t bound = 0;
+            glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, static_cast<uint32_t>(record.binding), &bound);
+            EXPECT_EQ(static_cast<uint32_t>(bound), record.dataBuffer->GetName());
+            EXPECT_FALSE(set.IsIdle()) << "a bound record keeps the set busy";
+        }
+        else
+        {
+            EXPECT_TRUE(set.IsIdle());
+        }
+        set.Clear();
+        probed->api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
+    }
+}
