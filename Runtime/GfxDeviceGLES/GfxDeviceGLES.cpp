@@ -82,7 +82,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         gApiGLES = nullptr;
     m_State.blendState = nullptr;
     m_DefaultBlendState = nullptr;
-    DeleteDeviceStates(m_BlendStatesGLES, kMemGfxDevice);
+    DeleteDeviceStates(m_BlendStatesGLES, GetMemoryLabel());
 }
 
 bool GfxDeviceGLES::Init(GLContextLevel level)

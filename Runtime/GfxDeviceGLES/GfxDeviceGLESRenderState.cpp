@@ -1,8 +1,8 @@
 // The GLES device's render state: one state object per distinct description (so a pointer compare
 // tells sameness), applied with only the GL calls whose inputs changed from the current object;
 // ApiGLES filters repeated enables below that. A blend state's GL factors and whether it blends are
-// worked out when it is made. Culling, front-face winding, the sRGB-write switch,
-// viewport and scissor.
+// worked out when it is made. Culling, front-face winding, the sRGB-write switch, viewport and
+// scissor.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/DeviceStateObjectList.h"
@@ -144,7 +144,7 @@ void BlendTarget(ApiGLES& api, int32_t target, bool indexed, bool force, const B
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
 {
     using namespace GfxDeviceGLESRenderStateCpp;
-    BlendStateGLES* state = FindOrMakeDeviceState(m_BlendStatesGLES, desc, kMemGfxDevice);
+    BlendStateGLES* state = FindOrMakeDeviceState(m_BlendStatesGLES, desc, GetMemoryLabel());
     if (!state->resolved)
     {
         state->blends = BlendingEnabled(state->sourceState);
