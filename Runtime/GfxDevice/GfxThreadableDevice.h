@@ -21,7 +21,7 @@ public:
     DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
     DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
     // How many state objects the device holds (tests and diagnostics).
-    size_t GetStateObjectCount() const;
+    virtual size_t GetStateObjectCount() const;
     // These devices' render targets are surfaces: only the handle is cleared.
     void DestroyRenderTarget(void*& renderTarget) override;
     // Reports that this is the wrong entry and binds nothing.

@@ -70,6 +70,8 @@ public:
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     // Blend states carry their GL values (BlendStateGLES); the other kinds are the common ones.
     DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
+    // The common kinds' count and this device's own blend states.
+    size_t GetStateObjectCount() const override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;

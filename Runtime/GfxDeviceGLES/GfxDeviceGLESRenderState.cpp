@@ -161,6 +161,11 @@ DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
     return state;
 }
 
+size_t GfxDeviceGLES::GetStateObjectCount() const
+{
+    return GfxThreadableDevice::GetStateObjectCount() + m_BlendStatesGLES.size();
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     using namespace GfxDeviceGLESRenderStateCpp;

@@ -151,8 +151,11 @@ TEST_F(RenderStateTest, EqualDescriptionsShareOneObjectAndAnUnchangedStateCostsN
     BlendStateDesc alphaAgain = alpha;
     BlendStateDesc differsInTarget5 = alpha;
     differsInTarget5.renderTargets[5].writeMask = 0x1;
+    const size_t objectsBefore = device->GetStateObjectCount();
     EXPECT_EQ(device->CreateBlendState(alpha), device->CreateBlendState(alphaAgain));
     EXPECT_NE(device->CreateBlendState(alpha), device->CreateBlendState(differsInTarget5));
+    // The device's own blend states are counted with the common kinds.
+    EXPECT_EQ(device->GetStateObjectCount(), objectsBefore + 2);
     DepthStateDesc depth;
     depth.depthFunc = CompareFunction::Greater;
     EXPECT_EQ(device->CreateDepthState(depth), device->CreateDepthState(depth));
