@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace ShadowMapsCpp
@@ -136,6 +137,12 @@ void FitJob(void* userData)
         ShaderPassContext none;
         const RenderNodeQueue& nodes = header.m_Nodes;
         const bool directional = values.type == LightType::kDirectional;
+        // Most nodes are casters of one item: the lists grow once, not by copies.
+        const size_t nodeCount = nodes.GetNodeCount();
+        header.m_Records.reserve(nodeCount);
+        header.m_Items.reserve(nodeCount);
+        header.m_Draws.reserve(nodeCount);
+        header.m_CasterBounds.reserve(nodeCount);
         for (uint32_t i = 0; i < static_cast<uint32_t>(nodes.GetNodeCount()); ++i)
         {
             const RenderNode& node = nodes.GetNode(i);
@@ -309,6 +316,17 @@ void SortCasterOrder(dynamic_array<CasterOrder>& order, size_t count)
     }
     if (from != order.data())
         std::copy(from, from + count, order.data());
+}
+
+constexpr int32_t kCasterNodePrefetchDistance = 8;
+
+void PrefetchDrawnNode(const RenderNode& node)
+{
+    const char* record = reinterpret_cast<const char*>(&node);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + offsetof(RenderNode, worldAABB) - 1);
+    __builtin_prefetch(record + offsetof(RenderNode, customData));
+    __builtin_prefetch(record + offsetof(RenderNode, drawFlags));
 }
 
 bool SoftCascadedBias(const ShadowMapJobHeader& header)
@@ -694,6 +712,10 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
     const ShadowCasterDraw* draws = header.m_Draws.data();
     for (int32_t d = first; d < end; ++d)
     {
+        // The list is in key order, its nodes apart in memory: the lines a draw reads of its node (the
+        // matrix, the callbacks and flags) are asked for a few draws ahead.
+        if (d + kCasterNodePrefetchDistance < end)
+            PrefetchDrawnNode(nodes.GetNode(draws[d + kCasterNodePrefetchDistance].nodeIndex));
         const ShadowCasterDraw& draw = draws[d];
         if ((draw.splits & bit) == 0)
             continue;
