@@ -33,6 +33,7 @@
 #include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -198,7 +199,7 @@ void FitJob(void* userData)
             if (count > 1)
                 ShadowCulling::ComputeCascadeCasterMasks(header.m_Masks.data(), header.m_CasterBounds.data(),
                                                          header.m_CasterBounds.size(), cascades, count, worldToLight,
-                                                         header.m_CullData, true, values.forward);
+                                                         header.m_CullData, true, values.forward, header.m_KeptMasks);
             for (int32_t k = 0; k < 4; ++k)
                 header.m_ReceiverMatrices[k] = header.m_Fit.receiverWorldToShadow[k];
             break;
@@ -329,6 +330,61 @@ void PrefetchDrawnNode(const RenderNode& node)
     __builtin_prefetch(record + offsetof(RenderNode, drawFlags));
 }
 
+// Each light's last cascade masks, by light (compared only: a kept entry's masks are taken only for
+// equal inputs, so a light freed and another made at its address reuses nothing wrong). A map takes
+// its light's entry on the main thread and gives it back when its header is freed, which follows its
+// fitting job; a map whose light's entry is taken, or that finds no free one, keeps nothing.
+struct KeptMasksEntry
+{
+    const SharedLightData* light = nullptr;
+    std::atomic<bool> taken{false};
+    KeptCasterMasks masks;
+};
+constexpr int32_t kKeptMaskEntries = 4;
+struct KeptMasksTable
+{
+    KeptMasksEntry entries[kKeptMaskEntries];
+    int32_t next = 0; // the entry a light without one tries first
+};
+
+// Never destroyed: at process exit it would give its storage back after the memory manager shut
+// down, leaving it unreachable.
+KeptMasksTable& GetKeptMasks()
+{
+    static KeptMasksTable& s_Table = *QUARN_NEW(KeptMasksTable, kMemShadow);
+    return s_Table;
+}
+
+KeptCasterMasks* TakeKeptMasks(const SharedLightData& light)
+{
+    KeptMasksTable& table = GetKeptMasks();
+    KeptMasksEntry* chosen = nullptr;
+    for (KeptMasksEntry& entry : table.entries)
+        if (entry.light == &light)
+            chosen = &entry;
+    for (int32_t tried = 0; tried < kKeptMaskEntries && chosen == nullptr; ++tried)
+    {
+        KeptMasksEntry& entry = table.entries[table.next];
+        table.next = (table.next + 1) % kKeptMaskEntries;
+        if (!entry.taken.load(std::memory_order_acquire))
+            chosen = &entry;
+    }
+    bool expected = false;
+    if (chosen == nullptr || !chosen->taken.compare_exchange_strong(expected, true, std::memory_order_acquire))
+        return nullptr;
+    chosen->light = &light;
+    return &chosen->masks;
+}
+
+void GiveBackKeptMasks(KeptCasterMasks* masks)
+{
+    if (masks == nullptr)
+        return;
+    for (KeptMasksEntry& entry : GetKeptMasks().entries)
+        if (&entry.masks == masks)
+            entry.taken.store(false, std::memory_order_release);
+}
+
 bool SoftCascadedBias(const ShadowMapJobHeader& header)
 {
     return header.m_LightValues.shadowType == kSoftShadows && header.m_Settings.useCascadedShadowMaps &&
@@ -355,6 +411,7 @@ ShadowMapJobHeader::ShadowMapJobHeader(const SharedLightData& light, const MinMa
 
 ShadowMapJobHeader::~ShadowMapJobHeader()
 {
+    ShadowMapsCpp::GiveBackKeptMasks(m_KeptMasks);
     m_Light->Release();
 }
 
@@ -466,6 +523,8 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
         ReleaseShadowMapHeader(header);
         return nullptr;
     }
+    if (directional)
+        header->m_KeptMasks = TakeKeptMasks(data);
     header->AddRef();
     ScheduleJob(header->m_FitFence, &FitJob, header);
     return header;

@@ -130,6 +130,9 @@ public:
     Matrix4x4f m_SpotView;
     Matrix4x4f m_SpotProjection;
     ShadowSettingsSnapshot m_Settings;
+    // The light's last masks, taken by this map for its fitting job (null when another map of the
+    // light holds them): given back when the header is freed.
+    KeptCasterMasks* m_KeptMasks = nullptr;
     JobFence m_FitFence;
 };
 
