@@ -184,16 +184,7 @@ void FitJob(void* userData)
             input.reversedDepth = header.m_Settings.reversedDepth;
             ShadowMapSetup::FitDirectionalCascades(input, header.m_Fit);
             ShadowCascadeInfo cascades[kMaxShadowCascades];
-            const int32_t count = std::clamp(header.m_Splits.count, 1, kMaxShadowCascades);
-            for (int32_t k = 0; k < count; ++k)
-            {
-                const ShadowCascadeRecord& record = header.m_Fit.cascades[k];
-                cascades[k].enabled = record.valid;
-                cascades[k].sphereCentre = record.sphereCentre;
-                cascades[k].sphereRadius = record.sphereRadius;
-                cascades[k].nearDistance = record.nearViewDistance;
-                cascades[k].farDistance = record.farViewDistance;
-            }
+            const int32_t count = ShadowMaps::GetCascadeInfos(header, cascades);
             Matrix4x4f worldToLight;
             InvertMatrix4x4Full(values.lightToWorld, &worldToLight);
             if (count > 1)
@@ -667,6 +658,21 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
                                                                     : ShadowMapPass::kSpot;
     ExecuteLightEventCommandBuffers(events, kLightEventAfterShadowMap, fullMask, passContext);
     return true;
+}
+
+int32_t ShadowMaps::GetCascadeInfos(const ShadowMapJobHeader& header, ShadowCascadeInfo (&cascades)[kMaxShadowCascades])
+{
+    const int32_t count = std::clamp(header.m_Splits.count, 1, kMaxShadowCascades);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const ShadowCascadeRecord& record = header.m_Fit.cascades[k];
+        cascades[k].enabled = record.valid;
+        cascades[k].sphereCentre = record.sphereCentre;
+        cascades[k].sphereRadius = record.sphereRadius;
+        cascades[k].nearDistance = record.nearViewDistance;
+        cascades[k].farDistance = record.farViewDistance;
+    }
+    return count;
 }
 
 void ShadowMaps::AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node)

@@ -18,6 +18,8 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/KeptCasterMasks.h"
+#include "Runtime/Shadows/ShadowCasterPlanes.h"
 #include "Runtime/Shadows/ShadowMapSetup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -160,6 +162,9 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& li
 void ReleaseShadowMapHeader(ShadowMapJobHeader* header);
 // Draws the map: false (no texture) when the texture cannot be made. Main thread.
 bool RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapResult& result);
+
+// The fitted cascades as the cascade masks read them; returns their count (1 to kMaxShadowCascades).
+int32_t GetCascadeInfos(const ShadowMapJobHeader& header, ShadowCascadeInfo (&cascades)[kMaxShadowCascades]);
 
 // The draws of the header's last record, in item order, from its node (the fitting job calls it
 // after each record it extracts, while the node is at hand).

@@ -56,16 +56,7 @@ std::vector<uint8_t> MasksAfresh(const ShadowMapJobHeader& header)
 {
     std::vector<uint8_t> masks(header.m_CasterBounds.size(), 1);
     ShadowCascadeInfo cascades[kMaxShadowCascades];
-    const int32_t count = std::clamp(header.m_Splits.count, 1, kMaxShadowCascades);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        const ShadowCascadeRecord& record = header.m_Fit.cascades[k];
-        cascades[k].enabled = record.valid;
-        cascades[k].sphereCentre = record.sphereCentre;
-        cascades[k].sphereRadius = record.sphereRadius;
-        cascades[k].nearDistance = record.nearViewDistance;
-        cascades[k].farDistance = record.farViewDistance;
-    }
+    const int32_t count = ShadowMaps::GetCascadeInfos(header, cascades);
     Matrix4x4f worldToLight;
     InvertMatrix4x4Full(header.m_LightValues.lightToWorld, &worldToLight);
     ShadowCullData data = header.m_CullData;
