@@ -190,7 +190,8 @@ void FitJob(void* userData)
             if (count > 1)
                 ShadowCulling::ComputeCascadeCasterMasks(header.m_Masks.data(), header.m_CasterBounds.data(),
                                                          header.m_CasterBounds.size(), cascades, count, worldToLight,
-                                                         header.m_CullData, true, values.forward, header.m_KeptMasks);
+                                                         header.m_CullData, true, values.forward,
+                                                         header.m_Kept != nullptr ? &header.m_Kept->masks : nullptr);
             for (int32_t k = 0; k < 4; ++k)
                 header.m_ReceiverMatrices[k] = header.m_Fit.receiverWorldToShadow[k];
             break;
@@ -321,42 +322,42 @@ void PrefetchDrawnNode(const RenderNode& node)
     __builtin_prefetch(record + offsetof(RenderNode, drawFlags));
 }
 
-// Each light's last cascade masks, by light (compared only: a kept entry's masks are taken only for
-// equal inputs, so a light freed and another made at its address reuses nothing wrong). A map takes
+// Each light's last map's casters, by light (compared only: kept masks and sort orders are taken only
+// for equal inputs, so a light freed and another made at its address reuses nothing wrong). A map takes
 // its light's entry on the main thread and gives it back when its header is freed, which follows its
 // fitting job; a map whose light's entry is taken, or that finds no free one, keeps nothing.
-struct KeptMasksEntry
+struct KeptCastersEntry
 {
     const SharedLightData* light = nullptr;
     std::atomic<bool> taken{false};
-    KeptCasterMasks masks;
+    KeptShadowCasters kept;
 };
-constexpr int32_t kKeptMaskEntries = 4;
-struct KeptMasksTable
+constexpr int32_t kKeptCasterEntries = 4;
+struct KeptCastersTable
 {
-    KeptMasksEntry entries[kKeptMaskEntries];
+    KeptCastersEntry entries[kKeptCasterEntries];
     int32_t next = 0; // the entry a light without one tries first
 };
 
 // Never destroyed: at process exit it would give its storage back after the memory manager shut
 // down, leaving it unreachable.
-KeptMasksTable& GetKeptMasks()
+KeptCastersTable& GetKeptCasters()
 {
-    static KeptMasksTable& s_Table = *QUARN_NEW(KeptMasksTable, kMemShadow);
+    static KeptCastersTable& s_Table = *QUARN_NEW(KeptCastersTable, kMemShadow);
     return s_Table;
 }
 
-KeptCasterMasks* TakeKeptMasks(const SharedLightData& light)
+KeptShadowCasters* TakeKeptCasters(const SharedLightData& light)
 {
-    KeptMasksTable& table = GetKeptMasks();
-    KeptMasksEntry* chosen = nullptr;
-    for (KeptMasksEntry& entry : table.entries)
+    KeptCastersTable& table = GetKeptCasters();
+    KeptCastersEntry* chosen = nullptr;
+    for (KeptCastersEntry& entry : table.entries)
         if (entry.light == &light)
             chosen = &entry;
-    for (int32_t tried = 0; tried < kKeptMaskEntries && chosen == nullptr; ++tried)
+    for (int32_t tried = 0; tried < kKeptCasterEntries && chosen == nullptr; ++tried)
     {
-        KeptMasksEntry& entry = table.entries[table.next];
-        table.next = (table.next + 1) % kKeptMaskEntries;
+        KeptCastersEntry& entry = table.entries[table.next];
+        table.next = (table.next + 1) % kKeptCasterEntries;
         if (!entry.taken.load(std::memory_order_acquire))
             chosen = &entry;
     }
@@ -364,15 +365,15 @@ KeptCasterMasks* TakeKeptMasks(const SharedLightData& light)
     if (chosen == nullptr || !chosen->taken.compare_exchange_strong(expected, true, std::memory_order_acquire))
         return nullptr;
     chosen->light = &light;
-    return &chosen->masks;
+    return &chosen->kept;
 }
 
-void GiveBackKeptMasks(KeptCasterMasks* masks)
+void GiveBackKeptCasters(KeptShadowCasters* kept)
 {
-    if (masks == nullptr)
+    if (kept == nullptr)
         return;
-    for (KeptMasksEntry& entry : GetKeptMasks().entries)
-        if (&entry.masks == masks)
+    for (KeptCastersEntry& entry : GetKeptCasters().entries)
+        if (&entry.kept == kept)
             entry.taken.store(false, std::memory_order_release);
 }
 
@@ -402,7 +403,7 @@ ShadowMapJobHeader::ShadowMapJobHeader(const SharedLightData& light, const MinMa
 
 ShadowMapJobHeader::~ShadowMapJobHeader()
 {
-    ShadowMapsCpp::GiveBackKeptMasks(m_KeptMasks);
+    ShadowMapsCpp::GiveBackKeptCasters(m_Kept);
     m_Light->Release();
 }
 
@@ -514,8 +515,7 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
         ReleaseShadowMapHeader(header);
         return nullptr;
     }
-    if (directional)
-        header->m_KeptMasks = TakeKeptMasks(data);
+    header->m_Kept = TakeKeptCasters(data);
     header->AddRef();
     ScheduleJob(header->m_FitFence, &FitJob, header);
     return header;
@@ -738,15 +738,39 @@ void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
             order[static_cast<size_t>(i)] = CasterOrder{draw.key, static_cast<uint32_t>(i)};
         }
     }
+    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
+    sorted.resize_uninitialized(count);
+    KeptShadowCasters* kept = header.m_Kept;
+    // The last map's keys, equal in item order, sorted into the kept order: it is taken again.
+    bool sameKeys = kept != nullptr && kept->keys.size() == count && kept->order.size() == count;
+    for (size_t i = 0; i < count && sameKeys; ++i)
+        sameKeys = kept->keys[i] == order[i].key;
+    if (sameKeys)
+    {
+        for (size_t i = 0; i < count; ++i)
+            sorted[i] = header.m_Draws[kept->order[i]];
+        header.m_Draws.swap(sorted);
+        return;
+    }
+    if (kept != nullptr)
+    {
+        kept->keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            kept->keys[i] = order[i].key;
+    }
     {
         ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
         SortCasterOrder(order, count);
     }
-    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
-    sorted.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
         sorted[i] = header.m_Draws[order[i].index];
     header.m_Draws.swap(sorted);
+    if (kept != nullptr)
+    {
+        kept->order.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            kept->order[i] = order[i].index;
+    }
 }
 
 void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first,

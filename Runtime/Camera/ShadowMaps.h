@@ -70,6 +70,16 @@ struct ShadowCasterDraw
     bool oddNegativeScale = false;
 };
 
+// What a light's last map leaves for its next one: the casters' cascade masks, and the draw list's
+// keys in item order with the order they sorted into (equal keys in the same order sort the same).
+struct KeptShadowCasters
+{
+    KeptShadowCasters() : keys(kMemShadow), order(kMemShadow) {}
+    KeptCasterMasks masks;
+    dynamic_array<uint64_t> keys;
+    dynamic_array<uint32_t> order;
+};
+
 // The light values the fitting job copies at its start.
 struct ShadowLightValues
 {
@@ -132,9 +142,9 @@ public:
     Matrix4x4f m_SpotView;
     Matrix4x4f m_SpotProjection;
     ShadowSettingsSnapshot m_Settings;
-    // The light's last masks, taken by this map for its fitting job (null when another map of the
-    // light holds them): given back when the header is freed.
-    KeptCasterMasks* m_KeptMasks = nullptr;
+    // The light's last map's casters, taken by this map for its fitting job (null when another map of
+    // the light holds them): given back when the header is freed.
+    KeptShadowCasters* m_Kept = nullptr;
     JobFence m_FitFence;
 };
 
