@@ -156,6 +156,8 @@ template <class RendererKind, class Prepare>
 void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, bool onJob, Prepare prepare)
 {
     const RendererType type = GetCurrentSceneNode(job).renderer->GetRendererType();
+    // A stand-in class met once in the run is known not to be the class: its name is not compared again.
+    const std::type_info* standIn = nullptr;
     for (; job.position < job.endPosition; ++job.position)
     {
         // The renderers lie apart in memory: each one's record is asked for a few entries ahead, so that
@@ -175,8 +177,16 @@ void PrepareRenderNodeRun(RenderNodeQueuePrepareJobContext& job, bool onJob, Pre
         // A final class is matched by its exact type, which costs far less than a cast search.
         RendererKind* renderer = nullptr;
         if constexpr (std::is_final_v<RendererKind>)
-            renderer = typeid(*scene.renderer) == typeid(RendererKind) ? static_cast<RendererKind*>(scene.renderer)
-                                                                       : nullptr;
+        {
+            const std::type_info& kind = typeid(*scene.renderer);
+            if (&kind != standIn)
+            {
+                if (kind == typeid(RendererKind))
+                    renderer = static_cast<RendererKind*>(scene.renderer);
+                else
+                    standIn = &kind;
+            }
+        }
         else
             renderer = dynamic_cast<RendererKind*>(scene.renderer);
         RenderNodePrepareResult result = RenderNodePrepareResult::Deferred;

@@ -33,7 +33,9 @@
 #include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace ShadowMapsCpp
@@ -136,6 +138,12 @@ void FitJob(void* userData)
         ShaderPassContext none;
         const RenderNodeQueue& nodes = header.m_Nodes;
         const bool directional = values.type == LightType::kDirectional;
+        // Most nodes are casters of one item: the lists grow once, not by copies.
+        const size_t nodeCount = nodes.GetNodeCount();
+        header.m_Records.reserve(nodeCount);
+        header.m_Items.reserve(nodeCount);
+        header.m_Draws.reserve(nodeCount);
+        header.m_CasterBounds.reserve(nodeCount);
         for (uint32_t i = 0; i < static_cast<uint32_t>(nodes.GetNodeCount()); ++i)
         {
             const RenderNode& node = nodes.GetNode(i);
@@ -176,22 +184,14 @@ void FitJob(void* userData)
             input.reversedDepth = header.m_Settings.reversedDepth;
             ShadowMapSetup::FitDirectionalCascades(input, header.m_Fit);
             ShadowCascadeInfo cascades[kMaxShadowCascades];
-            const int32_t count = std::clamp(header.m_Splits.count, 1, kMaxShadowCascades);
-            for (int32_t k = 0; k < count; ++k)
-            {
-                const ShadowCascadeRecord& record = header.m_Fit.cascades[k];
-                cascades[k].enabled = record.valid;
-                cascades[k].sphereCentre = record.sphereCentre;
-                cascades[k].sphereRadius = record.sphereRadius;
-                cascades[k].nearDistance = record.nearViewDistance;
-                cascades[k].farDistance = record.farViewDistance;
-            }
+            const int32_t count = ShadowMaps::GetCascadeInfos(header, cascades);
             Matrix4x4f worldToLight;
             InvertMatrix4x4Full(values.lightToWorld, &worldToLight);
             if (count > 1)
                 ShadowCulling::ComputeCascadeCasterMasks(header.m_Masks.data(), header.m_CasterBounds.data(),
                                                          header.m_CasterBounds.size(), cascades, count, worldToLight,
-                                                         header.m_CullData, true, values.forward);
+                                                         header.m_CullData, true, values.forward,
+                                                         header.m_Kept != nullptr ? &header.m_Kept->masks : nullptr);
             for (int32_t k = 0; k < 4; ++k)
                 header.m_ReceiverMatrices[k] = header.m_Fit.receiverWorldToShadow[k];
             break;
@@ -311,6 +311,72 @@ void SortCasterOrder(dynamic_array<CasterOrder>& order, size_t count)
         std::copy(from, from + count, order.data());
 }
 
+constexpr int32_t kCasterNodePrefetchDistance = 8;
+
+void PrefetchDrawnNode(const RenderNode& node)
+{
+    const char* record = reinterpret_cast<const char*>(&node);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + offsetof(RenderNode, worldAABB) - 1);
+    __builtin_prefetch(record + offsetof(RenderNode, customData));
+    __builtin_prefetch(record + offsetof(RenderNode, drawFlags));
+}
+
+// Each light's last map's casters, by light (compared only: kept masks and sort orders are taken only
+// for equal inputs, so a light freed and another made at its address reuses nothing wrong). A map takes
+// its light's entry on the main thread and gives it back when its header is freed, which follows its
+// fitting job; a map whose light's entry is taken, or that finds no free one, keeps nothing.
+struct KeptCastersEntry
+{
+    const SharedLightData* light = nullptr;
+    std::atomic<bool> taken{false};
+    KeptShadowCasters kept;
+};
+constexpr int32_t kKeptCasterEntries = 4;
+struct KeptCastersTable
+{
+    KeptCastersEntry entries[kKeptCasterEntries];
+    int32_t next = 0; // the entry a light without one tries first
+};
+
+// Never destroyed: at process exit it would give its storage back after the memory manager shut
+// down, leaving it unreachable.
+KeptCastersTable& GetKeptCasters()
+{
+    static KeptCastersTable& s_Table = *QUARN_NEW(KeptCastersTable, kMemShadow);
+    return s_Table;
+}
+
+KeptShadowCasters* TakeKeptCasters(const SharedLightData& light)
+{
+    KeptCastersTable& table = GetKeptCasters();
+    KeptCastersEntry* chosen = nullptr;
+    for (KeptCastersEntry& entry : table.entries)
+        if (entry.light == &light)
+            chosen = &entry;
+    for (int32_t tried = 0; tried < kKeptCasterEntries && chosen == nullptr; ++tried)
+    {
+        KeptCastersEntry& entry = table.entries[table.next];
+        table.next = (table.next + 1) % kKeptCasterEntries;
+        if (!entry.taken.load(std::memory_order_acquire))
+            chosen = &entry;
+    }
+    bool expected = false;
+    if (chosen == nullptr || !chosen->taken.compare_exchange_strong(expected, true, std::memory_order_acquire))
+        return nullptr;
+    chosen->light = &light;
+    return &chosen->kept;
+}
+
+void GiveBackKeptCasters(KeptShadowCasters* kept)
+{
+    if (kept == nullptr)
+        return;
+    for (KeptCastersEntry& entry : GetKeptCasters().entries)
+        if (&entry.kept == kept)
+            entry.taken.store(false, std::memory_order_release);
+}
+
 bool SoftCascadedBias(const ShadowMapJobHeader& header)
 {
     return header.m_LightValues.shadowType == kSoftShadows && header.m_Settings.useCascadedShadowMaps &&
@@ -337,6 +403,7 @@ ShadowMapJobHeader::ShadowMapJobHeader(const SharedLightData& light, const MinMa
 
 ShadowMapJobHeader::~ShadowMapJobHeader()
 {
+    ShadowMapsCpp::GiveBackKeptCasters(m_Kept);
     m_Light->Release();
 }
 
@@ -448,6 +515,7 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
         ReleaseShadowMapHeader(header);
         return nullptr;
     }
+    header->m_Kept = TakeKeptCasters(data);
     header->AddRef();
     ScheduleJob(header->m_FitFence, &FitJob, header);
     return header;
@@ -592,6 +660,21 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
     return true;
 }
 
+int32_t ShadowMaps::GetCascadeInfos(const ShadowMapJobHeader& header, ShadowCascadeInfo (&cascades)[kMaxShadowCascades])
+{
+    const int32_t count = std::clamp(header.m_Splits.count, 1, kMaxShadowCascades);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const ShadowCascadeRecord& record = header.m_Fit.cascades[k];
+        cascades[k].enabled = record.valid;
+        cascades[k].sphereCentre = record.sphereCentre;
+        cascades[k].sphereRadius = record.sphereRadius;
+        cascades[k].nearDistance = record.nearViewDistance;
+        cascades[k].farDistance = record.farViewDistance;
+    }
+    return count;
+}
+
 void ShadowMaps::AppendShadowCasterDraws(ShadowMapJobHeader& header, const RenderNode& node)
 {
     using namespace ShadowMapsCpp;
@@ -655,15 +738,39 @@ void ShadowMaps::PrepareShadowCasterDraws(ShadowMapJobHeader& header)
             order[static_cast<size_t>(i)] = CasterOrder{draw.key, static_cast<uint32_t>(i)};
         }
     }
+    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
+    sorted.resize_uninitialized(count);
+    KeptShadowCasters* kept = header.m_Kept;
+    // The last map's keys, equal in item order, sorted into the kept order: it is taken again.
+    bool sameKeys = kept != nullptr && kept->keys.size() == count && kept->order.size() == count;
+    for (size_t i = 0; i < count && sameKeys; ++i)
+        sameKeys = kept->keys[i] == order[i].key;
+    if (sameKeys)
+    {
+        for (size_t i = 0; i < count; ++i)
+            sorted[i] = header.m_Draws[kept->order[i]];
+        header.m_Draws.swap(sorted);
+        return;
+    }
+    if (kept != nullptr)
+    {
+        kept->keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            kept->keys[i] = order[i].key;
+    }
     {
         ProfilerMarkerScope marker(GetRenderLoopMarkers().shadowSort);
         SortCasterOrder(order, count);
     }
-    dynamic_array<ShadowCasterDraw> sorted(kMemTempJobAlloc);
-    sorted.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
         sorted[i] = header.m_Draws[order[i].index];
     header.m_Draws.swap(sorted);
+    if (kept != nullptr)
+    {
+        kept->order.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            kept->order[i] = order[i].index;
+    }
 }
 
 void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& header, int32_t split, int32_t first,
@@ -694,6 +801,10 @@ void ShadowMaps::DrawShadowCasters(GfxDevice& device, const ShadowMapJobHeader& 
     const ShadowCasterDraw* draws = header.m_Draws.data();
     for (int32_t d = first; d < end; ++d)
     {
+        // The list is in key order, its nodes apart in memory: the lines a draw reads of its node (the
+        // matrix, the callbacks and flags) are asked for a few draws ahead.
+        if (d + kCasterNodePrefetchDistance < end)
+            PrefetchDrawnNode(nodes.GetNode(draws[d + kCasterNodePrefetchDistance].nodeIndex));
         const ShadowCasterDraw& draw = draws[d];
         if ((draw.splits & bit) == 0)
             continue;

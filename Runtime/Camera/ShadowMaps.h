@@ -18,6 +18,8 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/KeptCasterMasks.h"
+#include "Runtime/Shadows/ShadowCasterPlanes.h"
 #include "Runtime/Shadows/ShadowMapSetup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -66,6 +68,16 @@ struct ShadowCasterDraw
     uint8_t splits = 0; // the record's mask
     bool normalBias = true;
     bool oddNegativeScale = false;
+};
+
+// What a light's last map leaves for its next one: the casters' cascade masks, and the draw list's
+// keys in item order with the order they sorted into (equal keys in the same order sort the same).
+struct KeptShadowCasters
+{
+    KeptShadowCasters() : keys(kMemShadow), order(kMemShadow) {}
+    KeptCasterMasks masks;
+    dynamic_array<uint64_t> keys;
+    dynamic_array<uint32_t> order;
 };
 
 // The light values the fitting job copies at its start.
@@ -130,6 +142,9 @@ public:
     Matrix4x4f m_SpotView;
     Matrix4x4f m_SpotProjection;
     ShadowSettingsSnapshot m_Settings;
+    // The light's last map's casters, taken by this map for its fitting job (null when another map of
+    // the light holds them): given back when the header is freed.
+    KeptShadowCasters* m_Kept = nullptr;
     JobFence m_FitFence;
 };
 
@@ -157,6 +172,9 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& li
 void ReleaseShadowMapHeader(ShadowMapJobHeader* header);
 // Draws the map: false (no texture) when the texture cannot be made. Main thread.
 bool RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapResult& result);
+
+// The fitted cascades as the cascade masks read them; returns their count (1 to kMaxShadowCascades).
+int32_t GetCascadeInfos(const ShadowMapJobHeader& header, ShadowCascadeInfo (&cascades)[kMaxShadowCascades]);
 
 // The draws of the header's last record, in item order, from its node (the fitting job calls it
 // after each record it extracts, while the node is at hand).

@@ -205,6 +205,23 @@ void DeviceStateGLES::CreateDefaultStates(const ContextBoundName& defaultFramebu
     scissorEnabled = 0;
 }
 
+namespace DeviceStateGLESCpp
+{
+// A stream's buffer name and stride as a set-up record holds them.
+struct StreamInput
+{
+    uint32_t name;
+    uint32_t stride;
+};
+
+StreamInput GetStreamInput(GfxBuffer* buffer, const uint32_t* strides, uint32_t stream)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    return StreamInput{data != nullptr ? data->GetName() : 0,
+                       buffer == nullptr ? 0 : strides != nullptr ? strides[stream] : buffer->GetDesc().stride};
+}
+} // namespace DeviceStateGLESCpp
+
 bool DeviceStateGLES::RecordVertexSetup(VertexSetupRecord& record, uint32_t channelMask, const uint32_t* channels,
                                         GfxBuffer* const* streams, const uint32_t* strides, uint32_t streamCount,
                                         uint32_t firstVertex) const
@@ -224,10 +241,32 @@ bool DeviceStateGLES::RecordVertexSetup(VertexSetupRecord& record, uint32_t chan
     }
     for (uint32_t stream = 0; stream < streamCount; ++stream)
     {
-        GfxBuffer* buffer = streams[stream];
-        const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
-        record.names[stream] = data != nullptr ? data->GetName() : 0;
-        record.strides[stream] = buffer == nullptr ? 0 : strides != nullptr ? strides[stream] : buffer->GetDesc().stride;
+        const DeviceStateGLESCpp::StreamInput input = DeviceStateGLESCpp::GetStreamInput(streams[stream], strides, stream);
+        record.names[stream] = input.name;
+        record.strides[stream] = input.stride;
+    }
+    return true;
+}
+
+bool DeviceStateGLES::MatchesLastVertexSetup(uint32_t channelMask, const uint32_t* channels, GfxBuffer* const* streams,
+                                             const uint32_t* strides, uint32_t streamCount, uint32_t firstVertex) const
+{
+    const VertexSetupRecord& last = m_LastVertexSetup;
+    if (!last.valid || last.generation != m_Api->GetVertexAttributeGeneration() || last.channelMask != channelMask ||
+        last.streamCount != streamCount || last.firstVertex != firstVertex || streamCount > kRecordedStreams)
+        return false;
+    for (uint32_t mask = channelMask; mask != 0; mask &= mask - 1)
+    {
+        const uint32_t channel = static_cast<uint32_t>(__builtin_ctz(mask));
+        const uint32_t descriptor = channels[channel];
+        if ((descriptor != 0 && (descriptor & 0xFF) == streamCount) || last.channels[channel] != descriptor)
+            return false;
+    }
+    for (uint32_t stream = 0; stream < streamCount; ++stream)
+    {
+        const DeviceStateGLESCpp::StreamInput input = DeviceStateGLESCpp::GetStreamInput(streams[stream], strides, stream);
+        if (last.names[stream] != input.name || last.strides[stream] != input.stride)
+            return false;
     }
     return true;
 }
@@ -236,23 +275,10 @@ void DeviceStateGLES::SetupVertexAttributes(uint32_t channelMask, const uint32_t
                                             const uint32_t* strides, uint32_t streamCount, uint32_t firstVertex,
                                             uint32_t vertexCount)
 {
+    if (MatchesLastVertexSetup(channelMask, channels, streams, strides, streamCount, firstVertex))
+        return;
     VertexSetupRecord record;
     const bool recorded = RecordVertexSetup(record, channelMask, channels, streams, strides, streamCount, firstVertex);
-    const VertexSetupRecord& last = m_LastVertexSetup;
-    if (recorded && last.valid && last.generation == m_Api->GetVertexAttributeGeneration() &&
-        last.channelMask == channelMask && last.streamCount == streamCount && last.firstVertex == firstVertex)
-    {
-        bool same = true;
-        for (uint32_t mask = channelMask; mask != 0 && same; mask &= mask - 1)
-        {
-            const uint32_t channel = static_cast<uint32_t>(__builtin_ctz(mask));
-            same = last.channels[channel] == record.channels[channel];
-        }
-        for (uint32_t stream = 0; stream < streamCount && same; ++stream)
-            same = last.names[stream] == record.names[stream] && last.strides[stream] == record.strides[stream];
-        if (same)
-            return;
-    }
     const int32_t capsAttributes = m_Api->GetCaps().maxVertexAttribs;
     const uint32_t maxAttributes = static_cast<uint32_t>(
         capsAttributes < ApiGLES::kMaxVertexAttributes ? capsAttributes : ApiGLES::kMaxVertexAttributes);

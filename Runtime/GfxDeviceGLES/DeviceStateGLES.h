@@ -171,6 +171,10 @@ private:
     bool RecordVertexSetup(VertexSetupRecord& record, uint32_t channelMask, const uint32_t* channels,
                            GfxBuffer* const* streams, const uint32_t* strides, uint32_t streamCount,
                            uint32_t firstVertex) const;
+    // Whether these inputs are recordable and equal the last set-up's while its generation stands:
+    // read in place, so a run of draws alike builds no record.
+    bool MatchesLastVertexSetup(uint32_t channelMask, const uint32_t* channels, GfxBuffer* const* streams,
+                                const uint32_t* strides, uint32_t streamCount, uint32_t firstVertex) const;
     VertexSetupRecord m_LastVertexSetup;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ShadowCasterPlanesCpp
 {
@@ -15,6 +16,9 @@ constexpr float kSignificantPlaneDistance = 0.01f;
 constexpr float kMinimumDirectionalEdgeCross = 0.001f;
 constexpr float kMinimumLocalEdgeCross = 1e-5f;
 constexpr float kMinimumEdgeLength = 1e-5f;
+// The words of a mask's inputs at most: the light's kind and counts, direction and matrix rows, the
+// view's planes, and each cascade's bit, plane count, sphere, light-space centre and planes.
+constexpr size_t kKeptInputWords = 3 + 12 + 24 + kMaxShadowCascades * (2 + 7 + 4 * kMaxShadowCasterPlanes);
 
 // The clip-space direction of each frustum plane (left -x, right +x, bottom -y, top +y, near -z, far +z).
 const Vector3f kPlaneDirections[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0),
@@ -137,7 +141,7 @@ int32_t ShadowCulling::CalculateShadowCasterCullingPlanes(bool orthographic, con
 void ShadowCulling::ComputeCascadeCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
                                               const ShadowCascadeInfo* cascades, int32_t cascadeCount,
                                               const Matrix4x4f& lightMatrix, ShadowCullData& data, bool directional,
-                                              const Vector3f& lightDirection)
+                                              const Vector3f& lightDirection, KeptCasterMasks* kept)
 {
     using namespace ShadowCasterPlanesCpp;
     if (!(cascadeCount > 1 || directional))
@@ -189,9 +193,43 @@ void ShadowCulling::ComputeCascadeCasterMasks(uint8_t* masks, const AABB* caster
             set.planes[p] = e.planes[p];
     }
 
+    // What a mask is made of besides its caster's bounds, word by word.
+    uint32_t inputs[kKeptInputWords];
+    size_t inputCount = 0;
+    auto keep = [&](const void* value, size_t bytes) {
+        std::memcpy(inputs + inputCount, value, bytes);
+        inputCount += bytes / sizeof(uint32_t);
+    };
+    const uint32_t shape[3] = {directional ? 1u : 0u, static_cast<uint32_t>(cascadeCount),
+                               static_cast<uint32_t>(enabledCount)};
+    keep(shape, sizeof(shape));
+    keep(&lightDirection, sizeof(Vector3f));
+    keep(&row0, sizeof(Vector3f));
+    keep(&row1, sizeof(Vector3f));
+    keep(&row2, sizeof(Vector3f));
+    keep(data.frustumPlanes, sizeof(data.frustumPlanes));
+    for (int32_t k = 0; k < enabledCount; ++k)
+    {
+        const Enabled& e = enabled[k];
+        const uint32_t counts[2] = {e.bit, static_cast<uint32_t>(e.planeCount)};
+        keep(counts, sizeof(counts));
+        keep(&e.centre, sizeof(Vector3f));
+        keep(&e.radius, sizeof(float));
+        keep(&e.lightSpaceCentre, sizeof(Vector3f));
+        keep(e.planes, sizeof(Vector4f) * static_cast<size_t>(e.planeCount));
+    }
+    const bool sameInputs = kept != nullptr && kept->m_Inputs.size() == inputCount &&
+                            std::memcmp(kept->m_Inputs.data(), inputs, inputCount * sizeof(uint32_t)) == 0;
+    const size_t keptCount = sameInputs ? std::min(kept->m_Bounds.size(), casterCount) : 0;
+
     for (size_t i = 0; i < casterCount; ++i)
     {
         const AABB& box = casterBounds[i];
+        if (i < keptCount && std::memcmp(&kept->m_Bounds[i], &box, sizeof(AABB)) == 0)
+        {
+            masks[i] = kept->m_Masks[i];
+            continue;
+        }
         uint8_t mask = 0;
         if (directional)
         {
@@ -241,6 +279,12 @@ void ShadowCulling::ComputeCascadeCasterMasks(uint8_t* masks, const AABB* caster
                 if ((mask & enabled[k].bit) != 0 && !Geometry::AABBVersusPlanes(box, enabled[k].planes, enabled[k].planeCount))
                     mask = static_cast<uint8_t>(mask & ~enabled[k].bit);
         masks[i] = mask;
+    }
+    if (kept != nullptr)
+    {
+        kept->m_Inputs.assign(inputs, inputs + inputCount);
+        kept->m_Bounds.assign(casterBounds, casterBounds + casterCount);
+        kept->m_Masks.assign(masks, masks + casterCount);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shadows/KeptCasterMasks.h"
 #include "Runtime/Shadows/ShadowCullData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -50,10 +51,12 @@ int32_t CalculateShadowCasterCullingPlanes(bool orthographic, const Vector4f (&c
                                            Vector4f* outPlanes, const uint8_t (&skip)[6], float nearFraction,
                                            float farFraction);
 
-// One byte per caster: bit i when the caster belongs to cascade i.
+// One byte per caster: bit i when the caster belongs to cascade i. With kept masks, a caster whose
+// bounds and inputs are the kept ones takes its kept mask, and the kept masks become these.
 void ComputeCascadeCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
                                const ShadowCascadeInfo* cascades, int32_t cascadeCount, const Matrix4x4f& lightMatrix,
-                               ShadowCullData& data, bool directional, const Vector3f& lightDirection);
+                               ShadowCullData& data, bool directional, const Vector3f& lightDirection,
+                               KeptCasterMasks* kept = nullptr);
 // List i: the caster indices whose mask has bit i, in caster order.
 void SplitCastersByMask(dynamic_array<int32_t>* outLists, const uint8_t* masks, const int32_t* casterIndices,
                         size_t casterCount, int32_t splitCount);

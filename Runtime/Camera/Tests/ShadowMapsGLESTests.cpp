@@ -1,9 +1,11 @@
 // The shadow map's caster draws on the OpenGL ES device: a directional light's two-cascade map of
 // world-space quads, drawn frame after frame while the scene changes between frames (a caster
 // added, one removed, one moved from the near cascade to the far one, one's material changed to one
-// without a caster pass and to another caster material). Each frame's draws, in the order the
-// device got them, must be what drawing afresh from that frame's casters gives: every split's
-// records of its cascade, their items ordered by the sort key built anew (ties in record order).
+// without a caster pass and to another caster material, the camera moved; each drawn twice, the
+// second time with nothing changed). Each frame's draws, in the order the device got them, must be
+// what drawing afresh from that frame's casters gives: every split's records of its cascade (the
+// cascade masks made anew, not kept from the frame before), their items ordered by the sort key
+// built anew (ties in record order).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -21,9 +23,11 @@
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightCulling.h"
 #include "Runtime/LightData/LightManager.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/ShadowCasterPlanes.h"
 #include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <algorithm>
@@ -44,11 +48,31 @@ struct FrameDraws
     std::vector<const QuadShape*> afresh;   // from the frame's casters, sorted anew
     int32_t splits = 0;                     // cascades drawn
     std::vector<int32_t> drawsPerSplit;     // of the afresh list
+    bool keptMasksMatch = false;            // the map's masks (kept across frames) are the afresh ones
 };
 
-// Every valid cascade's records (mask bit set), their items ordered by a key built anew.
+// The records' cascade masks made anew from the header's fit, with nothing kept from earlier maps.
+std::vector<uint8_t> MasksAfresh(const ShadowMapJobHeader& header)
+{
+    std::vector<uint8_t> masks(header.m_CasterBounds.size(), 1);
+    ShadowCascadeInfo cascades[kMaxShadowCascades];
+    const int32_t count = ShadowMaps::GetCascadeInfos(header, cascades);
+    Matrix4x4f worldToLight;
+    InvertMatrix4x4Full(header.m_LightValues.lightToWorld, &worldToLight);
+    ShadowCullData data = header.m_CullData;
+    if (count > 1)
+        ShadowCulling::ComputeCascadeCasterMasks(masks.data(), header.m_CasterBounds.data(), masks.size(), cascades, count,
+                                                 worldToLight, data, true, header.m_LightValues.forward);
+    return masks;
+}
+
+// Every valid cascade's records (mask bit set, the masks made anew), their items ordered by a key
+// built anew.
 void DrawAfresh(const ShadowMapJobHeader& header, FrameDraws& frame)
 {
+    const std::vector<uint8_t> masks = MasksAfresh(header);
+    frame.keptMasksMatch = masks.size() == header.m_Masks.size() &&
+                           std::equal(masks.begin(), masks.end(), header.m_Masks.begin());
     const Matrix4x4f& clip = header.m_CullData.cameraWorldToClip;
     for (int32_t k = 0; k < header.m_Splits.count; ++k)
     {
@@ -63,7 +87,7 @@ void DrawAfresh(const ShadowMapJobHeader& header, FrameDraws& frame)
         std::vector<Entry> entries;
         for (size_t r = 0; r < header.m_Records.size(); ++r)
         {
-            if ((header.m_Masks[r] & (1u << k)) == 0)
+            if ((masks[r] & (1u << k)) == 0)
                 continue;
             const ShadowCasterRecord& record = header.m_Records[r];
             const RenderNode& node = header.m_Nodes.GetNode(static_cast<uint32_t>(record.nodeIndex));
@@ -243,6 +267,8 @@ TEST_F(ShadowMapsGLESTest, EachFramesCasterDrawsAreTheAfreshOnesWhenCastersChang
         {"a caster moved to the far cascade", [&] { MoveCaster(moved, 28.0f); }, true},
         {"a material without a caster pass", [&] { repainted.m_Materials[0] = m_NoCaster->GetInstanceID(); }, false},
         {"another caster material", [&] { repainted.m_Materials[0] = m_OtherCaster->GetInstanceID(); }, true},
+        {"the camera moved on", [&] { m_Camera->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 14)); },
+         true},
     };
     for (const Step& step : steps)
     {
@@ -254,6 +280,7 @@ TEST_F(ShadowMapsGLESTest, EachFramesCasterDrawsAreTheAfreshOnesWhenCastersChang
             const FrameDraws frame = Frame();
             ASSERT_EQ(frame.splits, 2);
             EXPECT_EQ(frame.drawn, frame.afresh);
+            EXPECT_TRUE(frame.keptMasksMatch);
             EXPECT_GE(frame.drawsPerSplit[0], 1);
             EXPECT_GE(frame.drawsPerSplit[1], 1);
             EXPECT_TRUE(added == nullptr || Drew(frame, *added));
