@@ -255,16 +255,23 @@ template <auto Fn, class T> T* SoleTargetOf(const System::Delegate& handlers)
 }
 } // namespace
 
-bool FarseerCollider::ResolvedReachesNobody(const System::Delegate& handlers)
+bool FarseerCollider::ResolvedReachesNobody(const System::Delegate& handlers, Fixture::IdleCheckInputs& inputs)
 {
-    const FarseerCollider* collider = SoleTargetOf<&FarseerCollider::HandleAfterCollision, FarseerCollider>(handlers);
+    FarseerCollider* collider = SoleTargetOf<&FarseerCollider::HandleAfterCollision, FarseerCollider>(handlers);
     if (collider == nullptr)
+    {
+        inputs.FromHandlersAlone();
         return false;
+    }
+    inputs.Watch(*collider, collider->CollisionResolved);
     if (collider->CollisionResolved.IsNull())
         return true;
-    const FarseerRigidbody* body =
+    FarseerRigidbody* body =
         SoleTargetOf<&FarseerRigidbody::RaiseCollisionResolved, FarseerRigidbody>(*collider->CollisionResolved.Get());
-    return body != nullptr && body->CollisionResolved.IsNull();
+    if (body == nullptr)
+        return false;
+    inputs.Watch(*body, body->CollisionResolved);
+    return body->CollisionResolved.IsNull();
 }
 
 void FarseerCollider::HandleSeparation(Ref<Fixture> own, Ref<Fixture> other)

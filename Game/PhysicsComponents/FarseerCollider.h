@@ -137,8 +137,10 @@ private:
     void HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled);
     void HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, ContactImpulse impulse);
     // Whether the fixture's after-collision handlers are only a collider's HandleAfterCollision, whose
-    // CollisionResolved has no handler or only the relay to a rigid body on which nothing listens.
-    SCRIPT_HIDDEN static bool ResolvedReachesNobody(const System::Delegate& handlers);
+    // CollisionResolved has no handler or only the relay to a rigid body on which nothing listens; it
+    // names the collider's and the body's CollisionResolved as what the answer rests on.
+    SCRIPT_HIDDEN static bool ResolvedReachesNobody(const System::Delegate& handlers,
+                                                    GamePhysics::Fixture::IdleCheckInputs& inputs);
     void HandleSeparation(Ref<Fixture> own, Ref<Fixture> other);
     void ProcessPendingTriggers(Ref<Contact> contact);
     void ClearPendingTriggers(Ref<Contact> contact);

@@ -120,7 +120,10 @@ void Body::set_BodyType(int32_t value)
         ReportRefusal("Body.set_BodyType", "the body type is not 0, 1 or 2");
         return;
     }
-    ApplyToBody(*this, true, [value](b2Body& native) { native.SetType(static_cast<b2BodyType>(value)); });
+    ApplyToBody(*this, true, [this, value](b2Body& native) {
+        native.SetType(static_cast<b2BodyType>(value));
+        RequireWorld().CountMovable(*this, value != World::StaticBody);
+    });
 }
 
 Vector2 Body::get_Position()

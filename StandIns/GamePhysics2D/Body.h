@@ -123,6 +123,8 @@ public:
     SCRIPT_HIDDEN int32_t m_MayMoveAt = -1;
     SCRIPT_HIDDEN int32_t m_MovedAt = -1;
     SCRIPT_HIDDEN bool m_PoseSeen = false;
+    // Counted among its world's bodies that Box2D may move (World::CountMovable).
+    SCRIPT_HIDDEN bool m_CountedMovable = false;
     SCRIPT_HIDDEN Vector2 m_SeenPosition{};
     SCRIPT_HIDDEN float m_SeenAngle = 0.0f;
 

@@ -113,6 +113,27 @@ void Fixture::Clear()
     m_Native = nullptr;
     m_NativeBack = nullptr;
     m_Body = nullptr;
+    m_IdleInputs.Reset(nullptr);
+}
+
+bool Fixture::IdleCheckInputs::Hold(const System::Object* handlers) const
+{
+    if (!m_Named || m_Overflowed || m_Handlers.GetObject() != handlers)
+        return false;
+    for (int32_t i = 0; i < m_Count; ++i)
+        if (m_Fields[i].read(m_Fields[i].field) != m_Fields[i].seen.GetObject())
+            return false;
+    return true;
+}
+
+void Fixture::IdleCheckInputs::Reset(System::Object* handlers)
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+        m_Fields[i] = Field{};
+    m_Count = 0;
+    m_Handlers = Ref<System::Object>(handlers);
+    m_Named = false;
+    m_Overflowed = false;
 }
 
 bool Fixture::RaisesAfterCollision() const
@@ -122,11 +143,14 @@ bool Fixture::RaisesAfterCollision() const
     if (m_AfterCollisionIdle == nullptr)
         return true;
     const uint64_t epoch = World::HandlerEpoch();
-    if (m_IdleCheckEpoch != epoch)
+    if (m_IdleCheckEpoch == epoch)
+        return m_IdleCheckRaises;
+    if (!m_IdleInputs.Hold(AfterCollision.GetObject()))
     {
-        m_IdleCheckRaises = !m_AfterCollisionIdle(*AfterCollision.Get());
-        m_IdleCheckEpoch = epoch;
+        m_IdleInputs.Reset(AfterCollision.GetObject());
+        m_IdleCheckRaises = !m_AfterCollisionIdle(*AfterCollision.Get(), m_IdleInputs);
     }
+    m_IdleCheckEpoch = epoch;
     return m_IdleCheckRaises;
 }
 

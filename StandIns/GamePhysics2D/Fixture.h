@@ -88,18 +88,65 @@ public:
     Ref<System::Action<Ref<Contact>>> BeforeSolveSecond;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>> AfterCollision;
 
+    // What an idle check read to answer: handler fields of script objects, each with the delegate it held
+    // then (a delegate does not change; a change of handlers puts another one in the field). The answer is
+    // kept while the fixture's AfterCollision and every field named hold the same delegates, once the check
+    // named them all (Watch, or FromHandlersAlone when it read none); else it is asked again whenever script
+    // code may have run (World::HandlerEpoch). Each field's owner and delegate are held, so neither gives
+    // its memory to another object while the answer is kept.
+    class IdleCheckInputs
+    {
+    public:
+        template <class D> void Watch(System::Object& owner, const Ref<D>& field)
+        {
+            if (m_Count == kCapacity)
+            {
+                m_Overflowed = true; // more than can be kept: asked again as a check naming none
+                return;
+            }
+            m_Fields[m_Count++] = Field{Ref<System::Object>(&owner), &field, &ReadField<D>, field.GetObject()};
+            m_Named = true;
+        }
+        void FromHandlersAlone() { m_Named = true; }
+        // Whether the answer taken from these inputs still holds for the fixture's handlers.
+        bool Hold(const System::Object* handlers) const;
+        // Forgets the inputs, for an answer about to be taken from the handlers (null: none kept).
+        void Reset(System::Object* handlers);
+
+    private:
+        static constexpr int32_t kCapacity = 3;
+        template <class D> static System::Object* ReadField(const void* field)
+        {
+            return static_cast<const Ref<D>*>(field)->GetObject();
+        }
+        struct Field
+        {
+            Ref<System::Object> owner;
+            const void* field = nullptr;
+            System::Object* (*read)(const void* field) = nullptr;
+            Ref<System::Object> seen;
+        };
+        Ref<System::Object> m_Handlers;
+        Field m_Fields[kCapacity];
+        int32_t m_Count = 0;
+        bool m_Named = false;
+        bool m_Overflowed = false;
+    };
+
     // An owner whose AfterCollision handler only passes the call on may give a check that tells, from the
-    // fixture's handlers, when raising them would reach nothing that listens. The world then skips raising
-    // them (nothing would change); it still takes the solver record at pre-solve, so a handler added
-    // meanwhile gets a whole one.
-    using IdleHandlersCheck = bool (*)(const System::Delegate& handlers);
+    // fixture's handlers, when raising them would reach nothing that listens, naming the fields it read.
+    // The world then skips raising them (nothing would change); it still takes the solver record at
+    // pre-solve, so a handler added meanwhile gets a whole one.
+    using IdleHandlersCheck = bool (*)(const System::Delegate& handlers, IdleCheckInputs& inputs);
     SCRIPT_HIDDEN void SetAfterCollisionIdleCheck(IdleHandlersCheck check)
     {
         m_AfterCollisionIdle = check;
         m_IdleCheckEpoch = 0;
+        m_IdleInputs.Reset(nullptr);
     }
-    // Whether raising AfterCollision would reach a handler. The check's answer is kept while no script
-    // code ran (World::HandlerEpoch), since every contact of the fixture asks it at every step.
+    // Whether raising AfterCollision would reach a handler. Every contact of the fixture asks it at every
+    // step: the check's answer is kept while its inputs hold (IdleCheckInputs), looked at again only once
+    // script code may have run.
     SCRIPT_HIDDEN bool RaisesAfterCollision() const;
 
     SCRIPT_HIDDEN void Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData);
@@ -133,7 +180,8 @@ private:
     SCRIPT_HIDDEN b2Fixture* m_Native = nullptr;
     SCRIPT_HIDDEN b2Fixture* m_NativeBack = nullptr;
     SCRIPT_HIDDEN IdleHandlersCheck m_AfterCollisionIdle = nullptr;
-    SCRIPT_HIDDEN mutable uint64_t m_IdleCheckEpoch = 0; // the handler epoch of the kept answer; 0 for none
+    SCRIPT_HIDDEN mutable uint64_t m_IdleCheckEpoch = 0; // the handler epoch the kept answer was last seen to hold at; 0 for none
+    SCRIPT_HIDDEN mutable IdleCheckInputs m_IdleInputs;
     SCRIPT_HIDDEN mutable bool m_IdleCheckRaises = false;
 };
 } // namespace GamePhysics

@@ -109,6 +109,7 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
         definition.type = static_cast<b2BodyType>(body->m_QueuedType);
         definition.userData.pointer = reinterpret_cast<uintptr_t>(body.Get());
         body->SetNative(m_Native->CreateBody(&definition));
+        CountMovable(*body, definition.type != b2_staticBody);
         NoteMayMove(*body);
     });
     return body;
@@ -116,6 +117,7 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
 
 void World::ForgetBody(Body& body)
 {
+    CountMovable(body, false);
     ForgetMayMove(body);
     ListSlots::Remove(*m_Bodies, Ref<Body>(&body));
     // Box2D may hand the freed body's memory to a new body, which no broken joint ever joined.
@@ -177,6 +179,17 @@ void World::NoteMayMove(b2Body* native)
         NoteMayMove(*body);
 }
 
+void World::CountMovable(Body& body, bool movable)
+{
+    if (body.m_CountedMovable == movable)
+        return;
+    body.m_CountedMovable = movable;
+    if (movable)
+        ++m_MovableCount;
+    else
+        --m_MovableCount;
+}
+
 void World::ForgetMayMove(Body& body)
 {
     if (const int32_t at = body.m_MayMoveAt; at >= 0)
@@ -210,8 +223,12 @@ void World::CollectMovedBodies()
             body->m_MovedAt = -1;
     m_MovedBodies.clear();
     // Box2D wakes, without telling, every body an awake one touches or is jointed to (its islands): they
-    // are found from the awake bodies, the list growing as it is walked.
-    for (size_t index = 0; index < m_MayMove.size(); ++index)
+    // are found from the awake bodies, the list growing as it is walked; unless the list holds every body
+    // Box2D may move (a pile all awake), when none is left to find.
+    size_t listedMovable = 0;
+    for (const Body* body : m_MayMove)
+        listedMovable += body->m_CountedMovable ? 1 : 0;
+    for (size_t index = 0; listedMovable < m_MovableCount && index < m_MayMove.size(); ++index)
     {
         const b2Body* native = m_MayMove[index]->GetNative();
         if (native == nullptr || !native->IsAwake() || native->GetType() == b2_staticBody)
@@ -432,6 +449,7 @@ void World::DropNative()
             body->m_MovedAt = -1;
     m_MayMove.clear();
     m_MovedBodies.clear();
+    m_MovableCount = 0;
     WorldDetail::ClearWrappers(m_Bodies);
     if (m_JointsToAdd)
         m_JointsToAdd->Clear();

@@ -128,6 +128,9 @@ public:
     // moves one).
     SCRIPT_HIDDEN void NoteMayMove(Body& body);
     SCRIPT_HIDDEN void NoteMayMove(b2Body* native);
+    // Counts a Box2D body of the layer that is not static (or no longer counts it): while every one
+    // counted is listed as may-move, a step wakes none the list lacks, and the walk for them is skipped.
+    SCRIPT_HIDDEN void CountMovable(Body& body, bool movable);
     // Runs the change now, or queues it while the world is locked (see the class comment).
     SCRIPT_HIDDEN void RunOrQueue(std::function<void()> change);
     SCRIPT_HIDDEN int32_t TakeFixtureId() { return m_NextFixtureId++; }
@@ -186,6 +189,7 @@ private:
     SCRIPT_HIDDEN std::vector<Body*> m_MayMove;
     SCRIPT_HIDDEN std::vector<Body*> m_MovedBodies;
     SCRIPT_HIDDEN int32_t m_VisitedLastStep = 0;
+    SCRIPT_HIDDEN size_t m_MovableCount = 0;
     // Owned; deleted by DropNative (plain pointers: the types are complete only in World.cpp).
     SCRIPT_HIDDEN b2World* m_Native = nullptr;
     SCRIPT_HIDDEN WorldListener* m_Listener = nullptr;

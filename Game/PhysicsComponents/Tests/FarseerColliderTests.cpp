@@ -1,5 +1,6 @@
 // Colliders on rigid bodies: shapes in the body frame (scale, rotation, loops, rebuilt in place), solid
-// contacts with their events and relays, trigger overlaps (enter and exit once, refusal, trigger pairs,
+// contacts with their events and relays (the after-collision skipped while it reaches no one, heard again
+// once a listener comes), trigger overlaps (enter and exit once, refusal, trigger pairs,
 // destroyed fixtures, the layer matrix, the mask after disable), the trigger-exit pass that visits only the
 // colliders with work left (rejoining, the sleeping flag given back, list order, destroyed colliders) and a
 // collider without a rigid body.
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,48 @@ TEST_F(FarseerColliderTest, SolidContactIsReportedOnBothSidesAndRelayedWhenABoxL
     EXPECT_NEAR(std::fabs(record.normalY), 1.0f, 1e-5f);
     ground->get_gameObject()->SetActive(false);
     EXPECT_EQ(log.Count("box exit"), 1);
+}
+
+// While the after-collision reaches no one (the collider's relay to a body nobody listens to) the world
+// skips raising it, and keeps that answer across steps: a listener added or taken away between steps, on
+// the body or on the collider, a new delegate or one made before, is heard from the next step on.
+TEST_F(FarseerColliderTest, ResolvedListenerChangedBetweenStepsIsHeardFromTheNextStep)
+{
+    MakeFloorScene(10.0f);
+    Ref<FarseerRigidbody> body = MakeBody("box", 0.0f, 1.5f);
+    body->sleepingAllowed = false; // its contact with the floor is solved at every step
+    body->set_sleepingAllowed(false);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    int heard = 0;
+    const Ref<Brenvik::CollisionResolvedHandler> listener = Brenvik::CollisionResolvedHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse) { ++heard; });
+    const Ref<Brenvik::CollisionResolvedHandler> madeBefore = Brenvik::CollisionResolvedHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse) { ++heard; });
+    Steps(40); // resting on the floor with nobody listening
+    ASSERT_EQ(heard, 0);
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"a listener added on the body", [&] { body->CollisionResolved += listener; }, true},
+        {"taken away again", [&] { body->CollisionResolved -= listener; }, false},
+        {"the body's handlers set to a delegate made before", [&] { body->CollisionResolved = madeBefore; }, true},
+        {"the body's handlers emptied", [&] { body->CollisionResolved = nullptr; }, false},
+        {"a listener added on the collider", [&] { box->add_CollisionResolved(listener); }, true},
+        {"taken away from the collider", [&] { box->remove_CollisionResolved(listener); }, false},
+        {"the body's listener back", [&] { body->CollisionResolved = madeBefore; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const int before = heard;
+        Steps(3);
+        EXPECT_EQ(heard - before, c.heard ? 3 : 0);
+    }
 }
 
 // A collider switched off and on again (a pooled element at every use) holds one subscription of each

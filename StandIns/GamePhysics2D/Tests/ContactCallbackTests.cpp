@@ -74,7 +74,8 @@ void KeepApart(Ref<Fixture>, Ref<Fixture>, bool& collide)
 {
     collide = false;
 }
-bool IdleUnlessListening(const System::Delegate&)
+// Reads no handler field, so it names none: it is asked again whenever script code may have run.
+bool IdleUnlessListening(const System::Delegate&, Fixture::IdleCheckInputs&)
 {
     return !s_Seen.listening;
 }

@@ -110,6 +110,15 @@ TEST_F(MovedBodiesTest, MovedBodiesAreExactlyThoseWhosePoseChangedWhenTheWorldSt
                  boxes.push_back(MakeBox(world, Vector2{4.0f, 1.0f + 1.0f * i}, Vector2{0.5f, 0.5f}, World::DynamicBody));
              return std::function<void()>([top = boxes.back()] { top->ApplyLinearImpulse(Vector2{0.0f, -20.0f}); });
          }},
+        {"a box made dynamic after its creation, asleep under another: the push on the top one wakes it",
+         [](World& world) {
+             // The only body Box2D may move that is not listed when the push comes: the walk for the bodies
+             // Box2D woke must count it, made movable by its type change.
+             Ref<Body> bottom = MakeBox(world, Vector2{-5.0f, 1.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+             bottom->set_BodyType(World::DynamicBody);
+             Ref<Body> top = MakeBox(world, Vector2{-5.0f, 2.0f}, Vector2{0.5f, 0.5f}, World::DynamicBody);
+             return std::function<void()>([top] { top->ApplyLinearImpulse(Vector2{0.0f, -20.0f}); });
+         }},
         {"bodies moved by calls: a static box, a kinematic one with a velocity, one put somewhere else",
          [](World& world) {
              Ref<Body> wall = MakeBox(world, Vector2{8.0f, 3.0f}, Vector2{0.2f, 2.0f}, World::StaticBody);
