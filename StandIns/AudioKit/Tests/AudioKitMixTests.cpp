@@ -91,7 +91,9 @@ TEST_F(AudioKitMix, SteppedUpdatesMixTheWholeBlocksDueAndKeepSettersOfFramesDueN
     {
         ASSERT_EQ(kResultOk, m_System->advanceClock(frame.advance));
         if (frame.volume >= 0.0f)
+        {
             ASSERT_EQ(kResultOk, channel->setVolume(frame.volume));
+        }
         ASSERT_EQ(kResultOk, m_System->update());
         ASSERT_EQ(frame.framesMixed * 2, m_Capture.samples.size()) << "after " << frame.advance << " samples";
         uint32_t hi = 0, lo = 0;
