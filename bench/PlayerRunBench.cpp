@@ -211,6 +211,7 @@ struct InProcessRun
 {
     int32_t steps = 0;
     int32_t arrivals = -1;
+    int32_t frames = 0;
 };
 
 // The build script's drags as the bridge's links: each end an anchor of the layout (by name) or a grid
@@ -303,6 +304,7 @@ public:
     // steps); the tear-down is left to TearDown.
     __attribute__((noinline)) InProcessRun Run(int32_t frames)
     {
+        const int32_t framesBefore = s_FramesRun;
         Brenvik::LevelSceneLayout layout;
         layout.vehicleCount = kVehicleCount;
         layout.groundTop = kGroundTop;
@@ -327,7 +329,7 @@ public:
         m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         while (m_Scene.stepper->get_stepCount() < m_RunSteps)
             Frame();
-        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count()};
+        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count(), s_FramesRun - framesBefore};
     }
 
     void TearDown()
@@ -353,7 +355,10 @@ private:
     {
         s_Clock += static_cast<double>(kStep);
         PlayerLoop();
+        ++s_FramesRun;
     }
+
+    static inline int32_t s_FramesRun = 0;
 
     std::vector<BuildStep> m_Steps;
     int32_t m_RunSteps = kDefaultStartSteps;
@@ -369,7 +374,7 @@ InProcessLevel& GetLevel()
 }
 
 // The frames the player's run takes ("Frames run"), from one run of it made the first time: the peer
-// runs as many. Without a run (no player) the peer's own minimum, its initialisations and steps.
+// runs as many. -1 when the player did not finish its run.
 int32_t PlayerFrames()
 {
     static const int32_t s_Frames = [] {
@@ -503,6 +508,7 @@ void BM_InProcessRun(benchmark::State& state)
         const InProcessRun run = level.Run(frames);
         steps += run.steps;
         arrivals = run.arrivals;
+        CheckResult(run.frames == frames, "the in-process run did not take the player's frames");
         state.PauseTiming();
         level.TearDown();
         state.ResumeTiming();
@@ -548,6 +554,7 @@ int CheckGoals()
         const double seconds = Seconds(Clock::now() - start);
         level.TearDown();
         CheckResult(inProcess.arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
+        CheckResult(inProcess.frames == frames, "the in-process run did not take the player's frames");
         peers.push_back(seconds * 1e6);
         return seconds * 1e6;
     };
