@@ -104,6 +104,7 @@ struct PlayerRun
     double frames = 0.0;  // from that line to the summary line, printed after the last frame
     int32_t steps = 0;
     int32_t arrivals = -1;
+    int32_t framesRun = -1;       // from the frame count line, printed at the shut-down
     int32_t particleSystems = -1; // from the particle line
     int32_t audioSamples = -1;    // from the sound file's line
     bool ok = false;
@@ -156,6 +157,8 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
         {
             if (run.startup == 0.0 && std::strncmp(line, "Build script: ", 14) == 0)
                 run.startup = Seconds(Clock::now() - start);
+            if (std::strncmp(line, "Frames run: ", 12) == 0)
+                run.framesRun = NumberAfter(line, "Frames run: ");
             if (std::strncmp(line, "Particles: ", 11) == 0)
                 run.particleSystems = NumberAfter(line, "Particles: ");
             if (std::strncmp(line, "Audio: wrote ", 13) == 0)
@@ -208,6 +211,7 @@ struct InProcessRun
 {
     int32_t steps = 0;
     int32_t arrivals = -1;
+    int32_t frames = 0;
 };
 
 // The build script's drags as the bridge's links: each end an anchor of the layout (by name) or a grid
@@ -295,9 +299,12 @@ public:
         SetEngineClockSource(&kClock);
     }
 
-    // Builds the scene and the bridge, runs the steps; the tear-down is left to TearDown.
-    __attribute__((noinline)) InProcessRun Run()
+    // Builds the scene and the bridge, runs `frames` whole frames as the player's run does (the three
+    // of the initialisations, then building until the run's steps are all that is left, then the
+    // steps); the tear-down is left to TearDown.
+    __attribute__((noinline)) InProcessRun Run(int32_t frames)
     {
+        const int32_t framesBefore = s_FramesRun;
         Brenvik::LevelSceneLayout layout;
         layout.vehicleCount = kVehicleCount;
         layout.groundTop = kGroundTop;
@@ -311,14 +318,18 @@ public:
         camera->AddComponent<QuarnEngine::Camera>();
         camera->SetActive(true);
         m_Scene.roots.push_back(camera);
-        for (int frame = 0; frame < 3; ++frame)
+        for (int frame = 0; frame < kInitialisationFrames; ++frame)
             Frame(); // the initialisations
         m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
+        // The player's menu, level load and drags take the frames before its steps: here the level
+        // builds over as many.
+        for (int32_t frame = kInitialisationFrames + m_RunSteps; frame < frames; ++frame)
+            Frame();
         m_Scene.controller->LoadBridge(BridgeOfScript(builder, m_Steps));
         m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         while (m_Scene.stepper->get_stepCount() < m_RunSteps)
             Frame();
-        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count()};
+        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count(), s_FramesRun - framesBefore};
     }
 
     void TearDown()
@@ -335,6 +346,7 @@ public:
     }
 
     int32_t RunSteps() const { return m_RunSteps; }
+    static constexpr int32_t kInitialisationFrames = 3;
     // False when the build script did not load (it was logged): the run would build no bridge.
     bool ScriptLoaded() const { return m_ScriptLoaded; }
 
@@ -343,7 +355,10 @@ private:
     {
         s_Clock += static_cast<double>(kStep);
         PlayerLoop();
+        ++s_FramesRun;
     }
+
+    static inline int32_t s_FramesRun = 0;
 
     std::vector<BuildStep> m_Steps;
     int32_t m_RunSteps = kDefaultStartSteps;
@@ -358,13 +373,25 @@ InProcessLevel& GetLevel()
     return *s_Level;
 }
 
+// The frames the player's run takes ("Frames run"), from one run of it made the first time: the peer
+// runs as many. -1 when the player did not finish its run.
+int32_t PlayerFrames()
+{
+    static const int32_t s_Frames = [] {
+        const PlayerRun run = RunPlayer(Graphics::None);
+        return run.ok ? run.framesRun : -1;
+    }();
+    return s_Frames;
+}
+
 // ---- the benchmarks --------------------------------------------------------------------------------
 
 // The subject (under "-nographics") starts, loads the boot and level scenes and the level file, builds
 // the sample's bridge by touch from the build script and runs 1500 simulation steps. The peer is the level scene
-// builder's scene with the sample's layout, the build script's drags as a bridge model loaded while
-// building, then 1500 whole player-loop frames of one fixed step each; no start-up, data or input
-// (its scene's making and bridge load are timed, its tear-down not). Each reports the wall time of
+// builder's scene with the sample's layout, the build script's drags as a bridge model loaded after as
+// many building frames as the player's menu, level load and drags take, then 1500 whole player-loop
+// frames of one fixed step each, the player's frame count in all; no start-up, data or input (its
+// scene's making and bridge load are timed, its tear-down not). Each reports the wall time of
 // its run, steps per second and its arrivals. The subject's run is its frames: from the build
 // script's line (printed in the first frame, where the driver reads it) to the summary line (printed
 // when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
@@ -472,19 +499,23 @@ void BM_InProcessRun(benchmark::State& state)
 {
     InProcessLevel& level = GetLevel();
     CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
+    const int32_t frames = PlayerFrames();
+    CheckResult(frames > level.RunSteps(), ("the player did not run, so its frames are not known: " + PlayerPath()).c_str());
     int32_t steps = 0;
     int32_t arrivals = 0;
     for (auto _ : state)
     {
-        const InProcessRun run = level.Run();
+        const InProcessRun run = level.Run(frames);
         steps += run.steps;
         arrivals = run.arrivals;
+        CheckResult(run.frames == frames, "the in-process run did not take the player's frames");
         state.PauseTiming();
         level.TearDown();
         state.ResumeTiming();
     }
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
+    state.counters["frames"] = frames;
     CheckResult(arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
 }
 
@@ -504,28 +535,34 @@ int CheckGoals()
     PinToOneCore(); // the drawing run is held to this core
     InProcessLevel& level = GetLevel();
     CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
+    const int32_t frames = PlayerFrames();
+    CheckResult(frames > level.RunSteps(), ("the player did not run, so its frames are not known: " + PlayerPath()).c_str());
     // The start-up goal reads the start-ups of the same player runs, paired with the same in-process runs.
     std::vector<double> startups, peers;
     const auto playerRun = [&]
     {
         const PlayerRun run = RunPlayer(Graphics::None);
         CheckResult(run.ok, ("the player did not finish its run: " + PlayerPath()).c_str());
+        CheckResult(run.framesRun == frames, "the player's runs did not take the same frames");
         startups.push_back(run.startup * 1e6);
         return run.frames * 1e6;
     };
     const auto inProcessRun = [&]
     {
         const Clock::time_point start = Clock::now();
-        const InProcessRun inProcess = level.Run();
+        const InProcessRun inProcess = level.Run(frames);
         const double seconds = Seconds(Clock::now() - start);
         level.TearDown();
         CheckResult(inProcess.arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
+        CheckResult(inProcess.frames == frames, "the in-process run did not take the player's frames");
         peers.push_back(seconds * 1e6);
         return seconds * 1e6;
     };
     size_t pair = 0;
     const bool runMet = MeetsPairGoals(
-        {{"player run under -nographics / the in-process run, " + std::to_string(level.RunSteps()) + " steps", 1.5,
+        {{"player run under -nographics / the in-process run, " + std::to_string(frames) + " frames, " +
+              std::to_string(level.RunSteps()) + " steps",
+          1.5,
           playerRun, inProcessRun}},
         kMinimumPairs);
     const bool startupMet = MeetsPairGoals({{"player start-up / the in-process run", kNoBound,

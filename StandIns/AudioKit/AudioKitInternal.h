@@ -174,7 +174,7 @@ struct SystemImpl
     std::mutex clockMutex;
     std::condition_variable clockWake, clockDone;
     uint64_t blocksRequested = 0; // stepped: guarded by clockMutex
-    uint64_t blocksMixed = 0;     // guarded by clockMutex
+    uint64_t blocksMixed = 0;     // guarded by clockMutex; written by the mixer alone
     bool mixerQuit = false;       // guarded by clockMutex
     bool requestPending = false;  // guarded by clockMutex
     uint64_t hostClock = 0;       // stepped: samples the host has advanced (main)
@@ -206,6 +206,13 @@ struct SystemImpl
     void Post(std::function<void()> command);
     // Main thread: returns once the mixer has replayed every queued command (no block is mixed).
     void Flush();
+    // Main thread, stepped clock: the mixer replays the queued commands and mixes up to `blocks`
+    // blocks; returns when it has. One wake and one wait: the wake is sent after the lock is let go,
+    // so that on a shared core the woken mixer does not stop again on the lock the caller holds.
+    void RunSteppedRequest(uint64_t blocks);
+    // Main thread, stepped clock: whether a request would find anything to do (a block due before
+    // `blocks`, or a queued command): an update with neither wakes no thread.
+    bool HasSteppedWork(uint64_t blocks);
     // Mixer thread.
     void ApplyCommands();
     void MixBlock();

@@ -50,10 +50,7 @@ void SystemImpl::Flush()
     }
     if (settings.clock == AudioKitClock::Stepped)
     {
-        std::unique_lock<std::mutex> lock(clockMutex);
-        requestPending = true;
-        clockWake.notify_all();
-        clockDone.wait(lock, [&] { return !requestPending; });
+        RunSteppedRequest(0);
         return;
     }
     uint64_t target = 0;
@@ -63,6 +60,29 @@ void SystemImpl::Flush()
     }
     while (appliedSequence.load(std::memory_order_acquire) < target)
         Thread::Sleep(0.001);
+}
+
+void SystemImpl::RunSteppedRequest(uint64_t blocks)
+{
+    {
+        std::lock_guard<std::mutex> lock(clockMutex);
+        blocksRequested = std::max(blocksRequested, blocks);
+        requestPending = true;
+    }
+    clockWake.notify_all();
+    std::unique_lock<std::mutex> lock(clockMutex);
+    clockDone.wait(lock, [&] { return !requestPending; });
+}
+
+bool SystemImpl::HasSteppedWork(uint64_t blocks)
+{
+    {
+        std::lock_guard<std::mutex> lock(clockMutex);
+        if (blocks > blocksMixed)
+            return true;
+    }
+    std::lock_guard<std::mutex> lock(commandMutex);
+    return appliedSequence.load(std::memory_order_acquire) < commandSequence;
 }
 
 void SystemImpl::ApplyCommands()
@@ -134,6 +154,12 @@ void* SystemImpl::MixerEntry(void* self)
     const uint32_t length = s.dspBufferLength;
     if (s.settings.clock == AudioKitClock::Stepped)
     {
+        // Only this thread writes the count of mixed blocks: it keeps its own copy between requests.
+        uint64_t mixed = 0;
+        {
+            std::lock_guard<std::mutex> lock(s.clockMutex);
+            mixed = s.blocksMixed;
+        }
         for (;;)
         {
             uint64_t target = 0;
@@ -145,11 +171,6 @@ void* SystemImpl::MixerEntry(void* self)
                 target = s.blocksRequested;
             }
             s.ApplyCommands(); // also when no block is due
-            uint64_t mixed = 0;
-            {
-                std::lock_guard<std::mutex> lock(s.clockMutex);
-                mixed = s.blocksMixed;
-            }
             for (; mixed < target; ++mixed)
                 s.MixBlock();
             {
@@ -251,14 +272,8 @@ Result System::update()
     if (Result r = CheckInitialized(&s))
         return r;
     ++s.updates;
-    if (s.settings.clock == AudioKitClock::Stepped)
-    {
-        std::unique_lock<std::mutex> lock(s.clockMutex);
-        s.blocksRequested = std::max(s.blocksRequested, s.hostClock / s.dspBufferLength);
-        s.requestPending = true;
-        s.clockWake.notify_all();
-        s.clockDone.wait(lock, [&] { return !s.requestPending; });
-    }
+    if (s.settings.clock == AudioKitClock::Stepped && s.HasSteppedWork(s.hostClock / s.dspBufferLength))
+        s.RunSteppedRequest(s.hostClock / s.dspBufferLength);
     if (s.wavFailurePending.exchange(false))
         ErrorString(s.wavFailureText.c_str());
     // Natural ends, in play order, each raised once.

@@ -172,6 +172,7 @@ void PreloadManager::ProcessSingleOperation()
     const bool continues = operation->AllowsThreadToContinue();
     // The operation may be completed and freed by the main thread from here on.
     operation->SetStatus(PreloadManagerOperation::kThreadWorkDone);
+    m_WorkDoneSemaphore.Signal();
     if (!continues)
         m_IntegrationSemaphore.WaitForSignal();
 }
@@ -245,17 +246,30 @@ bool PreloadManager::UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMi
     return true;
 }
 
+bool PreloadManager::NextIntegrationHasItsThreadWork()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return !m_IntegrationQueue.empty() && m_IntegrationQueue[0]->GetStatus() == PreloadManagerOperation::kThreadWorkDone;
+}
+
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     const ThreadPriority previous = m_Thread.GetPriority();
     m_Thread.SetPriority(ThreadPriority::High);
+    // Signals of work done before this wait are seen by its first step.
+    m_WorkDoneSemaphore.Reset();
     while (HasPendingOperations())
     {
+        // Nothing completed. With the next operation's thread work done, what is left is its
+        // integration (the rest of a time slice, a scene's one held step): it steps again at once,
+        // after any other thread ready to run. Else the loading thread gets on until it finishes an
+        // operation's work (or the time passes, for an operation that waits on other work).
         if (!UpdatePreloadingSingleStep(kBlockingWait, kBlockingWaitBudgetMs))
         {
-            // Nothing completed: give the loading thread time to get on.
-            Thread::Sleep(0.010);
-            Thread::Sleep(0.001);
+            if (NextIntegrationHasItsThreadWork())
+                Thread::YieldThread();
+            else
+                m_WorkDoneSemaphore.WaitForSignal(kNothingDoneWaitMs);
         }
         GetGlobalCallbacks().preloadingTick.Invoke(HasPendingOperations());
         if (m_Stopped && !m_Thread.IsRunning())

@@ -34,8 +34,11 @@ public:
     void UpdatePreloading();
     // At most one operation completed (true when one was).
     bool UpdatePreloadingSingleStep(uint32_t flags, int32_t budgetMilliseconds);
-    // Returns once both queues are empty; the loading thread runs at a raised priority meanwhile.
+    // Returns once both queues are empty; the loading thread runs at a raised priority meanwhile. A
+    // step that completes nothing steps again at once when the next operation's thread work is done,
+    // else after the thread finishes an operation's work, or kNothingDoneWaitMs at most.
     void WaitForAllAsyncOperationsToComplete();
+    static constexpr int32_t kNothingDoneWaitMs = 11;
     bool HasPendingOperations();
     // Finishes operations already taken (held activations too), joins the thread, and drops the
     // never-started ones after cleaning up their coroutines. The thread is never restarted.
@@ -53,6 +56,8 @@ private:
     static void* ThreadEntry(void* userData);
     void StartThread(uint32_t flags);
     PreloadManagerOperation* PopNextOperation();
+    // Whether the head of the integration queue has its thread work done.
+    bool NextIntegrationHasItsThreadWork();
     void ProcessSingleOperation();
 
     // "Loading.PreloadManager": takes queued operations one at a time, highest priority first (ties in
@@ -60,6 +65,7 @@ private:
     Thread m_Thread;
     Semaphore m_WorkSemaphore;        // one signal per queued operation, and one at stop
     Semaphore m_IntegrationSemaphore; // an operation that holds the thread was integrated
+    Semaphore m_WorkDoneSemaphore;    // one signal per operation whose thread work is done
     Mutex m_QueueMutex;               // guards both queues
     Mutex m_SuspensionMutex;          // taken and released by the thread before each operation
     dynamic_array<PreloadManagerOperation*> m_Queue;            // m_QueueMutex; one reference each

@@ -2,7 +2,7 @@
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
 // PCM formats, a mono voice against a frame-by-frame model, the group's DSP units, virtual voices by
 // priority and the voice state revision, setters given the value they hold and a 3D channel's frame of
-// values set in one call.
+// values set in one call, and stepped updates that mix the whole blocks due.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
@@ -61,6 +61,50 @@ TEST_F(AudioKitMix, OneVoiceEqualsTheClipTimesTheCentreGainWhenAtVolumeOneAndPan
         ASSERT_EQ(expectedRight, m_Capture.samples[2 * i + 1]) << i;
     }
     EXPECT_NEAR(std::sqrt(0.5f), left, 1e-6f);
+}
+
+// The host clock moved by any number of samples: each update mixes the whole blocks then due and no
+// more, and a setter made in a frame that is due no block sounds from the next block mixed.
+TEST_F(AudioKitMix, SteppedUpdatesMixTheWholeBlocksDueAndKeepSettersOfFramesDueNone)
+{
+    Start(256);
+    const std::vector<float> clip = Ramp(1200);
+    Channel* channel = Play(FloatClip(clip));
+    ASSERT_EQ(kResultOk, channel->setPaused(false));
+    struct Frame
+    {
+        uint64_t advance;    // samples the host clock moves on by before the update
+        float volume;        // set before the update, below zero for none
+        size_t framesMixed;  // after the update, in all
+    };
+    const Frame frames[] = {
+        {100, -1.0f, 0},   // within the first block
+        {100, -1.0f, 0},   // still within it
+        {56, -1.0f, 256},  // exactly at its end
+        {300, -1.0f, 512}, // past the second's end
+        {100, 0.5f, 512},  // within the third: the setter waits for it
+        {0, -1.0f, 512},   // the clock standing
+        {200, -1.0f, 768}, // past the third's end: mixed at the new volume
+        {600, -1.0f, 1280},
+    };
+    for (const Frame& frame : frames)
+    {
+        ASSERT_EQ(kResultOk, m_System->advanceClock(frame.advance));
+        if (frame.volume >= 0.0f)
+        {
+            ASSERT_EQ(kResultOk, channel->setVolume(frame.volume));
+        }
+        ASSERT_EQ(kResultOk, m_System->update());
+        ASSERT_EQ(frame.framesMixed * 2, m_Capture.samples.size()) << "after " << frame.advance << " samples";
+        uint32_t hi = 0, lo = 0;
+        ASSERT_EQ(kResultOk, m_System->getDSPClock(&hi, &lo));
+        EXPECT_EQ(frame.framesMixed, (static_cast<uint64_t>(hi) << 32) | lo);
+    }
+    const std::vector<float> left = Left();
+    ExpectFrames(std::vector<float>(left.begin(), left.begin() + 512), clip, CentreLeft(), [](long i) { return i; });
+    ExpectFrames(std::vector<float>(left.begin() + 512, left.begin() + 1200), std::vector<float>(clip.begin() + 512, clip.end()),
+                 CentreLeft() * 0.5f, [](long i) { return i; });
+    ExpectFrames(std::vector<float>(left.begin() + 1200, left.end()), clip, 0.0f, [](long) { return -1L; });
 }
 
 TEST_F(AudioKitMix, FrequencyRatioTwoPlaysInHalfTheSamplesWhenSetOnTheChannelOrAGroup)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,12 +56,22 @@ public:
     void SetAllowSceneActivation(bool allow) override { m_Allow = allow; }
     bool MustCompleteNextFrame() override { return m_MustComplete; }
     bool AllowsThreadToContinue() override { return m_ThreadContinues; }
+    // Refuses the first m_SlicesLeft time-sliced steps, as a scene's held step or a long integration.
+    bool IntegrateTimeSliced(int32_t) override
+    {
+        if (m_SlicesLeft == 0)
+            return true;
+        --m_SlicesLeft;
+        m_Log.Add(m_Name + ".slice");
+        return false;
+    }
 
     std::atomic<bool> m_HoldPerform{false};
     std::atomic<bool> m_Performing{false};
     bool m_Allow = true;
     bool m_MustComplete = false;
     bool m_ThreadContinues = true;
+    int32_t m_SlicesLeft = 0;
 
 private:
     ~PreloadTestOperation() override = default;
@@ -181,6 +192,29 @@ TEST_F(PreloadManagerTest, BlockingWaitCompletesHeldActivations)
     EXPECT_TRUE(held->IsDone());
     EXPECT_TRUE(later->IsDone());
     EXPECT_FALSE(m_Manager->HasPendingOperations());
+}
+
+// A step that completes nothing after the thread's work is done (the integration still to finish)
+// steps again: every slice is taken, in queue order, by the one wait.
+TEST_F(PreloadManagerTest, BlockingWaitTakesEveryIntegrationSliceOfOperationsInQueueOrder)
+{
+    const int32_t slices[] = {0, 1, 3};
+    const char* const names[] = {"none", "one", "three"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(slices); ++i)
+    {
+        Queue(names[i])->m_SlicesLeft = slices[i];
+        for (int32_t slice = 0; slice < slices[i]; ++slice)
+            expected.push_back(std::string(names[i]) + ".slice");
+        expected.push_back(std::string(names[i]) + ".integrate");
+    }
+    m_Manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_FALSE(m_Manager->HasPendingOperations());
+    std::vector<std::string> integration;
+    for (const std::string& event : m_Log.Get())
+        if (event.find(".perform") == std::string::npos)
+            integration.push_back(event);
+    EXPECT_EQ(expected, integration);
 }
 
 TEST_F(PreloadManagerTest, MustCompleteNextFrameTurnsTheUpdateIntoABlockingWait)
