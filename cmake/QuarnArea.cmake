@@ -210,8 +210,11 @@ function(quarn_check_deps TARGET)
     endforeach()
 endfunction()
 
-# Sources a unity unit of test code, the thread tests and the player's targets joins.
-set(QUARN_UNITY_BATCH_SIZE 16)
+# Sources a unity unit of test code, the thread tests and the player's targets joins: 64, as the
+# libraries, for the same reason (docs/ci.md), so a test file too keeps its local names (fixtures, helpers,
+# statics) in a namespace of its own. A folder for work on a few tests may take fewer
+# (-DQUARN_UNITY_BATCH_SIZE=16: a change recompiles a smaller unit).
+set(QUARN_UNITY_BATCH_SIZE 64 CACHE STRING "Sources in a unity unit of test code, thread tests and the player")
 # Sources a unity unit of an area's library joins, unless the area names its own number (UNITY_BATCH_SIZE
 # below): a unit compiles its shared headers and their inline code once, so fewer, larger units cost less
 # CPU (64 in place of 16: g++ 21% less, clang 8%; docs/ci.md), and on two cores that decides the build's
