@@ -328,6 +328,10 @@ endfunction()
 # Each entry runs through scripts/lib/test-entry.sh, which runs an executable once more when LeakSanitizer's
 # tracer faulted at a process's exit (its own crash, not a test's), and lets the second run decide.
 set(QUARN_TEST_ENTRY bash ${PROJECT_SOURCE_DIR}/scripts/lib/test-entry.sh)
+# Every entry keeps Mesa's shader disk cache in one folder of the build (each test executable's home is
+# its own, so each process compiled every shader with LLVM again): a drawing run of the player costs a
+# fifth less, and the pixels are the same (the cache holds what the compiler made of the same shader).
+set(QUARN_TEST_MESA_SHADER_CACHE ${CMAKE_BINARY_DIR}/mesa-shader-cache)
 # quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
 # executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
 # n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
@@ -335,6 +339,7 @@ set(QUARN_TEST_ENTRY bash ${PROJECT_SOURCE_DIR}/scripts/lib/test-entry.sh)
 # the player's tests alone were two thirds of the tests' wall time.
 function(quarn_add_test NAME EXECUTABLE)
     cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
+    list(APPEND A_ENVIRONMENT MESA_SHADER_CACHE_DIR=${QUARN_TEST_MESA_SHADER_CACHE})
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
         add_test(NAME ${NAME} COMMAND ${QUARN_TEST_ENTRY} $<TARGET_FILE:${EXECUTABLE}> --gtest_brief=1)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)

@@ -3685,8 +3685,10 @@ TEST(SampleRunCache, DrawsTheSameFramesAndLinesWithOneWarningWhenTheCacheFolderC
         const std::string frames = player.folder + "/frames";
         ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
 
-        const ProcessResult run =
-            RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames), prefix + " LP_NUM_THREADS=4");
+        // Without the tests' shared cache folder (MESA_SHADER_CACHE_DIR), so the player checks the one in
+        // its cache home.
+        const ProcessResult run = RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames),
+                                           prefix + " LP_NUM_THREADS=4 env -u MESA_SHADER_CACHE_DIR");
 
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string warning = "OpenGL ES: the shader cache folder '" + cache + "/mesa_shader_cache" + c.reason;
