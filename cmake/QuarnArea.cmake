@@ -210,8 +210,11 @@ function(quarn_check_deps TARGET)
     endforeach()
 endfunction()
 
-# Sources a unity unit of test code, the thread tests and the player's targets joins.
-set(QUARN_UNITY_BATCH_SIZE 16)
+# Sources a unity unit of test code, the thread tests and the player's targets joins: 64, as the
+# libraries, for the same reason (docs/ci.md), so a test file too keeps its local names (fixtures, helpers,
+# statics) in a namespace of its own. A folder for work on a few tests may take fewer
+# (-DQUARN_UNITY_BATCH_SIZE=16: a change recompiles a smaller unit).
+set(QUARN_UNITY_BATCH_SIZE 64 CACHE STRING "Sources in a unity unit of test code, thread tests and the player")
 # Sources a unity unit of an area's library joins, unless the area names its own number (UNITY_BATCH_SIZE
 # below): a unit compiles its shared headers and their inline code once, so fewer, larger units cost less
 # CPU (64 in place of 16: g++ 21% less, clang 8%; docs/ci.md), and on two cores that decides the build's
@@ -325,6 +328,10 @@ endfunction()
 # Each entry runs through scripts/lib/test-entry.sh, which runs an executable once more when LeakSanitizer's
 # tracer faulted at a process's exit (its own crash, not a test's), and lets the second run decide.
 set(QUARN_TEST_ENTRY bash ${PROJECT_SOURCE_DIR}/scripts/lib/test-entry.sh)
+# Every entry keeps Mesa's shader disk cache in one folder of the build (each test executable's home is
+# its own, so each process compiled every shader with LLVM again): a drawing run of the player costs a
+# fifth less, and the pixels are the same (the cache holds what the compiler made of the same shader).
+set(QUARN_TEST_MESA_SHADER_CACHE ${CMAKE_BINARY_DIR}/mesa-shader-cache)
 # quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
 # executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
 # n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
@@ -332,6 +339,7 @@ set(QUARN_TEST_ENTRY bash ${PROJECT_SOURCE_DIR}/scripts/lib/test-entry.sh)
 # the player's tests alone were two thirds of the tests' wall time.
 function(quarn_add_test NAME EXECUTABLE)
     cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
+    list(APPEND A_ENVIRONMENT MESA_SHADER_CACHE_DIR=${QUARN_TEST_MESA_SHADER_CACHE})
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
         add_test(NAME ${NAME} COMMAND ${QUARN_TEST_ENTRY} $<TARGET_FILE:${EXECUTABLE}> --gtest_brief=1)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)

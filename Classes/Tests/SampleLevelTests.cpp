@@ -3002,7 +3002,8 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     WriteText(bundle, authority.GetCertificatePem());
     const std::string trust = "SSL_CERT_FILE='" + bundle + "'";
 
-    // The file run gives the outcome only, which drawing leaves alone: it runs without.
+    // The file run gives the outcome only, which drawing leaves alone: it runs without. The fetched run's
+    // lines are a drawing run's.
     const ProcessResult file = RunLevel(m_Player, SampleBuildScript(), "-nographics");
     const std::string url = server.Url("/r/sample.level");
     const ProcessResult fetched = RunLevel(m_Player, SampleBuildScript(), "-level '" + url + "'", trust);
@@ -3032,10 +3033,12 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
         {"the sample's level under another name", renamed,
          "Level file " + renamed + ": the level hash table has no entry for the level \"good\"", true},
     };
+    // A failed fetch's lines and status, which drawing leaves alone: these runs draw nothing.
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const ProcessResult failed = RunLevel(m_Player, SampleBuildScript(), "-level '" + c.url + "'", trust);
+        const ProcessResult failed =
+            RunLevel(m_Player, SampleBuildScript(), "-nographics -level '" + c.url + "'", trust);
         EXPECT_EQ(failed.exitCode, 1) << failed.output;
         if (c.refused)
             EXPECT_TRUE(RefusedWithOneErrorNamingTheFile(failed, c.error)) << failed.output;
@@ -3359,7 +3362,8 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built, "-omit-prefab Vehicle"));
 
-    const ProcessResult result = RunLevel(player, SampleBuildScript());
+    // The refusal's lines, status and report, which drawing leaves alone: the run draws nothing.
+    const ProcessResult result = RunLevel(player, SampleBuildScript(), "-nographics");
 
     const std::string level = player.folder + "/Data/Raw/Levels/sample.level";
     EXPECT_EQ(result.exitCode, 1) << result.output;
@@ -3380,6 +3384,7 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
 // Child process: 0 when each level file whose content the level hash table does not record stops the
 // run, as RefusedWithOneErrorNamingTheFile says: the sample's level under another name, and another
 // content under the sample's name (written by the game's own codec, so its length and checksum hold).
+// The runs draw nothing: a refusal's lines and status do not depend on drawing.
 int RunLevelsTheHashTableRefuses(InstalledPlayer& player)
 {
     if (!player.Install(PlayerData::Built))
@@ -3419,7 +3424,7 @@ int RunLevelsTheHashTableRefuses(InstalledPlayer& player)
     {
         const Case& c = cases[i];
         WriteText(c.file, c.content);
-        const ProcessResult run = RunLevel(player, SampleBuildScript(), "-level '" + c.file + "'");
+        const ProcessResult run = RunLevel(player, SampleBuildScript(), "-nographics -level '" + c.file + "'");
         if (!RefusedWithOneErrorNamingTheFile(run, "Level file " + c.file + ": " + c.reason))
         {
             fprintf(stderr, "%s: not refused with status 1, one error naming the file and no outcome (status %d):\n%s\n",
@@ -3685,8 +3690,10 @@ TEST(SampleRunCache, DrawsTheSameFramesAndLinesWithOneWarningWhenTheCacheFolderC
         const std::string frames = player.folder + "/frames";
         ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
 
-        const ProcessResult run =
-            RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames), prefix + " LP_NUM_THREADS=4");
+        // Without the tests' shared cache folder (MESA_SHADER_CACHE_DIR), so the player checks the one in
+        // its cache home.
+        const ProcessResult run = RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames),
+                                           prefix + " LP_NUM_THREADS=4 env -u MESA_SHADER_CACHE_DIR");
 
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string warning = "OpenGL ES: the shader cache folder '" + cache + "/mesa_shader_cache" + c.reason;

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace GameTests
+namespace GameTests::BridgeModelTestsCpp
 {
 using Brenvik::BridgeLink;
 using KolvaneProtocolBuffersModel::BridgeModelMessage;
@@ -273,4 +273,4 @@ TEST_F(BridgeModelTest, ScreenPointsMapOntoThePlaneInModelUnitsAndAMissingCamera
     EXPECT_NEAR(right.y, 1.0f, 1e-4f);
     SetCameraScreenSizeSource(previous);
 }
-} // namespace GameTests
+} // namespace GameTests::BridgeModelTestsCpp

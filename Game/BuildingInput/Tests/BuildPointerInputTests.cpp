@@ -41,7 +41,7 @@
 #include <tuple>
 #include <vector>
 
-namespace GameTests
+namespace GameTests::BuildPointerInputTestsCpp
 {
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
@@ -363,9 +363,9 @@ TEST_F(BuildPointerInputTest, AJointDestroyedDuringAMoveEndsItQuietly)
     m_Mouse->OnButtonRelease(0, At(Vector2{2, -1}));
     EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
 }
-} // namespace GameTests
+} // namespace GameTests::BuildPointerInputTestsCpp
 
-namespace GameTests
+namespace GameTests::BuildPointerInputTestsCpp
 {
 TEST_F(BuildPointerInputTest, HandlersWithoutTheirReferencesDoNothing)
 {
@@ -400,12 +400,12 @@ TEST_F(BuildPointerInputTest, HandlersWithoutTheirReferencesDoNothing)
     EXPECT_EQ(m_Mouse->GetDescription()->ToString()->ToUtf8(), "mouse building input");
     EXPECT_EQ(m_Touch->GetDescription()->ToString()->ToUtf8().rfind("touch building input, touches 0", 0), 0u);
 }
-} // namespace GameTests
+} // namespace GameTests::BuildPointerInputTestsCpp
 
 // End to end: the same bridge with the real pointer input controller, its gesture children and handler
 // objects, the gesture kit's driver and the input-state layer; touch and mouse scripts played through the
 // shell's deliveries in stepped frames reach the building handlers, within the tutorial permissions.
-namespace GameTests
+namespace GameTests::BuildPointerInputTestsCpp
 {
 namespace
 {
@@ -570,4 +570,4 @@ TEST_F(BuildPointerEndToEndTest, ScriptsMoveDeleteAndSwitchWithinThePermissionsB
         SetUp();
     }
 }
-} // namespace GameTests
+} // namespace GameTests::BuildPointerInputTestsCpp

@@ -697,10 +697,10 @@ protected:
     }
     // An engine object at (x, y) with a test collider of that half size, a rigid body when dynamic, and
     // a contact recorder.
-    GameObject& MakeEngineBox(const char* name, float x, float y, float halfWidth, float halfHeight, bool dynamic)
+    ::GameObject& MakeEngineBox(const char* name, float x, float y, float halfWidth, float halfHeight, bool dynamic)
     {
         const char* const components[] = {"Transform", nullptr};
-        GameObject& gameObject = CreateGameObjectWithComponents(name, true, 0, components);
+        ::GameObject& gameObject = CreateGameObjectWithComponents(name, true, 0, components);
         m_EngineObjects.push_back(gameObject.GetInstanceID());
         gameObject.QueryTransform()->SetPosition(Vector3f(x, y, 0.0f));
         gameObject.SetActive(false);
@@ -728,7 +728,7 @@ TEST_F(EngineCollidersBesideTest, GameAndEngineCollidersOverlappingNeverTouchAnd
     log.Watch(*box, "game box");
     // The engine's pair sits where the game's does: its box overlaps the game's box and floor.
     MakeEngineBox("engine ground", 0.0f, 0.0f, 5.0f, 0.5f, false);
-    GameObject& engineBox = MakeEngineBox("engine box", 0.0f, 1.0f, 0.5f, 0.5f, true);
+    ::GameObject& engineBox = MakeEngineBox("engine box", 0.0f, 1.0f, 0.5f, 0.5f, true);
     PhysicsManager2D& engine = *GetPhysicsManager2D();
     for (int i = 0; i < 30; ++i)
     {

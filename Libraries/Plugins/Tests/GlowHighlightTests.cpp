@@ -22,7 +22,7 @@
 #include <functional>
 #include <vector>
 
-namespace PluginsTests
+namespace PluginsTests::GlowHighlightTestsCpp
 {
 namespace
 {
@@ -353,4 +353,4 @@ TEST_F(GlowHighlightTest, KeptDrawsRecordWhatTheCachesRecordFromTheirEntriesAfte
     }
 }
 } // namespace
-} // namespace PluginsTests
+} // namespace PluginsTests::GlowHighlightTestsCpp

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace PluginsTests
+namespace PluginsTests::ScaledBlitShadersGLESTestsCpp
 {
 namespace
 {
@@ -123,4 +123,4 @@ TEST_F(ScaledBlitShadersGLES, ResamplingHalvesAnImageIntoTheMeansOfItsBlocks)
     for (size_t i = 0; i < halved.size(); i += 4)
         EXPECT_NEAR(halved[i], 0.5f, kTolerance) << i / 4;
 }
-} // namespace PluginsTests
+} // namespace PluginsTests::ScaledBlitShadersGLESTestsCpp

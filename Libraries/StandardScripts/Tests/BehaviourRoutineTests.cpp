@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 using System::Collections::IEnumerable;
 using System::Collections::IEnumerator;
 
-namespace
+namespace BehaviourRoutineTestsCpp
 {
 Ref<IEnumerator> Ticking(const char* name)
 {
@@ -46,7 +46,6 @@ Ref<System::Object> O(const Ref<System::Object>& value)
 {
     return value;
 }
-} // namespace
 
 class BehaviourRoutineTest : public StandardScriptsFixture
 {
@@ -185,4 +184,7 @@ TEST_F(BehaviourRoutineTest, WaitsEndOnlyForACompletedTargetOrAnEndedTaskAndStar
     onFailed->Finish();
     onNull->Finish();
 }
+
+} // namespace BehaviourRoutineTestsCpp
+
 } // namespace StandardScriptsTests

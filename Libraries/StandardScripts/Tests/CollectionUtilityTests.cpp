@@ -28,7 +28,7 @@ using QuarnEngine::Vector2Int;
 
 using CollectionUtilityTest = StandardScriptsFixture;
 
-namespace
+namespace CollectionUtilityTestsCpp
 {
 Ref<List<int32_t>> Ints(std::initializer_list<int32_t> values)
 {
@@ -51,7 +51,6 @@ template <class T> std::vector<T> Values(const Ref<List<T>>& list)
     return out;
 }
 
-} // namespace
 
 TEST_F(CollectionUtilityTest, PicksFailOrGiveTheDefaultOnEmptySequencesAndReachEveryElement)
 {
@@ -373,4 +372,7 @@ TEST_F(CollectionUtilityTest, ComparersMatchTheEnginesEqualityAndHash)
     EXPECT_FALSE(texts->Equals(Text("Deck"), Text("deck")));
     EXPECT_THROW(texts->GetHashCode(nullptr), ScriptRuntime::ManagedException);
 }
+
+} // namespace CollectionUtilityTestsCpp
+
 } // namespace StandardScriptsTests

@@ -8,7 +8,7 @@ namespace StandardScriptsTests
 using Ostrevan::ComponentPath;
 using Ostrevan::StringQuote;
 
-namespace
+namespace MessageTextTestsCpp
 {
 Ref<System::String> Text(const char* utf8)
 {
@@ -19,7 +19,6 @@ std::string Utf8(const Ref<System::String>& text)
 {
     return text.IsNull() ? std::string("<null>") : text->ToUtf8();
 }
-} // namespace
 
 class MessageTextTest : public StandardScriptsFixture
 {
@@ -76,4 +75,7 @@ TEST_F(MessageTextTest, UnescapeReplacesTheTablesPairsOnly)
     EXPECT_EQ(StringQuote::Unescape(unchanged).GetObject(), unchanged.GetObject()); // the same object
     EXPECT_TRUE(StringQuote::Unescape(Ref<System::String>()).IsNull());
 }
+
+} // namespace MessageTextTestsCpp
+
 } // namespace StandardScriptsTests

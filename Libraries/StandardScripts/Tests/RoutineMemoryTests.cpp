@@ -20,7 +20,7 @@ using Ostrevan::Signal;
 using Ostrevan::Trigger;
 using Routine = Ref<System::Collections::IEnumerator>;
 
-namespace
+namespace RoutineMemoryTestsCpp
 {
 constexpr int kWarmUpFrames = 4;
 constexpr int kCountedFrames = 50;
@@ -74,7 +74,6 @@ int64_t AllocatedScriptObjects()
 {
     return ScriptRuntime::GetHeapStatistics().allocatedObjects;
 }
-} // namespace
 
 class RoutineMemoryTest : public StandardScriptsFixture
 {
@@ -161,4 +160,7 @@ TEST_F(RoutineMemoryTest, HandleIsFreedWithItsLastReferenceWhenItsRoutineEnded)
         ScriptRuntime::FreeHandle(weak);
     }
 }
+
+} // namespace RoutineMemoryTestsCpp
+
 } // namespace StandardScriptsTests

@@ -20,8 +20,6 @@ Ref<System::String> Text(const char* text)
 {
     return System::String::FromUtf8(text);
 }
-} // namespace SavedPreferenceTestsCpp
-using SavedPreferenceTestsCpp::Text;
 
 class SavedPreferenceTest : public StandardScriptsFixture
 {
@@ -113,4 +111,7 @@ TEST_F(SavedPreferenceTest, ReadThroughAStoreWithoutTheKeyWritesTheDefaultThereA
     EXPECT_EQ(count->get_Value(), 9);
     EXPECT_EQ(store->m_Sets, 1);
 }
+
+} // namespace SavedPreferenceTestsCpp
+
 } // namespace StandardScriptsTests

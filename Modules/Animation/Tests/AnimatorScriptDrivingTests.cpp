@@ -16,6 +16,7 @@
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IAnimation.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -489,6 +490,8 @@ TEST_F(AnimatorScriptDrivingTest, StartAndShutdownPublishAndWithdrawTheServicesO
     // again, for the tests that run after this one.
     RectTransformPropertyBinding::Destroy();
     RectTransformPropertyBinding::Create();
+    ParticleSystemPropertyBindings::Destroy();
+    ParticleSystemPropertyBindings::Create();
     UnregisterMonoBehaviourAnimationBinding();
     RegisterMonoBehaviourAnimationBinding();
 }

@@ -64,9 +64,6 @@ ClampVelocityModule Limiting(float dampen, float limit)
         axis->Reset(MinMaxCurveState::Constant, limit);
     return module;
 }
-} // namespace ClampVelocityModuleTestsDetail
-
-using namespace ClampVelocityModuleTestsDetail;
 
 TEST(ClampVelocityModule, TheDampenSharePullsTheSpeedTowardTheLimit)
 {
@@ -283,3 +280,5 @@ TEST(ClampVelocityModule, ResetKeepsTheLimitsAndTheStoredFormClamps)
     EXPECT_TRUE(read.inWorldSpace);
     EXPECT_TRUE(read.multiplyDragByParticleSize);
 }
+
+} // namespace ClampVelocityModuleTestsDetail

@@ -21,6 +21,8 @@
 
 namespace ParticleSystemRendererTests
 {
+// The engine's log capture, not the module tests' helper of the same name.
+using ::LogCapture;
 std::vector<int> StreamsOf(const uint8_t* list)
 {
     std::vector<int> streams;

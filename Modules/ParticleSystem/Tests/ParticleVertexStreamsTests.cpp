@@ -14,6 +14,8 @@
 
 namespace ParticleVertexStreamsTests
 {
+// The engine's log capture, not the module tests' helper of the same name.
+using ::LogCapture;
 struct Fixture
 {
     ParticleSystemParticles particles;

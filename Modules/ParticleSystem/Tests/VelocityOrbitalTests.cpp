@@ -53,9 +53,6 @@ void ExpectNear(Vector3f actual, Vector3f expected, float tolerance)
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << c;
 }
-} // namespace VelocityOrbitalTestsDetail
-
-using namespace VelocityOrbitalTestsDetail;
 
 TEST(VelocityModuleOrbital, EdgeCasesOfOneStep)
 {
@@ -255,3 +252,5 @@ TEST(VelocityModuleOrbital, ParticlesWithDifferentStepsEachGetTheirOwnTurn)
         }
     }
 }
+
+} // namespace VelocityOrbitalTestsDetail

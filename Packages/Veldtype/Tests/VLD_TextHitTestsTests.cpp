@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace VeldtypeTests
+namespace VeldtypeTests::VLD_TextHitTestsTestsCpp
 {
 using QuarnEngine::Vector3;
 using ScriptRuntime::Ref;
@@ -184,4 +184,4 @@ TEST_F(TextHitTestsTest, EmptyTextsAndRecordsPastTheArrays)
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { Hit::FindCharacterAtPoint(nullptr, At(1, 1), nullptr, false); }).className,
               "NullReferenceException");
 }
-} // namespace VeldtypeTests
+} // namespace VeldtypeTests::VLD_TextHitTestsTestsCpp

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace VeldtypeTests
+namespace VeldtypeTests::VLD_TextUtilitiesTestsCpp
 {
 using Veldtype::VLD_PropertySetters;
 namespace VLD_TextUtilities = Veldtype::VLD_TextUtilities;
@@ -132,4 +132,4 @@ TEST(VLD_PropertySetters, SettersReportOnlyChanges)
     EXPECT_TRUE(Veldtype::VLD_Math::NearlyEqual(1.0f, 1.00005f));
     EXPECT_FALSE(Veldtype::VLD_Math::NearlyEqual(1.0f, 1.0001f));
 }
-} // namespace VeldtypeTests
+} // namespace VeldtypeTests::VLD_TextUtilitiesTestsCpp

@@ -63,9 +63,6 @@ double BilinearModel(Pixels& src, double px, double py)
     const double bottom = *src.At(x0, y1) * (1 - tx) + *src.At(x1, y1) * tx;
     return top * (1 - ty) + bottom * ty;
 }
-} // namespace ImageOperationsTestsCpp
-
-using namespace ImageOperationsTestsCpp;
 
 TEST(ImageReference, OnlyAddressableFormatsKeepTheirPixels)
 {
@@ -372,3 +369,5 @@ TEST(Image, ReformatKeepsABufferThatIsLargeEnoughUnlessAskedForTheExactSize)
     image.SetImage(image.GetReference(), true); // itself: nothing
     EXPECT_EQ(image.GetImageData()[5], 6);
 }
+
+} // namespace ImageOperationsTestsCpp

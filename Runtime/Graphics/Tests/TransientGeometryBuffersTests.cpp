@@ -60,8 +60,6 @@ void FillRange(void* userData)
     current.target = kGfxBufferTargetVertex;
     writer.workerOffset = GetThreadTransientOffset(current);
 }
-} // namespace TransientGeometryBuffersTestsCpp
-using namespace TransientGeometryBuffersTestsCpp;
 
 TEST_F(TransientGeometryTest, ChunksOfAFrameAppendInOneBufferAlignedToTheirStride)
 {
@@ -222,3 +220,5 @@ TEST_F(TransientGeometryTest, ADeviceMadeAtTheAddressOfOneGoneWithoutTheReleaseG
     EXPECT_EQ(second->released, 1);
     second->~CountingDevice();
 }
+
+} // namespace TransientGeometryBuffersTestsCpp

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace DiagnosticsTests
+namespace DiagnosticsTests::LevelLogTestsCpp
 {
 using OstrevanDiagnostics::BridgeLog;
 using ScriptRuntime::Ref;
+// The engine's log kinds, as its log capture records them (not the script API's).
+using ::LogType;
 
 namespace
 {
@@ -93,7 +95,7 @@ TEST_F(LevelLogTest, EachLevelDropsLogsWithItsTypeOrRaisesEachKind)
         if (c.outcome == Outcome::Raised)
             EXPECT_NE(raised.message.find("the text"), std::string::npos);
         std::vector<LogType> types;
-        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        for (const ::CapturedLogEntry& entry : m_Log.GetEntries())
             if (std::string(entry.message.c_str()).find("Source") != std::string::npos &&
                 std::string(entry.message.c_str()).find("the text") != std::string::npos)
                 types.push_back(entry.type);
@@ -107,4 +109,4 @@ TEST(LevelLog, SeverityFollowsTheLevel)
     for (const auto& [level, severity] : cases)
         EXPECT_EQ(BridgeLog::ToNativeLevel(level), severity) << level;
 }
-} // namespace DiagnosticsTests
+} // namespace DiagnosticsTests::LevelLogTestsCpp

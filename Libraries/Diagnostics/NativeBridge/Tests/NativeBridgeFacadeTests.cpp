@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace DiagnosticsTests
+namespace DiagnosticsTests::NativeBridgeFacadeTestsCpp
 {
 using namespace OstrevanDiagnostics;
 using ScriptAPIFixtures::RaisedBy;
@@ -33,7 +33,7 @@ std::string Joined(const std::vector<std::string>& parts)
 int TimingLines(const LogCapture& log)
 {
     int lines = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
+    for (const ::CapturedLogEntry& entry : log.GetEntries())
         if (std::string(entry.message.c_str()).find(NativeBridgeFacade::kTimingPrefix) != std::string::npos)
             ++lines;
     return lines;
@@ -262,4 +262,4 @@ TEST_F(NativeBridgeFacadeTest, EventsFromFourThreadsReachEveryListenerRegistered
         EXPECT_LE(collector->count, kThreads * kEvents);
     EXPECT_EQ(ListenerCount(NativeBridgeFacade::kPairEvent), 1);
 }
-} // namespace DiagnosticsTests
+} // namespace DiagnosticsTests::NativeBridgeFacadeTestsCpp

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace DiagnosticsTests
+namespace DiagnosticsTests::RewardedVideoTestsCpp
 {
 using namespace OstrevanDiagnostics;
 using ScriptAPIFixtures::RaisedBy;
@@ -106,7 +106,7 @@ protected:
     {
         int count = 0;
         for (const ::CapturedLogEntry& entry : m_Log.GetEntries())
-            count += entry.type == LogType::Error || entry.type == LogType::Exception ? 1 : 0;
+            count += entry.type == ::LogType::Error || entry.type == ::LogType::Exception ? 1 : 0;
         return count;
     }
 };
@@ -269,4 +269,4 @@ TEST_F(RewardedVideoTest, TheBindingsAnswerFalseOrNothingAndNeverFinishAVideo)
     RewardedVideoBindings::remove_videoFinished(VideoFinishedHandler::Static<&OnFinished>());
     EXPECT_TRUE(RewardedVideoBindings::videoFinished.IsNull());
 }
-} // namespace DiagnosticsTests
+} // namespace DiagnosticsTests::RewardedVideoTestsCpp

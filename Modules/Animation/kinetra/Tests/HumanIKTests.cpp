@@ -20,6 +20,8 @@ using kinetra::test::ExpectSameRotation;
 
 namespace HumanIKTestsDetail
 {
+// kinetra's bone, not the engine's avatar bone of the same name.
+using kinetra::HumanBone;
 float4 PositionOf(const SkeletonPose& pose, int32_t node)
 {
     return Vector3(pose.m_X[node].t);
@@ -76,9 +78,6 @@ bool IsFinite(const SkeletonPose& pose)
     }
     return true;
 }
-} // namespace HumanIKTestsDetail
-
-using namespace HumanIKTestsDetail;
 
 TEST(HumanIK, PutsTheEndBoneOnAReachableGoalWhenThePositionWeightIsOne)
 {
@@ -287,3 +286,5 @@ TEST(HumanIK, GivesTheEndBoneTheGoalRotationAndKeepsItInPlace)
     ExpectSameRotation(BoneToAxesFrame(human, end, humanoid.Global().m_X[end].q), pose.m_GoalArray[goal].m_X.q, 1e-4f);
     ExpectNearVector(PositionOf(humanoid.Global(), end), endBefore, 1e-5f);
 }
+
+} // namespace HumanIKTestsDetail

@@ -18,6 +18,8 @@ using kinetra::test::ExpectSameRotation;
 
 namespace HumanRetargetTestsDetail
 {
+// kinetra's bone, not the engine's avatar bone of the same name.
+using kinetra::HumanBone;
 // Muscles spread over a third of every range.
 HumanPose RandomPose(uint32_t seed)
 {
@@ -28,9 +30,6 @@ HumanPose RandomPose(uint32_t seed)
         muscle = value(random);
     return pose;
 }
-} // namespace HumanRetargetTestsDetail
-
-using namespace HumanRetargetTestsDetail;
 
 TEST(HumanRetarget, ReproducesTheSetUpPoseUpToPreRotationsWhenEveryMuscleIsZero)
 {
@@ -257,3 +256,5 @@ TEST(HumanRetarget, HintsAtTheElbowAndBehindTheKnee)
     ExpectNearVector(GoalHintPosition(human, global, 0),
                      global.m_X[humanoid.Node(HumanBone::kLeftLowerLeg)].t - 0.25f * human.m_Scale * y);
 }
+
+} // namespace HumanRetargetTestsDetail

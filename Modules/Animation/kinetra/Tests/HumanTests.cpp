@@ -20,13 +20,12 @@ using kinetra::test::ExpectSameRotation;
 
 namespace HumanTestsDetail
 {
+// kinetra's bone, not the engine's avatar bone of the same name.
+using kinetra::HumanBone;
 float4 P(HumanBone bone)
 {
     return test::TPosePosition(bone);
 }
-} // namespace HumanTestsDetail
-
-using namespace HumanTestsDetail;
 
 TEST(Human, AnswersTheFixedTablesWhenAskedByIndex)
 {
@@ -233,3 +232,5 @@ TEST(Human, RefusesAHumanWhoseBonesTheRoutinesCannotIndexAndLeavesThePosesAlone)
         ExpectNearVector(GoalHintPosition(human, humanoid.Global(), 2), float4{});
     }
 }
+
+} // namespace HumanTestsDetail

@@ -175,9 +175,6 @@ protected:
         return count;
     }
 };
-} // namespace DeferredShadingGLESTestsCpp
-
-using namespace DeferredShadingGLESTestsCpp;
 
 TEST_F(DeferredShadingGLESTest, ForwardDeferredShadingAndLegacyDeferredDrawTheSameLitScene)
 {
@@ -452,8 +449,6 @@ TEST_F(DeferredShadingGLESTest, ShadowedSunlightAgreesWithForwardAwayFromShadowE
     EXPECT_TRUE(m_GLES->GetApi().CheckErrors("shadowed deferred frames", __FILE__, __LINE__));
 }
 
-namespace DeferredShadingGLESTestsCpp
-{
 const char* const kProbeComponents[] = {"Transform", "ReflectionProbe", nullptr};
 const ColorRGBAf kProbeColour(0.25f, 0.5f, 0.75f, 1.0f);
 const ColorRGBAf kSkyColour(0.6f, 0.3f, 0.1f, 1.0f);
@@ -533,7 +528,6 @@ uint32_t Reflecting(const ColorRGBAf& cube)
            static_cast<uint32_t>(Byte(kAlbedo.g * (kAmbient + cube.g))) << 16 |
            static_cast<uint32_t>(Byte(kAlbedo.b * (kAmbient + cube.b))) << 8 | 0xFFu;
 }
-} // namespace DeferredShadingGLESTestsCpp
 
 // A probe box around the left half of a back plane: the pixels inside reflect the probe's cube, those
 // outside the default reflection, for each way the box can be drawn and in LDR and HDR.
@@ -668,3 +662,5 @@ TEST_F(DeferredShadingGLESTest, TheCameraSortModeOrdersTheDeferredDraws)
                       expected);
         }
 }
+
+} // namespace DeferredShadingGLESTestsCpp

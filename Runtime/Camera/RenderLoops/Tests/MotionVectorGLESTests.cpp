@@ -200,9 +200,6 @@ protected:
     Matrix4x4f m_PreviousVP;
     Matrix4x4f m_CurrentVP;
 };
-} // namespace MotionVectorGLESTestsCpp
-
-using namespace MotionVectorGLESTestsCpp;
 
 TEST_F(MotionVectorGLESTest, ACameraMovedByAStepWritesTheScreenMotionOfTheStaticScene)
 {
@@ -414,3 +411,5 @@ TEST_F(MotionVectorGLESTest, WithDynamicBatchingObjectsDrawInFrontOfTheirOwnDept
             EXPECT_NEAR(motionX, 0.0f, kMotionTolerance) << "the static quad in front";
     }
 }
+
+} // namespace MotionVectorGLESTestsCpp

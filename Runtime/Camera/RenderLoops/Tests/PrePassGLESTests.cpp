@@ -151,9 +151,6 @@ protected:
     }
 
 };
-} // namespace PrePassGLESTestsCpp
-
-using namespace PrePassGLESTestsCpp;
 
 TEST_F(PrePassGLESTest, DiffuseQuadsUnderThreeLightsMatchTheForwardPicture)
 {
@@ -283,3 +280,5 @@ TEST_F(PrePassGLESTest, AnUnlitObjectAmongDiffuseOnesKeepsItsOwnColour)
             }
     }
 }
+
+} // namespace PrePassGLESTestsCpp

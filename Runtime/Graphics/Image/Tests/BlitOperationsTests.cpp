@@ -30,9 +30,6 @@ std::vector<float> Floats(const Pixels& p)
     memcpy(out.data(), p.bytes.data(), p.bytes.size());
     return out;
 }
-} // namespace BlitOperationsTestsDetail
-
-using namespace BlitOperationsTestsDetail;
 
 TEST(BlitterBlit, CopiesOrScalesByModeWhenSizesDiffer)
 {
@@ -268,3 +265,5 @@ TEST(BlitterBlit, DoesNothingWhenAnImageIsEmpty)
     for (uint8_t b : dst.bytes)
         EXPECT_EQ(b, 0x22);
 }
+
+} // namespace BlitOperationsTestsDetail
