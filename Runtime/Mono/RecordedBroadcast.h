@@ -1,14 +1,10 @@
 #pragma once
 // Broadcasts of a few method names, without an argument, sent again and again to one hierarchy (the
-// lifecycle a pool replays on a copy it hands out again and takes back). The first one records the
-// hierarchy (its objects, their components and children, which are active) and each name's receivers
-// in the order a broadcast reaches them; a later one calls the recorded receivers without walking the
-// hierarchy or looking a method up, after a comparison of the hierarchy with the record when any
-// hierarchy, component list or activity changed since (recorded again when it differs, or when an
-// object was destroyed or the script classes were reloaded). Each broadcast calls what
-// BroadcastScriptingMessage would, in its order, with its warnings: when a receiver changes a
-// hierarchy, a component list or an activity, the rest of that broadcast is the general walk's, taken
-// up where it stands.
+// lifecycle a pool replays on a copy it hands out again). The first one records the hierarchy and each
+// name's receivers in broadcast order; a later one calls them without walking or looking up, once the
+// hierarchy matched the record (compared only when something changed since; recorded again when it
+// differs). It calls what BroadcastScriptingMessage would, in its order, with its warnings: a receiver
+// that changes a hierarchy, component list or activity hands the rest to the general walk.
 //
 // Threads: main thread.
 #include "Runtime/Mono/BroadcastWalk.h"
@@ -18,8 +14,11 @@
 #include <cstdint>
 #include <vector>
 
-class Component;
 class GameObject;
+namespace Quarn
+{
+class Component;
+}
 class MonoBehaviour;
 class Transform;
 
@@ -60,7 +59,7 @@ private:
     };
     struct ComponentEntry
     {
-        Component* component;
+        Quarn::Component* component;
         ScriptingClassPtr scriptClass; // a script component's class while it has an instance, else null
     };
     struct Receiver

@@ -102,7 +102,7 @@ private:
         Start,
         OnDestroy,
     };
-    void ReplayToSelf(Lifecycle message);
+    SCRIPT_HIDDEN void ReplayToSelf(Lifecycle message);
 
     bool inPool = false;
     Ref<ObjectPool> pool;
