@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptingMessages.h"
 
+#include "Runtime/Mono/BroadcastWalk.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -17,17 +19,15 @@ namespace ScriptingMessagesCpp
     return FindLiveObject(instanceID) != object;
 }
 
-bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+// The components from `first` on; a receiver that destroys the game object ends the walk. Whether any
+// method was called.
+bool SendFrom(GameObject& gameObject, size_t first, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
-    if (!gameObject.IsActive())
-        return false;
-    if ((GetDisallowedCallFlags() & kDisallowSendMessage) != 0)
-        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = false;
     // The component list's type index names the exact class without a virtual call.
     const int32_t behaviourType = static_cast<int32_t>(MonoBehaviour::GetTypeStatic()->typeIndex);
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (size_t i = first; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component == nullptr || gameObject.GetComponentTypeIndexAtIndex(i) != behaviourType)
@@ -48,62 +48,12 @@ bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scripting
     return called;
 }
 
-// The object, then each child's subtree in order (pre-order), with a stack of its own: a hierarchy may
-// be deeper than calls could nest. Each object's children are taken when it has been sent the message.
-bool Broadcast(GameObject& top, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
-    struct Child
-    {
-        int32_t id;
-        GameObject* gameObject;
-    };
-    struct Frame
-    {
-        size_t firstChild; // its children: children[firstChild..], the last entries while it is on top
-        size_t nextChild;
-        uint64_t unregisteredAtSnapshot;
-    };
-    dynamic_array<Child> children(kMemTempAlloc);
-    dynamic_array<Frame> frames(kMemTempAlloc);
-    bool called = false;
-    auto visit = [&](GameObject& gameObject)
-    {
-        // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
-        const int32_t gameObjectID = gameObject.GetInstanceID();
-        const uint64_t unregisteredBefore = GetUnregisterCount();
-        called = Send(gameObject, lookup, value) || called;
-        if (GetUnregisterCount() != unregisteredBefore && IsNoLongerLive(gameObjectID, &gameObject))
-            return;
-        Transform* transform = gameObject.QueryComponent<Transform>();
-        if (transform == nullptr || transform->GetChildrenCount() == 0)
-            return;
-        const size_t first = children.size();
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            GameObject& child = transform->GetChild(i).GetGameObject();
-            children.push_back(Child{child.GetInstanceID(), &child});
-        }
-        // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
-        frames.push_back(Frame{first, first, GetUnregisterCount()});
-    };
-    visit(top);
-    while (!frames.empty())
-    {
-        Frame& frame = frames.back();
-        if (frame.nextChild >= children.size())
-        {
-            children.resize_uninitialized(frame.firstChild);
-            frames.pop_back();
-            continue;
-        }
-        const Child each = children[frame.nextChild++];
-        GameObject* child = GetUnregisterCount() == frame.unregisteredAtSnapshot
-                                ? each.gameObject
-                                : DynamicObjectCast<GameObject>(FindLiveObject(each.id));
-        if (child != nullptr)
-            visit(*child);
-    }
-    return called;
+    if (!gameObject.IsActive())
+        return false;
+    BroadcastWalk::WarnWhileDisallowed();
+    return SendFrom(gameObject, 0, lookup, value);
 }
 } // namespace ScriptingMessagesCpp
 
@@ -118,5 +68,82 @@ bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* me
                                           int32_t /*options*/)
 {
     LazyScriptCache::NameLookup lookup(methodName);
-    return ScriptingMessagesCpp::Broadcast(gameObject, lookup, value);
+    BroadcastWalk walk(lookup, value);
+    walk.Visit(gameObject);
+    return walk.Finish();
+}
+
+void BroadcastWalk::WarnWhileDisallowed()
+{
+    if ((GetDisallowedCallFlags() & kDisallowSendMessage) != 0)
+        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
+}
+
+BroadcastWalk::BroadcastWalk(LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+    : m_Lookup(lookup), m_Value(value), m_Children(kMemTempAlloc), m_Frames(kMemTempAlloc)
+{
+}
+
+void BroadcastWalk::Visit(GameObject& gameObject)
+{
+    // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    const uint64_t unregisteredBefore = GetUnregisterCount();
+    m_Called = ScriptingMessagesCpp::Send(gameObject, m_Lookup, m_Value) || m_Called;
+    TakeChildren(gameObject, gameObjectID, unregisteredBefore);
+}
+
+void BroadcastWalk::ContinueAt(GameObject& gameObject, int32_t gameObjectID, size_t component)
+{
+    if (ScriptingMessagesCpp::IsNoLongerLive(gameObjectID, &gameObject))
+        return;
+    const uint64_t unregisteredBefore = GetUnregisterCount();
+    m_Called = ScriptingMessagesCpp::SendFrom(gameObject, component, m_Lookup, m_Value) || m_Called;
+    TakeChildren(gameObject, gameObjectID, unregisteredBefore);
+}
+
+void BroadcastWalk::TakeUp(const Child* children, size_t count, size_t next, uint64_t unregisteredAtTaking)
+{
+    const size_t first = m_Children.size();
+    for (size_t i = 0; i < count; ++i)
+        m_Children.push_back(children[i]);
+    m_Frames.push_back(Frame{first, first + next, unregisteredAtTaking});
+}
+
+void BroadcastWalk::TakeChildren(GameObject& gameObject, int32_t gameObjectID, uint64_t unregisteredBefore)
+{
+    if (GetUnregisterCount() != unregisteredBefore && ScriptingMessagesCpp::IsNoLongerLive(gameObjectID, &gameObject))
+        return;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform == nullptr || transform->GetChildrenCount() == 0)
+        return;
+    const size_t first = m_Children.size();
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        GameObject& child = transform->GetChild(i).GetGameObject();
+        m_Children.push_back(Child{child.GetInstanceID(), &child});
+    }
+    // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
+    m_Frames.push_back(Frame{first, first, GetUnregisterCount()});
+}
+
+bool BroadcastWalk::Finish()
+{
+    while (!m_Frames.empty())
+    {
+        Frame& frame = m_Frames.back();
+        if (frame.nextChild >= m_Children.size())
+        {
+            m_Children.resize_uninitialized(frame.firstChild);
+            m_Frames.pop_back();
+            continue;
+        }
+        const Child each = m_Children[frame.nextChild++];
+        GameObject* child = GetUnregisterCount() == frame.unregisteredAtSnapshot
+                                ? each.gameObject
+                                : DynamicObjectCast<GameObject>(FindLiveObject(each.id));
+        if (child != nullptr)
+            Visit(*child);
+    }
+    return m_Called;
 }

@@ -1,6 +1,8 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Runtime/Mono/RecordedBroadcast.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/SceneManager.h"
 
@@ -262,6 +264,25 @@ void PoolableObject::SendMessageToSelf(Ref<System::String> message, bool include
     ObjectPoolController::SendPoolMessage(get_gameObject(), message, true, includeInactive, invokeDirectly);
 }
 
+void PoolableObject::ReplayToSelf(Lifecycle message)
+{
+    Ref<System::String> name = message == Lifecycle::Awake   ? SCRIPT_STR("Awake")
+                               : message == Lifecycle::Start ? SCRIPT_STR("Start")
+                                                             : SCRIPT_STR("OnDestroy");
+    const bool includeInactive = message == Lifecycle::OnDestroy;
+    if (invokeDirectly)
+    {
+        SendMessageToSelf(name, includeInactive);
+        return;
+    }
+    // As the engine's BroadcastMessage delivers it.
+    Ref<GameObject> self = get_gameObject();
+    ObjectPoolController::WarnIfMessageCannotArrive(self, name);
+    if (!lifecycle)
+        lifecycle = std::make_unique<RecordedBroadcast>(std::vector<const char*>{"Awake", "Start", "OnDestroy"});
+    lifecycle->Send(GetNativeOfScriptObject<::GameObject>(self.Get()), static_cast<size_t>(message));
+}
+
 void PoolableObject::ReturnToPool()
 {
     Ref<GameObject> self = get_gameObject();
@@ -297,7 +318,7 @@ void PoolableObject::ReturnToPool()
             releasing = true;
             try
             {
-                SendMessageToSelf(SCRIPT_STR("OnDestroy"), true);
+                ReplayToSelf(Lifecycle::OnDestroy);
             }
             catch (...)
             {
@@ -334,9 +355,9 @@ void PoolableObject::TakeFromPool(Ref<Transform> parent, bool activate)
     self->SetActive(true);
     if (replayLifecycleMessages && !wakeJustRan)
     {
-        SendMessageToSelf(SCRIPT_STR("Awake"), false);
+        ReplayToSelf(Lifecycle::Awake);
         if (self->get_activeInHierarchy())
-            SendMessageToSelf(SCRIPT_STR("Start"), false);
+            ReplayToSelf(Lifecycle::Start);
     }
     if (sendPoolEventMessages)
         SendMessageToSelf(SCRIPT_STR("OnPoolableObjectActivated"), true);

@@ -12,6 +12,9 @@
 #include "StandIns/ScriptRuntime/Nullable.h"
 
 #include <cstdint>
+#include <memory>
+
+class RecordedBroadcast;
 
 namespace Ostrevan
 {
@@ -92,6 +95,14 @@ private:
     void Awake();
     void OnDestroy();
     void SendMessageToSelf(Ref<System::String> message, bool includeInactive);
+    // The engine messages a pooled copy hears again when it is handed out and taken back.
+    enum class Lifecycle : size_t
+    {
+        Awake,
+        Start,
+        OnDestroy,
+    };
+    SCRIPT_HIDDEN void ReplayToSelf(Lifecycle message);
 
     bool inPool = false;
     Ref<ObjectPool> pool;
@@ -99,5 +110,7 @@ private:
     int32_t useCount = 0;
     bool wakeJustRan = false;
     bool releasing = false;
+    // The replayed messages' receivers in this copy, found at the first replay, not at every one.
+    SCRIPT_HIDDEN std::unique_ptr<RecordedBroadcast> lifecycle;
 };
 } // namespace Ostrevan

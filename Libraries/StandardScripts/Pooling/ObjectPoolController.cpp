@@ -159,15 +159,20 @@ void ObjectPoolController::SendPoolMessage(Ref<GameObject> target, Ref<System::S
             MessageDispatch::SendToComponents(target, methodName, includeInactive);
         return;
     }
+    WarnIfMessageCannotArrive(target, methodName);
+    if (includeChildren)
+        target->BroadcastMessage(methodName, Ref<System::Object>(), QuarnEngine::SendMessageOptions::DontRequireReceiver);
+    else
+        target->SendMessage(methodName, QuarnEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+void ObjectPoolController::WarnIfMessageCannotArrive(Ref<GameObject> target, Ref<System::String> methodName)
+{
     if (!target->get_activeInHierarchy())
         QuarnEngine::Debug::LogWarning(
             System::String::Concat(SCRIPT_STR("Pool message to an inactive object does not arrive: ").Get(),
                                    methodName.Get()),
             target);
-    if (includeChildren)
-        target->BroadcastMessage(methodName, Ref<System::Object>(), QuarnEngine::SendMessageOptions::DontRequireReceiver);
-    else
-        target->SendMessage(methodName, QuarnEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 Ref<Transform> ObjectPoolController::RootFor(bool keepAcrossScenes)

@@ -43,6 +43,8 @@ public:
     static bool DestroyHierarchy(Ref<Transform> root, bool immediate);
     static void SendPoolMessage(Ref<GameObject> target, Ref<System::String> methodName, bool includeChildren,
                                 bool includeInactive, bool invokeDirectly);
+    // The warning of a pool message sent as an engine message to an object inactive in the hierarchy.
+    SCRIPT_HIDDEN static void WarnIfMessageCannotArrive(Ref<GameObject> target, Ref<System::String> methodName);
     // The parents of the pools' containers, found by name or made on first need.
     static Ref<Transform> RootFor(bool keepAcrossScenes);
 

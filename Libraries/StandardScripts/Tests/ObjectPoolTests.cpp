@@ -3,6 +3,8 @@
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
+#include <functional>
+
 namespace StandardScriptsTests
 {
 using Ostrevan::ObjectPoolController;
@@ -186,6 +188,78 @@ TEST_F(ObjectPoolTest, ReleasesAPooledChildWhateverNumberOfOtherPooledObjectsIsI
         ObjectPoolController::ResetForTests();
         for (const Ref<GameObject>& prefab : {parentPrefab, childPrefab, otherPrefab})
             QuarnEngine::Object::DestroyImmediate(prefab);
+    }
+}
+
+// The replayed Awake and Start of a copy handed out again, and its OnDestroy when it goes back, reach its
+// hierarchy as the engine's BroadcastMessage does (object, then each child's subtree, active objects
+// only), after whatever changed in the copy while it was in use or changes during the replay.
+TEST_F(ObjectPoolTest, ReplaysTheLifecycleInBroadcastOrderAfterTheCopyChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Ref<GameObject>& copy)> change;
+        Strings released;
+        Strings handedOut;
+    };
+    const auto child = [](const Ref<GameObject>& copy, int32_t index) {
+        return copy->get_transform()->GetChild(index)->get_gameObject();
+    };
+    const Case cases[] = {
+        {"unchanged", [](const Ref<GameObject>&) {},
+         {"Root(Clone)1 OnDestroy", "A OnDestroy", "B OnDestroy", "B1 OnDestroy"},
+         {"Root(Clone)1 Awake", "A Awake", "B Awake", "B1 Awake", "Root(Clone)1 Start", "A Start", "B Start",
+          "B1 Start"}},
+        {"a child added",
+         [&](const Ref<GameObject>& copy) {
+             Ref<GameObject> added = Make("Added");
+             added->AddComponent<PoolMessageRecorder>();
+             added->get_transform()->SetParent(child(copy, 0)->get_transform());
+         },
+         {"Root(Clone)1 OnDestroy", "A OnDestroy", "Added OnDestroy", "B OnDestroy", "B1 OnDestroy"},
+         {"Root(Clone)1 Awake", "A Awake", "Added Awake", "B Awake", "B1 Awake", "Root(Clone)1 Start", "A Start",
+          "Added Start", "B Start", "B1 Start"}},
+        {"a child deactivated", [&](const Ref<GameObject>& copy) { child(copy, 1)->SetActive(false); },
+         {"Root(Clone)1 OnDestroy", "A OnDestroy"},
+         {"Root(Clone)1 Awake", "A Awake", "Root(Clone)1 Start", "A Start"}},
+        {"a receiver removed",
+         [&](const Ref<GameObject>& copy) {
+             QuarnEngine::Object::DestroyImmediate(child(copy, 0)->GetComponent<PoolMessageRecorder>());
+         },
+         {"Root(Clone)1 OnDestroy", "B OnDestroy", "B1 OnDestroy"},
+         {"Root(Clone)1 Awake", "B Awake", "B1 Awake", "Root(Clone)1 Start", "B Start", "B1 Start"}},
+        {"a child added by a receiver during the replay",
+         [&](const Ref<GameObject>& copy) { child(copy, 0)->GetComponent<PoolChildAdder>()->m_Armed = true; },
+         {"Root(Clone)1 OnDestroy", "A OnDestroy", "Late Awake", "Late OnDestroy", "B OnDestroy", "B1 OnDestroy"},
+         {"Root(Clone)1 Awake", "A Awake", "Late Awake", "B Awake", "B1 Awake", "Root(Clone)1 Start", "A Start",
+          "Late Start", "B Start", "B1 Start"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> prefab = MakePrefab("Root");
+        prefab->AddComponent<PoolMessageRecorder>();
+        Ref<GameObject> a = Make("A", prefab);
+        a->AddComponent<PoolMessageRecorder>();
+        a->AddComponent<PoolChildAdder>();
+        Ref<GameObject> b = Make("B", prefab);
+        b->AddComponent<PoolMessageRecorder>();
+        Make("B1", b)->AddComponent<PoolMessageRecorder>();
+        // A first use and a replayed one: the copy's receivers have been found before it changes.
+        Ref<GameObject> copy = Spawn(prefab);
+        ObjectPoolController::Destroy(copy);
+        ASSERT_EQ(Spawn(prefab), copy);
+        c.change(copy);
+        TakeEvents();
+
+        ObjectPoolController::Destroy(copy);
+        EXPECT_EQ(TakeEvents(), c.released);
+        ASSERT_EQ(Spawn(prefab), copy);
+        EXPECT_EQ(TakeEvents(), c.handedOut);
+        EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+        ObjectPoolController::ResetForTests();
+        QuarnEngine::Object::DestroyImmediate(prefab);
     }
 }
 

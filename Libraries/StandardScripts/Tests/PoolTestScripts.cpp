@@ -61,6 +61,16 @@ void PoolMessageRecorder::OnPoolSpawned() { Note("Spawned"); }
 void PoolMessageRecorder::OnPoolRedestroy() { Note("Redestroy"); }
 void PoolMessageRecorder::OnPoolDespawned() { Note("Despawned"); }
 
+void PoolChildAdder::OnDestroy()
+{
+    if (!m_Armed)
+        return;
+    m_Armed = false;
+    ScriptRuntime::Ref<QuarnEngine::GameObject> late = ScriptRuntime::New<QuarnEngine::GameObject>(SCRIPT_STR("Late"));
+    late->AddComponent<PoolMessageRecorder>();
+    late->get_transform()->SetParent(get_transform());
+}
+
 ScriptRuntime::Ref<System::Collections::IEnumerator> CallbackRoutineHost::Ticking(ScriptRuntime::Ref<System::Object> label)
 {
     for (;;)

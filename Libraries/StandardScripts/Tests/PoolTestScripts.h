@@ -60,6 +60,16 @@ public:
 private:
     SCRIPT_HIDDEN void Note(const char* what);
 };
+// When armed, gives its object a new child with a recorder on OnDestroy (once): a receiver that changes
+// the hierarchy in the middle of a replayed message.
+class PoolChildAdder : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(PoolChildAdder, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnDestroy();
+    bool m_Armed = false;
+};
 } // namespace StandardScriptsTests
 
 namespace StandardScriptsTests

@@ -237,6 +237,13 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolRedestroy>("OnPoolRedestroy")
             .Method<&::StandardScriptsTests::PoolMessageRecorder::OnPoolDespawned>("OnPoolDespawned");
     }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_PoolChildAdder(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::PoolChildAdder>(image, "StandardScriptsTests", "PoolChildAdder")
+            .Field("m_Armed", &::StandardScriptsTests::PoolChildAdder::m_Armed)
+            .Constructor()
+            .Method<&::StandardScriptsTests::PoolChildAdder::OnDestroy>("OnDestroy");
+    }
     [[gnu::noinline]] static void Define_StandardScriptsTests_RegisteredProbe(Image* image)
     {
         DefineClass<::StandardScriptsTests::RegisteredProbe>(image, "StandardScriptsTests", "RegisteredProbe")
@@ -481,6 +488,7 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         Define_StandardScriptsTests_PlainPingDerived(image);
         Define_StandardScriptsTests_HidingPingDerived(image);
         Define_StandardScriptsTests_PoolMessageRecorder(image);
+        Define_StandardScriptsTests_PoolChildAdder(image);
         Define_StandardScriptsTests_RegisteredProbe(image);
         Define_StandardScriptsTests_RegisteredProbeChild(image);
         Define_StandardScriptsTests_RootedProbe(image);
