@@ -1,6 +1,7 @@
 #include "Libraries/StandardScripts/Tests/PoolTestScripts.h"
 
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace StandardScriptsTests
 {
