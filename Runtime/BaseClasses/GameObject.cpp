@@ -573,12 +573,22 @@ void GameObject::ForgetDestroyedComponent(const Component& component)
 
 // --- messages ---
 
+void GameObject::RefreshSupportedMessages()
+{
+    if (m_SupportedMessagesInputs == CurrentMessageMaskInputs() && !IsDestroying())
+        return;
+    UpdateSupportedMessages();
+}
+
 void GameObject::UpdateSupportedMessages()
 {
     const uint32_t previous = m_SupportedMessages;
     m_SupportedMessages = 0;
+    m_SupportedMessagesInputs = MessageMaskInputs{};
     if (IsDestroying())
         return;
+    // Read before the components are told: what they do then is counted as a later change.
+    const MessageMaskInputs inputs = CurrentMessageMaskInputs();
     uint32_t mask = 0;
     for (const ComponentPair& pair : m_Component)
     {
@@ -586,6 +596,7 @@ void GameObject::UpdateSupportedMessages()
             mask |= pair.component->GetSupportedMessages();
     }
     m_SupportedMessages = mask;
+    m_SupportedMessagesInputs = inputs;
     if (mask == previous)
         return;
     for (size_t i = 0; i < m_Component.size(); ++i)
