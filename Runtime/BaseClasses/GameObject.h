@@ -219,7 +219,7 @@ private:
     // The counts whose standing means that the union computed then still holds.
     struct MessageMaskInputs
     {
-        uint64_t componentLists = UINT64_MAX; // none computed yet
+        uint64_t componentLists = UINT64_MAX; // no union computed
         uint64_t scriptBindings = UINT64_MAX;
         bool operator==(const MessageMaskInputs&) const = default;
     };
