@@ -99,24 +99,6 @@ const GameObject* ParentGameObject(const GameObject& gameObject)
 }
 } // namespace GameObjectCpp
 
-namespace GameObjectActivityChanges
-{
-namespace
-{
-std::atomic<uint64_t> s_Count{0};
-}
-
-uint64_t GetCount()
-{
-    return s_Count.load(std::memory_order_relaxed);
-}
-
-void Note()
-{
-    s_Count.fetch_add(1, std::memory_order_relaxed);
-}
-} // namespace GameObjectActivityChanges
-
 bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != kActiveCacheUnknown)
