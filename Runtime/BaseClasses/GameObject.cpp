@@ -99,24 +99,6 @@ const GameObject* ParentGameObject(const GameObject& gameObject)
 }
 } // namespace GameObjectCpp
 
-namespace GameObjectActivityChanges
-{
-namespace
-{
-std::atomic<uint64_t> s_Count{0};
-}
-
-uint64_t GetCount()
-{
-    return s_Count.load(std::memory_order_relaxed);
-}
-
-void Note()
-{
-    s_Count.fetch_add(1, std::memory_order_relaxed);
-}
-} // namespace GameObjectActivityChanges
-
 bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != kActiveCacheUnknown)
@@ -573,12 +555,22 @@ void GameObject::ForgetDestroyedComponent(const Component& component)
 
 // --- messages ---
 
+void GameObject::RefreshSupportedMessages()
+{
+    if (m_SupportedMessagesInputs == CurrentMessageMaskInputs() && !IsDestroying())
+        return;
+    UpdateSupportedMessages();
+}
+
 void GameObject::UpdateSupportedMessages()
 {
     const uint32_t previous = m_SupportedMessages;
     m_SupportedMessages = 0;
+    m_SupportedMessagesInputs = MessageMaskInputs{};
     if (IsDestroying())
         return;
+    // Read before the components are told: what they do then is counted as a later change.
+    const MessageMaskInputs inputs = CurrentMessageMaskInputs();
     uint32_t mask = 0;
     for (const ComponentPair& pair : m_Component)
     {
@@ -586,6 +578,7 @@ void GameObject::UpdateSupportedMessages()
             mask |= pair.component->GetSupportedMessages();
     }
     m_SupportedMessages = mask;
+    m_SupportedMessagesInputs = inputs;
     if (mask == previous)
         return;
     for (size_t i = 0; i < m_Component.size(); ++i)

@@ -169,6 +169,16 @@ public:
     // Recomputes the union (a component whose bits changed asks for it: a script component once its
     // script instance exists) and tells every component when it changed.
     void UpdateSupportedMessages();
+    // The same, skipped while no input of the union changed since it was last computed: no component
+    // list and no script component's binding changed (an object activated again, whose behaviours
+    // each ask on waking, computes it once or not at all).
+    void RefreshSupportedMessages();
+    // A script component's script object or script changed (its message bits may differ): every
+    // object's next RefreshSupportedMessages recomputes. A component whose bits change otherwise asks
+    // its object for UpdateSupportedMessages itself.
+    static void NoteScriptBindingChange() { s_ScriptBindingChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Grows with each such change, so that a record of script components' classes can tell it may be stale.
+    static uint64_t GetScriptBindingChangeCount() { return s_ScriptBindingChanges.load(std::memory_order_relaxed); }
 
 protected:
     // Frees the name and the list; listed components are detached, not destroyed.
@@ -206,7 +216,20 @@ private:
 
     static void NoteComponentListChange() { s_ComponentListChanges.fetch_add(1, std::memory_order_relaxed); }
 
+    // The counts whose standing means that the union computed then still holds.
+    struct MessageMaskInputs
+    {
+        uint64_t componentLists = UINT64_MAX; // no union computed
+        uint64_t scriptBindings = UINT64_MAX;
+        bool operator==(const MessageMaskInputs&) const = default;
+    };
+    static MessageMaskInputs CurrentMessageMaskInputs()
+    {
+        return MessageMaskInputs{GetComponentListChangeCount(), GetScriptBindingChangeCount()};
+    }
+
     static inline std::atomic<uint64_t> s_ComponentListChanges{0};
+    static inline std::atomic<uint64_t> s_ScriptBindingChanges{0};
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
@@ -221,6 +244,7 @@ private:
     mutable bool m_UnsettledBelow = true;
     uint32_t m_ActivationState = 0;
     uint32_t m_SupportedMessages = 0;
+    MessageMaskInputs m_SupportedMessagesInputs;
     ConstantString m_Name; // unset reads as ""
     ListNode<GameObject> m_ActiveListNode;
 };

@@ -33,6 +33,7 @@ void ManagedMonoBehaviourRef::SetCache(MonoScriptCache* cache)
     m_Cache = cache;
     m_Methods = cache != nullptr ? cache->methods.data() : nullptr;
     m_MethodCount = cache != nullptr ? cache->methods.size() : 0;
+    GameObject::NoteScriptBindingChange(); // the message bits are the script's
 }
 
 ScriptingMethodPtr ManagedMonoBehaviourRef::GetMethod(int32_t slot) const

@@ -270,6 +270,7 @@ void MonoBehaviour::SetCachedScriptingObject(void* scriptObject)
 {
     ClearDirectCalls();
     Super::SetCachedScriptingObject(scriptObject);
+    GameObject::NoteScriptBindingChange(); // the message bits need a script object
 }
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -282,7 +283,7 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
     // The script's message methods are known now: the game object's mask takes them (senders of the
     // early messages skip objects whose mask lacks the message).
     if (GameObject* owner = GetGameObjectPtr())
-        owner->UpdateSupportedMessages();
+        owner->RefreshSupportedMessages();
 
     if (GetInstance() == nullptr)
     {

@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/BehaviourDirectCalls.h"
+#include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/Scripting/Backend/ScriptingMethod.h"
 
 #include <utility>
 
@@ -25,8 +28,12 @@ RecordedBroadcast::RecordedBroadcast(std::vector<const char*> names)
 
 RecordedBroadcast::Stamp RecordedBroadcast::Now()
 {
-    return Stamp{GetUnregisterCount(), Transform::GetChildListChangeCount(), GameObject::GetComponentListChangeCount(),
-                 GameObjectActivityChanges::GetCount(), LazyScriptCache::GetClearCount()};
+    return Stamp{GetUnregisterCount(),
+                 Transform::GetChildListChangeCount(),
+                 GameObject::GetComponentListChangeCount(),
+                 GameObject::GetScriptBindingChangeCount(),
+                 GameObjectActivityChanges::GetCount(),
+                 LazyScriptCache::GetClearCount()};
 }
 
 void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
@@ -37,7 +44,7 @@ void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
         // Recorded pointers are compared only while no object was destroyed since: each is live then.
         const bool comparable = m_Recorded && now.unregistered == m_Stamp.unregistered &&
                                 now.scriptClasses == m_Stamp.scriptClasses;
-        if (!comparable || !MatchesRecord(top))
+        if (!comparable || !MatchesRecord(top, now))
             Record(top);
         m_Stamp = Now();
     }
@@ -61,16 +68,11 @@ void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
             continue;
         }
         BroadcastWalk::WarnWhileDisallowed();
+        // The record stands: each receiver has its script object of the recorded class.
         for (; next < receivers.size() && receivers[next].node == i; ++next)
         {
             const Receiver& receiver = receivers[next];
-            if (receiver.behaviour->GetInstance() == nullptr ||
-                receiver.behaviour->GetManagedRef().GetScriptClass() != receiver.scriptClass)
-            {
-                TakeUpAt(nameIndex, i, receiver.component);
-                return;
-            }
-            receiver.behaviour->CallMethodOrCoroutine(receiver.method, nullptr);
+            Call(receiver);
             if (Now() != m_Stamp)
             {
                 TakeUpAt(nameIndex, i, receiver.component + 1);
@@ -79,6 +81,20 @@ void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
         }
         ++i;
     }
+}
+
+void RecordedBroadcast::Call(const Receiver& receiver)
+{
+    if (!receiver.plain)
+    {
+        receiver.behaviour->CallMethodOrCoroutine(receiver.method, nullptr);
+        return;
+    }
+    // What CallMethodOrCoroutine comes down to for such a method.
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodInvoke(receiver.method, receiver.instance, nullptr, nullptr, 0, &exception, false);
+    if (exception != nullptr)
+        ScriptingLogException(exception, receiver.instanceID, nullptr, true);
 }
 
 void RecordedBroadcast::TakeUpAt(size_t nameIndex, uint32_t node, uint32_t component)
@@ -153,16 +169,19 @@ uint32_t RecordedBroadcast::AddNode(GameObject& gameObject, uint32_t parent, uin
     for (uint32_t i = 0; i < node.componentCount; ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
-        ComponentEntry entry{component, nullptr};
+        ComponentEntry entry{component, nullptr, nullptr};
         if (component != nullptr && gameObject.GetComponentTypeIndexAtIndex(i) == behaviourType)
         {
             MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
-            if (behaviour->GetInstance() != nullptr)
+            entry.instance = behaviour->GetInstance();
+            if (entry.instance != nullptr)
             {
                 entry.scriptClass = behaviour->GetManagedRef().GetScriptClass();
                 for (size_t name = 0; name < lookups.size(); ++name)
                     if (ScriptingMethodPtr method = lookups[name].Find(entry.scriptClass))
-                        m_Receivers[name].push_back(Receiver{index, i, behaviour, entry.scriptClass, method});
+                        m_Receivers[name].push_back(Receiver{index, i, behaviour, entry.scriptClass, method,
+                                                             entry.instance, behaviour->GetInstanceID(),
+                                                             CanCallBehaviourMethodDirectly(method, entry.instance)});
             }
         }
         m_Components.push_back(entry);
@@ -180,39 +199,55 @@ uint32_t RecordedBroadcast::AddNode(GameObject& gameObject, uint32_t parent, uin
     return index;
 }
 
-bool RecordedBroadcast::MatchesRecord(GameObject& top) const
+bool RecordedBroadcast::MatchesRecord(GameObject& top, const Stamp& now) const
 {
     if (m_Nodes[0].gameObject != &top)
         return false;
     const int32_t behaviourType = BehaviourTypeIndex();
+    // A move to another parent may change an object's activity without a walk counting it.
+    const bool activity = now.activity != m_Stamp.activity || now.childLists != m_Stamp.childLists;
+    const bool components =
+        now.componentLists != m_Stamp.componentLists || now.scriptBindings != m_Stamp.scriptBindings;
+    // A changed component list may have replaced the transform the children were read from.
+    const bool children = now.childLists != m_Stamp.childLists || components;
     // Node by node in order: each one's children were compared before it is reached, so its pointer
     // names the object the walk would reach.
     for (const Node& node : m_Nodes)
     {
         GameObject& gameObject = *node.gameObject;
-        if (gameObject.GetComponentCount() != node.componentCount || gameObject.IsActive() != node.active)
+        if (activity && gameObject.IsActive() != node.active)
             return false;
-        for (uint32_t i = 0; i < node.componentCount; ++i)
-        {
-            const ComponentEntry& entry = m_Components[node.firstComponent + i];
-            Component* component = gameObject.GetComponentPtrAtIndex(i);
-            if (component != entry.component)
-                return false;
-            if (component == nullptr || gameObject.GetComponentTypeIndexAtIndex(i) != behaviourType)
-                continue;
-            const MonoBehaviour* behaviour = static_cast<const MonoBehaviour*>(component);
-            const ScriptingClassPtr scriptClass =
-                behaviour->GetInstance() != nullptr ? behaviour->GetManagedRef().GetScriptClass() : nullptr;
-            if (scriptClass != entry.scriptClass)
-                return false;
-        }
-        if (node.transform == nullptr)
+        if (components && !ComponentsMatch(node, behaviourType))
+            return false;
+        if (!children || node.transform == nullptr)
             continue;
         if (node.transform->GetChildrenCount() != node.childCount)
             return false;
         for (uint32_t i = 0; i < node.childCount; ++i)
             if (&node.transform->GetChild(i) != m_ChildTransforms[node.firstChild + i])
                 return false;
+    }
+    return true;
+}
+
+bool RecordedBroadcast::ComponentsMatch(const Node& node, int32_t behaviourType) const
+{
+    GameObject& gameObject = *node.gameObject;
+    if (gameObject.GetComponentCount() != node.componentCount)
+        return false;
+    for (uint32_t i = 0; i < node.componentCount; ++i)
+    {
+        const ComponentEntry& entry = m_Components[node.firstComponent + i];
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != entry.component)
+            return false;
+        if (component == nullptr || gameObject.GetComponentTypeIndexAtIndex(i) != behaviourType)
+            continue;
+        const MonoBehaviour* behaviour = static_cast<const MonoBehaviour*>(component);
+        const ScriptingObjectPtr instance = behaviour->GetInstance();
+        const ScriptingClassPtr scriptClass = instance != nullptr ? behaviour->GetManagedRef().GetScriptClass() : nullptr;
+        if (instance != entry.instance || scriptClass != entry.scriptClass)
+            return false;
     }
     return true;
 }

@@ -31,13 +31,14 @@ public:
     void Send(GameObject& top, size_t nameIndex);
 
 private:
-    // The counts whose standing means that no hierarchy, component list or activity changed, no object
-    // was destroyed and the method look-ups still hold.
+    // The counts whose standing means that no hierarchy, component list, script binding or activity
+    // changed, no object was destroyed and the method look-ups still hold.
     struct Stamp
     {
         uint64_t unregistered = 0;
         uint64_t childLists = 0;
         uint64_t componentLists = 0;
+        uint64_t scriptBindings = 0;
         uint64_t activity = 0;
         uint32_t scriptClasses = 0;
         bool operator==(const Stamp&) const = default;
@@ -61,6 +62,7 @@ private:
     {
         Quarn::Component* component;
         ScriptingClassPtr scriptClass; // a script component's class while it has an instance, else null
+        ScriptingObjectPtr instance;   // and that instance
     };
     struct Receiver
     {
@@ -69,15 +71,25 @@ private:
         MonoBehaviour* behaviour;
         ScriptingClassPtr scriptClass;
         ScriptingMethodPtr method;
+        // The behaviour's script object and ID, read once: the call need not reach the behaviour.
+        ScriptingObjectPtr instance;
+        int32_t instanceID;
+        // Taking no parameters and returning nothing (so never a coroutine) on its class: called as
+        // the per-frame messages are, without an invocation record. Holds while the class does.
+        bool plain;
     };
 
     static Stamp Now();
     void Record(GameObject& top);
     uint32_t AddNode(GameObject& gameObject, uint32_t parent, uint32_t indexInParent,
                      std::vector<LazyScriptCache::NameLookup>& lookups);
-    bool MatchesRecord(GameObject& top) const;
+    // Only what the counts say may have changed since the record stood (`now` against m_Stamp).
+    bool MatchesRecord(GameObject& top, const Stamp& now) const;
+    // The node's components, script objects and their classes as recorded.
+    bool ComponentsMatch(const Node& node, int32_t behaviourType) const;
     // The general walk from the node's component `component` on, and then the rest of the hierarchy.
     void TakeUpAt(size_t nameIndex, uint32_t node, uint32_t component);
+    static void Call(const Receiver& receiver);
 
     std::vector<const char*> m_Names;
     bool m_Recorded = false;

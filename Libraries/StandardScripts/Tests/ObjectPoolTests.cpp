@@ -223,6 +223,10 @@ TEST_F(ObjectPoolTest, ReplaysTheLifecycleInBroadcastOrderAfterTheCopyChanged)
         {"a child deactivated", [&](const Ref<GameObject>& copy) { child(copy, 1)->SetActive(false); },
          {"Root(Clone)1 OnDestroy", "A OnDestroy"},
          {"Root(Clone)1 Awake", "A Awake", "Root(Clone)1 Start", "A Start"}},
+        {"a receiver added", [&](const Ref<GameObject>& copy) { child(copy, 1)->AddComponent<PoolMessageRecorder>(); },
+         {"Root(Clone)1 OnDestroy", "A OnDestroy", "B OnDestroy", "B OnDestroy", "B1 OnDestroy"},
+         {"Root(Clone)1 Awake", "A Awake", "B Awake", "B Awake", "B1 Awake", "Root(Clone)1 Start", "A Start",
+          "B Start", "B Start", "B1 Start"}},
         {"a receiver removed",
          [&](const Ref<GameObject>& copy) {
              QuarnEngine::Object::DestroyImmediate(child(copy, 0)->GetComponent<PoolMessageRecorder>());

@@ -289,6 +289,47 @@ TEST_F(GameObjectTest, SupportedMessagesMaskIsTheUnionOfTheComponentsWhenCompone
     go->AddComponentInternal(b);
 }
 
+// A refresh (what a behaviour asks on waking) recomputes the union only after a component list or a
+// script binding changed; a component whose bits change otherwise asks for the full recomputation.
+TEST_F(GameObjectTest, SupportedMessagesRefreshRecomputesOnlyAfterItsInputsChanged)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(GameObject& go, RecorderComponent& extra);
+        uint32_t refreshed;  // the union after the refresh
+        uint32_t recomputed; // and after the full recomputation
+    };
+    const Case cases[] = {
+        {"nothing changed", [](GameObject&, RecorderComponent&) {}, 1u, 2u},
+        {"a component added", [](GameObject& go, RecorderComponent& extra) { go.AddComponentInternal(&extra); }, 6u,
+         6u},
+        {"a script binding changed", [](GameObject&, RecorderComponent&) { GameObject::NoteScriptBindingChange(); },
+         2u, 2u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeGameObject("Refresh", false);
+        RecorderComponent* a = Produce<RecorderComponent>();
+        a->m_Label = "A";
+        a->m_SupportedMask = 1;
+        go->AddComponentInternal(a);
+        RecorderComponent* extra = Produce<RecorderComponent>();
+        extra->m_Label = "Extra";
+        extra->m_SupportedMask = 4;
+        a->m_SupportedMask = 2; // unannounced: only a recomputation sees it
+        c.change(*go, *extra);
+        go->RefreshSupportedMessages();
+        EXPECT_EQ(go->GetSupportedMessages(), c.refreshed);
+        go->UpdateSupportedMessages();
+        EXPECT_EQ(go->GetSupportedMessages(), c.recomputed);
+        TakeEvents();
+        if (extra->GetGameObjectPtr() == nullptr)
+            go->AddComponentInternal(extra); // the fixture frees the object's components
+    }
+}
+
 // --- component list ---
 
 TEST_F(GameObjectTest, AddComponentAppendsWakesAndAnnouncesWhenAdded)
