@@ -24,7 +24,15 @@ public:
         GameObject* gameObject;
     };
 
-    BroadcastWalk(LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value);
+    // What a delivery is to its receivers besides the call.
+    enum class Kind
+    {
+        Message,
+        // A lifecycle replay's Start: each receiver counts as started before it is called.
+        ReplayedStart,
+    };
+
+    BroadcastWalk(LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value, Kind kind = Kind::Message);
     // What a delivery to an active object says while messages are disallowed (during Awake of loaded
     // objects); it sends anyway.
     static void WarnWhileDisallowed();
@@ -50,6 +58,7 @@ private:
 
     LazyScriptCache::NameLookup& m_Lookup;
     ScriptingObjectPtr m_Value;
+    Kind m_Kind;
     bool m_Called = false;
     dynamic_array<Child> m_Children;
     dynamic_array<Frame> m_Frames;

@@ -209,6 +209,12 @@ void MonoBehaviour::CallStartOnce()
             CallMethodOrCoroutine(method, nullptr);
 }
 
+void MonoBehaviour::CountStartAsRun()
+{
+    if (GetMethod(kSlotStart) != nullptr)
+        m_DidStart = true;
+}
+
 void MonoBehaviour::CallUpdateMethod(int32_t index)
 {
     const MonoScriptCache* cache = m_ScriptRef.GetCache();

@@ -68,6 +68,10 @@ public:
     bool HasDirectUpdateCall(int32_t index) const;
     void CallAwake();
     void CallStartOnce() override;
+    // A Start that a replay of the lifecycle delivers (a pooled copy handed out again) stands for this
+    // one: the deferred Start its activation scheduled then runs nothing. A behaviour without Start
+    // keeps its Main.
+    void CountStartAsRun();
     // Reset, the post-reset hook and, when asked, AwakeFromLoad(4): a script object made by script code.
     void ResetAndAwakeCreated(bool awake);
 

@@ -21,8 +21,8 @@ int32_t BehaviourTypeIndex()
 }
 } // namespace
 
-RecordedBroadcast::RecordedBroadcast(std::vector<const char*> names)
-    : m_Names(std::move(names)), m_Receivers(m_Names.size())
+RecordedBroadcast::RecordedBroadcast(std::vector<Message> messages)
+    : m_Messages(std::move(messages)), m_Receivers(m_Messages.size())
 {
 }
 
@@ -55,6 +55,7 @@ void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
     }
 
     const std::vector<Receiver>& receivers = m_Receivers[nameIndex];
+    const bool countsAsStart = m_Messages[nameIndex].kind == BroadcastWalk::Kind::ReplayedStart;
     size_t next = 0;
     for (uint32_t i = 0; i < m_Nodes.size();)
     {
@@ -72,6 +73,8 @@ void RecordedBroadcast::Send(GameObject& top, size_t nameIndex)
         for (; next < receivers.size() && receivers[next].node == i; ++next)
         {
             const Receiver& receiver = receivers[next];
+            if (countsAsStart)
+                receiver.behaviour->CountStartAsRun();
             Call(receiver);
             if (Now() != m_Stamp)
             {
@@ -104,8 +107,8 @@ void RecordedBroadcast::TakeUpAt(size_t nameIndex, uint32_t node, uint32_t compo
     std::vector<uint32_t> above;
     for (uint32_t each = node; m_Nodes[each].parent != kNoParent; each = m_Nodes[each].parent)
         above.push_back(each);
-    LazyScriptCache::NameLookup lookup(m_Names[nameIndex]);
-    BroadcastWalk walk(lookup, nullptr);
+    LazyScriptCache::NameLookup lookup(m_Messages[nameIndex].name);
+    BroadcastWalk walk(lookup, nullptr, m_Messages[nameIndex].kind);
     for (size_t i = above.size(); i-- > 0;)
     {
         const Node& child = m_Nodes[above[i]];
@@ -130,9 +133,9 @@ void RecordedBroadcast::Record(GameObject& top)
     for (std::vector<Receiver>& each : m_Receivers)
         each.clear();
     std::vector<LazyScriptCache::NameLookup> lookups;
-    lookups.reserve(m_Names.size());
-    for (const char* name : m_Names)
-        lookups.emplace_back(name);
+    lookups.reserve(m_Messages.size());
+    for (const Message& message : m_Messages)
+        lookups.emplace_back(message.name);
 
     // Pre-order with a stack of its own: each node's next child to record.
     std::vector<std::pair<uint32_t, uint32_t>> open{{AddNode(top, kNoParent, 0, lookups), 0}};

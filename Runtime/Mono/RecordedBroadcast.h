@@ -4,7 +4,8 @@
 // name's receivers in broadcast order; a later one calls them without walking or looking up, once the
 // hierarchy matched the record (compared only when something changed since; recorded again when it
 // differs). It calls what BroadcastScriptingMessage would, in its order, with its warnings: a receiver
-// that changes a hierarchy, component list or activity hands the rest to the general walk.
+// that changes a hierarchy, component list or activity hands the rest to the general walk. A message of
+// kind ReplayedStart counts as each receiver's Start, as the engine's own would.
 //
 // Threads: main thread.
 #include "Runtime/Mono/BroadcastWalk.h"
@@ -25,9 +26,13 @@ class Transform;
 class RecordedBroadcast
 {
 public:
-    // The names, kept by pointer: string literals.
-    explicit RecordedBroadcast(std::vector<const char*> names);
-    // A broadcast of names[nameIndex] to the game object and its hierarchy.
+    struct Message
+    {
+        const char* name; // kept by pointer: a string literal
+        BroadcastWalk::Kind kind;
+    };
+    explicit RecordedBroadcast(std::vector<Message> messages);
+    // A broadcast of messages[nameIndex] to the game object and its hierarchy.
     void Send(GameObject& top, size_t nameIndex);
 
 private:
@@ -91,7 +96,7 @@ private:
     void TakeUpAt(size_t nameIndex, uint32_t node, uint32_t component);
     static void Call(const Receiver& receiver);
 
-    std::vector<const char*> m_Names;
+    std::vector<Message> m_Messages;
     bool m_Recorded = false;
     Stamp m_Stamp;
     std::vector<Node> m_Nodes;

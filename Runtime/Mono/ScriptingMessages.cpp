@@ -21,7 +21,8 @@ namespace ScriptingMessagesCpp
 
 // The components from `first` on; a receiver that destroys the game object ends the walk. Whether any
 // method was called.
-bool SendFrom(GameObject& gameObject, size_t first, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+bool SendFrom(GameObject& gameObject, size_t first, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value,
+              BroadcastWalk::Kind kind)
 {
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = false;
@@ -39,6 +40,8 @@ bool SendFrom(GameObject& gameObject, size_t first, LazyScriptCache::NameLookup&
         if (method == nullptr)
             continue;
         const uint64_t unregistered = GetUnregisterCount();
+        if (kind == BroadcastWalk::Kind::ReplayedStart)
+            behaviour->CountStartAsRun();
         behaviour->CallMethodOrCoroutine(method, value);
         called = true;
         // Only an unregistration can have destroyed the game object; most receivers destroy nothing.
@@ -48,12 +51,13 @@ bool SendFrom(GameObject& gameObject, size_t first, LazyScriptCache::NameLookup&
     return called;
 }
 
-bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
+bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value,
+          BroadcastWalk::Kind kind)
 {
     if (!gameObject.IsActive())
         return false;
     BroadcastWalk::WarnWhileDisallowed();
-    return SendFrom(gameObject, 0, lookup, value);
+    return SendFrom(gameObject, 0, lookup, value, kind);
 }
 } // namespace ScriptingMessagesCpp
 
@@ -61,7 +65,7 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
                                      int32_t /*options*/)
 {
     LazyScriptCache::NameLookup lookup(methodName);
-    return ScriptingMessagesCpp::Send(gameObject, lookup, value);
+    return ScriptingMessagesCpp::Send(gameObject, lookup, value, BroadcastWalk::Kind::Message);
 }
 
 bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
@@ -79,8 +83,8 @@ void BroadcastWalk::WarnWhileDisallowed()
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
 }
 
-BroadcastWalk::BroadcastWalk(LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
-    : m_Lookup(lookup), m_Value(value), m_Children(kMemTempAlloc), m_Frames(kMemTempAlloc)
+BroadcastWalk::BroadcastWalk(LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value, Kind kind)
+    : m_Lookup(lookup), m_Value(value), m_Kind(kind), m_Children(kMemTempAlloc), m_Frames(kMemTempAlloc)
 {
 }
 
@@ -89,7 +93,7 @@ void BroadcastWalk::Visit(GameObject& gameObject)
     // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
     const int32_t gameObjectID = gameObject.GetInstanceID();
     const uint64_t unregisteredBefore = GetUnregisterCount();
-    m_Called = ScriptingMessagesCpp::Send(gameObject, m_Lookup, m_Value) || m_Called;
+    m_Called = ScriptingMessagesCpp::Send(gameObject, m_Lookup, m_Value, m_Kind) || m_Called;
     TakeChildren(gameObject, gameObjectID, unregisteredBefore);
 }
 
@@ -98,7 +102,7 @@ void BroadcastWalk::ContinueAt(GameObject& gameObject, int32_t gameObjectID, siz
     if (ScriptingMessagesCpp::IsNoLongerLive(gameObjectID, &gameObject))
         return;
     const uint64_t unregisteredBefore = GetUnregisterCount();
-    m_Called = ScriptingMessagesCpp::SendFrom(gameObject, component, m_Lookup, m_Value) || m_Called;
+    m_Called = ScriptingMessagesCpp::SendFrom(gameObject, component, m_Lookup, m_Value, m_Kind) || m_Called;
     TakeChildren(gameObject, gameObjectID, unregisteredBefore);
 }
 

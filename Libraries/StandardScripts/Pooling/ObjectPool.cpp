@@ -1,6 +1,7 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/RecordedBroadcast.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -97,6 +98,20 @@ bool IsAtOrBelow(ScriptRuntime::Ref<Transform> transform, const ScriptRuntime::R
         if (transform == root)
             return true;
     return false;
+}
+
+// The receivers of a direct Start (MessageDispatch::SendToHierarchy: the hierarchy's active and enabled
+// behaviours) count as started before it is sent, as the engine's own Start makes them.
+void CountDirectStartAsRun(const Ref<GameObject>& self)
+{
+    Ref<System::Array<QuarnEngine::Component>> behaviours =
+        self->GetComponentsInChildren(ScriptRuntime::TypeOf<QuarnEngine::MonoBehaviour>(), false);
+    for (int32_t i = 0; i < behaviours->Length(); ++i)
+    {
+        QuarnEngine::MonoBehaviour* each = ScriptRuntime::Cast<QuarnEngine::MonoBehaviour>(behaviours->Data()[i].Get()).Get();
+        if (each->get_isActiveAndEnabled())
+            GetNativeOfScriptObject<::MonoBehaviour>(each).CountStartAsRun();
+    }
 }
 
 ScriptRuntime::Ref<System::String> ContainerName(const ScriptRuntime::Ref<GameObject>& prefab)
@@ -272,6 +287,8 @@ void PoolableObject::ReplayToSelf(Lifecycle message)
     const bool includeInactive = message == Lifecycle::OnDestroy;
     if (invokeDirectly)
     {
+        if (message == Lifecycle::Start)
+            CountDirectStartAsRun(get_gameObject());
         SendMessageToSelf(name, includeInactive);
         return;
     }
@@ -279,7 +296,10 @@ void PoolableObject::ReplayToSelf(Lifecycle message)
     Ref<GameObject> self = get_gameObject();
     ObjectPoolController::WarnIfMessageCannotArrive(self, name);
     if (!lifecycle)
-        lifecycle = std::make_unique<RecordedBroadcast>(std::vector<const char*>{"Awake", "Start", "OnDestroy"});
+        lifecycle = std::make_unique<RecordedBroadcast>(
+            std::vector<RecordedBroadcast::Message>{{"Awake", BroadcastWalk::Kind::Message},
+                                                    {"Start", BroadcastWalk::Kind::ReplayedStart},
+                                                    {"OnDestroy", BroadcastWalk::Kind::Message}});
     lifecycle->Send(GetNativeOfScriptObject<::GameObject>(self.Get()), static_cast<size_t>(message));
 }
 

@@ -1,9 +1,10 @@
 // The object pool: capacity, reuse, engine-destroyed instances, preloading, foreign pooled objects,
-// nested pooled objects and pools kept across a scene change.
+// nested pooled objects, pools kept across a scene change and the lifecycle each use of a copy hears.
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 
 #include <functional>
+#include <map>
 
 namespace StandardScriptsTests
 {
@@ -264,6 +265,87 @@ TEST_F(ObjectPoolTest, ReplaysTheLifecycleInBroadcastOrderAfterTheCopyChanged)
         EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
         ObjectPoolController::ResetForTests();
         QuarnEngine::Object::DestroyImmediate(prefab);
+    }
+}
+
+// Start runs once in each use of a copy: the engine's own in its first use when a frame passes before it
+// goes back, else the replayed one, never both, with the pool's messages delivered either way; a copy
+// handed out inactive hears the engine's Start when the game activates it. The copy's root and its child
+// hear the same (the engine's own calls reach them in an order of its own).
+TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
+{
+    enum class Step
+    {
+        Preload,
+        Spawn,
+        SpawnInactive,
+        Activate,
+        Release,
+        Frame,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        Strings heard; // by each of the copy's objects
+    };
+    const Case cases[] = {
+        {"started by the engine, then reused",
+         {Step::Spawn, Step::Frame, Step::Release, Step::Spawn, Step::Frame, Step::Frame},
+         {"Awake", "Start", "OnDestroy", "Awake", "Start"}},
+        {"released before its first frame",
+         {Step::Spawn, Step::Release, Step::Spawn, Step::Frame, Step::Frame},
+         {"Awake", "OnDestroy", "Awake", "Start"}},
+        {"released before a frame in two uses",
+         {Step::Spawn, Step::Release, Step::Spawn, Step::Release, Step::Spawn, Step::Frame},
+         {"Awake", "OnDestroy", "Awake", "Start", "OnDestroy", "Awake", "Start"}},
+        {"preloaded, released before its first frame",
+         {Step::Preload, Step::Spawn, Step::Release, Step::Spawn, Step::Frame},
+         {"Awake", "OnDestroy", "Awake", "Start"}},
+        {"handed out inactive, then activated by the game",
+         {Step::Spawn, Step::Release, Step::SpawnInactive, Step::Activate, Step::Frame},
+         {"Awake", "OnDestroy", "Start"}},
+    };
+    for (const bool invokeDirectly : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (invokeDirectly ? ", direct calls" : ", engine messages"));
+            Ref<GameObject> prefab = MakePrefab("Root");
+            prefab->GetComponent<PoolableObject>()->invokeDirectly = invokeDirectly;
+            prefab->GetComponent<PoolableObject>()->warmCount = 1;
+            prefab->AddComponent<PoolMessageRecorder>();
+            Make("A", prefab)->AddComponent<PoolMessageRecorder>();
+            RunFrame(); // the prefab's own Start
+            TakeEvents();
+            Ref<GameObject> copy;
+            for (const Step step : c.steps)
+            {
+                switch (step)
+                {
+                case Step::Preload: ObjectPoolController::Preload(prefab); break;
+                case Step::Spawn: copy = Spawn(prefab); break;
+                case Step::SpawnInactive:
+                    prefab->SetActive(false);
+                    copy = Spawn(prefab);
+                    prefab->SetActive(true);
+                    break;
+                case Step::Activate: copy->SetActive(true); break;
+                case Step::Release: ObjectPoolController::Destroy(copy); break;
+                case Step::Frame: RunFrame(); break;
+                }
+            }
+            std::map<std::string, Strings> heard;
+            for (const std::string& event : TakeEvents())
+            {
+                const size_t space = event.find(' ');
+                heard[event.substr(0, space)].push_back(event.substr(space + 1));
+            }
+            EXPECT_EQ(heard, (std::map<std::string, Strings>{{"Root(Clone)1", c.heard}, {"A", c.heard}}));
+            EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+            ObjectPoolController::ResetForTests();
+            QuarnEngine::Object::DestroyImmediate(prefab);
+        }
     }
 }
 
