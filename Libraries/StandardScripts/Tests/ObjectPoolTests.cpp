@@ -271,7 +271,8 @@ TEST_F(ObjectPoolTest, ReplaysTheLifecycleInBroadcastOrderAfterTheCopyChanged)
 // Start runs once in each use of a copy: the engine's own in its first use when a frame passes before it
 // goes back, else the replayed one, never both, with the pool's messages delivered either way; a copy
 // handed out inactive hears the engine's Start when the game activates it. The copy's root and its child
-// hear the same (the engine's own calls reach them in an order of its own).
+// hear the same (the engine's own calls reach them in an order of its own), also when a receiver of the
+// replayed Start adds a child to the copy (made awake, it hears Start once too).
 TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
 {
     enum class Step
@@ -280,6 +281,7 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
         Spawn,
         SpawnInactive,
         Activate,
+        ArmChildAdder,
         Release,
         Frame,
     };
@@ -287,24 +289,34 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
     {
         const char* name;
         std::vector<Step> steps;
-        Strings heard; // by each of the copy's objects
+        Strings heard;     // by each of the copy's objects
+        Strings lateHeard; // by the child added during the replayed Start
     };
     const Case cases[] = {
         {"started by the engine, then reused",
          {Step::Spawn, Step::Frame, Step::Release, Step::Spawn, Step::Frame, Step::Frame},
-         {"Awake", "Start", "OnDestroy", "Awake", "Start"}},
+         {"Awake", "Start", "OnDestroy", "Awake", "Start"},
+         {}},
         {"released before its first frame",
          {Step::Spawn, Step::Release, Step::Spawn, Step::Frame, Step::Frame},
-         {"Awake", "OnDestroy", "Awake", "Start"}},
+         {"Awake", "OnDestroy", "Awake", "Start"},
+         {}},
         {"released before a frame in two uses",
          {Step::Spawn, Step::Release, Step::Spawn, Step::Release, Step::Spawn, Step::Frame},
-         {"Awake", "OnDestroy", "Awake", "Start", "OnDestroy", "Awake", "Start"}},
+         {"Awake", "OnDestroy", "Awake", "Start", "OnDestroy", "Awake", "Start"},
+         {}},
         {"preloaded, released before its first frame",
          {Step::Preload, Step::Spawn, Step::Release, Step::Spawn, Step::Frame},
-         {"Awake", "OnDestroy", "Awake", "Start"}},
+         {"Awake", "OnDestroy", "Awake", "Start"},
+         {}},
         {"handed out inactive, then activated by the game",
          {Step::Spawn, Step::Release, Step::SpawnInactive, Step::Activate, Step::Frame},
-         {"Awake", "OnDestroy", "Start"}},
+         {"Awake", "OnDestroy", "Start"},
+         {}},
+        {"a child added by a receiver of the replayed Start",
+         {Step::Spawn, Step::Release, Step::ArmChildAdder, Step::Spawn, Step::Frame, Step::Frame},
+         {"Awake", "OnDestroy", "Awake", "Start"},
+         {"Awake", "Start"}},
     };
     for (const bool invokeDirectly : {false, true})
     {
@@ -315,6 +327,7 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
             prefab->GetComponent<PoolableObject>()->invokeDirectly = invokeDirectly;
             prefab->GetComponent<PoolableObject>()->warmCount = 1;
             prefab->AddComponent<PoolMessageRecorder>();
+            prefab->AddComponent<PoolChildAdder>();
             Make("A", prefab)->AddComponent<PoolMessageRecorder>();
             RunFrame(); // the prefab's own Start
             TakeEvents();
@@ -331,6 +344,9 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
                     prefab->SetActive(true);
                     break;
                 case Step::Activate: copy->SetActive(true); break;
+                case Step::ArmChildAdder:
+                    copy->GetComponent<PoolChildAdder>()->m_ArmedForStart = true;
+                    break;
                 case Step::Release: ObjectPoolController::Destroy(copy); break;
                 case Step::Frame: RunFrame(); break;
                 }
@@ -341,7 +357,10 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
                 const size_t space = event.find(' ');
                 heard[event.substr(0, space)].push_back(event.substr(space + 1));
             }
-            EXPECT_EQ(heard, (std::map<std::string, Strings>{{"Root(Clone)1", c.heard}, {"A", c.heard}}));
+            std::map<std::string, Strings> expected{{"Root(Clone)1", c.heard}, {"A", c.heard}};
+            if (!c.lateHeard.empty())
+                expected["Late"] = c.lateHeard;
+            EXPECT_EQ(heard, expected);
             EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
             ObjectPoolController::ResetForTests();
             QuarnEngine::Object::DestroyImmediate(prefab);

@@ -62,11 +62,24 @@ void PoolMessageRecorder::OnPoolSpawned() { Note("Spawned"); }
 void PoolMessageRecorder::OnPoolRedestroy() { Note("Redestroy"); }
 void PoolMessageRecorder::OnPoolDespawned() { Note("Despawned"); }
 
+void PoolChildAdder::Start()
+{
+    if (!m_ArmedForStart)
+        return;
+    m_ArmedForStart = false;
+    AddLateChild();
+}
+
 void PoolChildAdder::OnDestroy()
 {
     if (!m_Armed)
         return;
     m_Armed = false;
+    AddLateChild();
+}
+
+void PoolChildAdder::AddLateChild()
+{
     ScriptRuntime::Ref<QuarnEngine::GameObject> late = ScriptRuntime::New<QuarnEngine::GameObject>(SCRIPT_STR("Late"));
     late->AddComponent<PoolMessageRecorder>();
     late->get_transform()->SetParent(get_transform());

@@ -60,15 +60,20 @@ public:
 private:
     SCRIPT_HIDDEN void Note(const char* what);
 };
-// When armed, gives its object a new child with a recorder on OnDestroy (once): a receiver that changes
-// the hierarchy in the middle of a replayed message.
+// When armed, gives its object a new child with a recorder on OnDestroy, or on Start (once each): a
+// receiver that changes the hierarchy in the middle of a replayed message.
 class PoolChildAdder : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(PoolChildAdder, QuarnEngine::MonoBehaviour)
 
 public:
+    void Start();
     void OnDestroy();
     bool m_Armed = false;
+    bool m_ArmedForStart = false;
+
+private:
+    SCRIPT_HIDDEN void AddLateChild();
 };
 } // namespace StandardScriptsTests
 

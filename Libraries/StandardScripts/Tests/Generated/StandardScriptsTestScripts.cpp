@@ -241,7 +241,9 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
     {
         DefineClass<::StandardScriptsTests::PoolChildAdder>(image, "StandardScriptsTests", "PoolChildAdder")
             .Field("m_Armed", &::StandardScriptsTests::PoolChildAdder::m_Armed)
+            .Field("m_ArmedForStart", &::StandardScriptsTests::PoolChildAdder::m_ArmedForStart)
             .Constructor()
+            .Method<&::StandardScriptsTests::PoolChildAdder::Start>("Start")
             .Method<&::StandardScriptsTests::PoolChildAdder::OnDestroy>("OnDestroy");
     }
     [[gnu::noinline]] static void Define_StandardScriptsTests_RegisteredProbe(Image* image)
