@@ -113,6 +113,20 @@ KeptTotals SumKeptSizes(const LayoutAxisSizes::Sizes* kept, int32_t count, KeptT
     return totals;
 }
 
+// Whether the list's items from `begin` to `end` (within its count) are the rectangles side by side
+// from `rects[begin]`: compared without an early exit, so that the walk goes over the items at full width.
+bool ItemsAre(const System::Collections::Generic::List<RectTransform>& list, const RectTransform* const* rects,
+              int32_t begin, int32_t end)
+{
+    if (begin >= end)
+        return true;
+    const Ref<RectTransform>* const items = list.ItemsArray()->Data();
+    uintptr_t differ = 0;
+    for (int32_t i = begin; i < end; ++i)
+        differ |= reinterpret_cast<uintptr_t>(items[i].Get()) ^ reinterpret_cast<uintptr_t>(rects[i]);
+    return differ == 0;
+}
+
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
 {
     const Vector3 scale = rect->get_localScale();
@@ -165,9 +179,8 @@ bool LayoutGroup::KeptListStands(const LayoutNode* node)
         m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
         return false;
     // The list is the group's own, but open to its subclasses and scripts.
-    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
-        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
-            return false;
+    if (!ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, m_RectChildren->Count()))
+        return false;
     const uint64_t changes = LayoutElement::StatedSizeChanges();
     if (kept.statedSizeChanges == changes)
         return true;
@@ -357,14 +370,7 @@ bool LayoutGroup::ChildrenAllStated()
     if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
         count != static_cast<int32_t>(m_ChildRects.size()))
         return false;
-    if (count == 0)
-        return true;
-    // Side by side over the list's items (its count bounds them).
-    const Ref<RectTransform>* const items = m_RectChildren->ItemsArray()->Data();
-    for (int32_t i = 0; i < count; ++i)
-        if (items[i].Get() != m_ChildRects[static_cast<size_t>(i)])
-            return false;
-    return true;
+    return ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, count);
 }
 
 const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool listChecked)
@@ -492,8 +498,8 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
             return from + toPlace;
         }
         // Each placement measured into its place in the batch: a copy from a record just written field by
-        // field would wait for those stores to land.
-        m_Placements.clear();
+        // field would wait for those stores to land. Every entry is measured, so the batch's earlier entries
+        // are not cleared first.
         m_Placements.resize(static_cast<size_t>(children->Count() - from));
         if (kept != nullptr && how.measureRun != nullptr)
         {

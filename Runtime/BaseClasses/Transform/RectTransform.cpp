@@ -304,21 +304,32 @@ bool RectTransform::SubtreeMayHavePendingMove()
     if (access.hierarchy == nullptr)
         return true;
     const TransformHierarchy& hierarchy = *access.hierarchy;
-    const int32_t top = static_cast<int32_t>(access.index);
-    const int32_t topDepth = hierarchy.depth[top];
-    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
+    // The arrays taken once: the walk stores nothing.
+    Transform* const* const owners = hierarchy.slotTransform;
+    const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
+    const TransformTRS* const values = hierarchy.localTRS;
+    const int32_t* const nextSlots = hierarchy.nextSlot;
+    const int32_t* const depths = hierarchy.depth;
+    int32_t slot = static_cast<int32_t>(access.index);
+    const int32_t topDepth = depths[slot];
+    for (;;)
     {
-        if (hierarchy.slotTransform[slot] == nullptr)
+        if (owners[slot] == nullptr)
             return true;
-        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
-        const Vector4f& laidOut = hierarchy.layoutPosition[slot];
-        if (laidOut.w == 0.0f)
-            continue;
-        const Vector4f& local = hierarchy.localTRS[slot].position;
-        if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
+        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner. The
+        // three compares without a branch each.
+        const Vector4f& laidOut = laidOutPositions[slot];
+        const Vector4f& local = values[slot].position;
+        if (laidOut.w != 0.0f &&
+            (static_cast<int>(local.x != laidOut.x) | static_cast<int>(local.y != laidOut.y) |
+             static_cast<int>(local.z != laidOut.z)) != 0)
             return true;
+        // NextInSubtree's step.
+        const int32_t next = nextSlots[slot];
+        if (next < 0 || depths[next] <= topDepth)
+            return false;
+        slot = next;
     }
-    return false;
 }
 
 void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
