@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <utility>
 
 namespace QuarnEngine::UI
 {
@@ -127,6 +129,36 @@ bool ItemsAre(const System::Collections::Generic::List<RectTransform>& list, con
     return differ == 0;
 }
 
+// Lists of elements beside child indices, sorted by element (each element's entries in the order they
+// were added): a changed element's entries are found without a walk of the list.
+struct ByElement
+{
+    template <class Entry> bool operator()(const Entry& a, const Entry& b) const
+    {
+        return std::less<const LayoutElement*>()(a.element, b.element);
+    }
+    template <class Entry> bool operator()(const Entry& a, const LayoutElement* b) const
+    {
+        return std::less<const LayoutElement*>()(a.element, b);
+    }
+    template <class Entry> bool operator()(const LayoutElement* a, const Entry& b) const
+    {
+        return std::less<const LayoutElement*>()(a, b.element);
+    }
+};
+
+template <class Entry> void SortByElement(std::vector<Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), ByElement());
+}
+
+template <class Entry>
+std::pair<typename std::vector<Entry>::const_iterator, typename std::vector<Entry>::const_iterator>
+EntriesOf(const std::vector<Entry>& entries, const LayoutElement* element)
+{
+    return std::equal_range(entries.begin(), entries.end(), element, ByElement());
+}
+
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
 {
     const Vector3 scale = rect->get_localScale();
@@ -193,11 +225,13 @@ bool LayoutGroup::KeptListStands(const LayoutNode* node)
         const LayoutElement* const changed = LayoutElement::ChangedAt(count);
         if (changed == nullptr)
             return false;
-        for (const ChildElement& entry : kept.elements)
+        const auto [first, last] = EntriesOf(kept.elements, changed);
+        for (auto at = first; at != last; ++at)
         {
+            const ChildElement& entry = *at;
             // A child left out before its ignorers were asked stays out while it stays inactive.
             const uint8_t was = kept.ignored[static_cast<size_t>(entry.index)];
-            if (entry.element != changed || was == KeptList::kNotAsked)
+            if (was == KeptList::kNotAsked)
                 continue;
             const bool ignored = IsIgnored(node->children[static_cast<size_t>(entry.index)]->components);
             if (ignored != (was == KeptList::kIgnored))
@@ -279,6 +313,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
                 m_ChildElements.push_back(ChildElement{static_cast<const LayoutElement*>(entry.elementView),
                                                        static_cast<int32_t>(m_ChildNodes.size() - 1)});
     }
+    SortByElement(m_KeptList.elements);
+    SortByElement(m_ChildElements);
     m_ChildNodesGeneration = LayoutComponents::Generation();
     m_ChildrenAllStated = allStated;
     m_KeptList.valid = keepable && m_KeptList.ignored.size() == node->children.size() &&
@@ -391,10 +427,10 @@ const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool l
         for (uint64_t count = kept.allCurrentAt + 1; count <= changes; ++count)
         {
             const LayoutElement* const changed = LayoutElement::ChangedAt(count);
-            for (const ChildElement& entry : m_ChildElements)
+            const auto [first, last] = EntriesOf(m_ChildElements, changed);
+            for (auto at = first; at != last; ++at)
             {
-                if (entry.element != changed)
-                    continue;
+                const ChildElement& entry = *at;
                 float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
                 ElementSizesOf(entry.index, (*m_RectChildren)[entry.index], axis, min, preferred, flexible);
                 if (kept.children[static_cast<size_t>(entry.index)].currentAt != changes)

@@ -17,6 +17,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 QUARN_IMPLEMENT_OBJECT(RectTransform, 224, "UI", TypeFlags::Sealed)
 
 namespace RectTransformCpp
@@ -42,6 +46,18 @@ struct DepthScope
 inline bool Equal(const Vector2f& a, const Vector2f& b)
 {
     return (a.x == b.x && a.y == b.y) || NearlyEqual(a, b);
+}
+
+// Whether a slot's local position is not the laid-out position beside it (x, y or z differs, a number
+// that is not one counting as different, as with !=): the pending move's test, in one compare of the
+// four lanes where there is one.
+inline bool DiffersFromLaidOut(const Vector4f& local, const Vector4f& laidOut)
+{
+#if defined(__SSE2__)
+    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&local.x), _mm_loadu_ps(&laidOut.x))) & 7) != 0;
+#else
+    return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
+#endif
 }
 
 // Equal's answer for one component.
@@ -316,13 +332,9 @@ bool RectTransform::SubtreeMayHavePendingMove()
     {
         if (owners[slot] == nullptr)
             return true;
-        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner. The
-        // three compares without a branch each.
+        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
         const Vector4f& laidOut = laidOutPositions[slot];
-        const Vector4f& local = values[slot].position;
-        if (laidOut.w != 0.0f &&
-            (static_cast<int>(local.x != laidOut.x) | static_cast<int>(local.y != laidOut.y) |
-             static_cast<int>(local.z != laidOut.z)) != 0)
+        if (laidOut.w != 0.0f && RectTransformCpp::DiffersFromLaidOut(values[slot].position, laidOut))
             return true;
         // NextInSubtree's step.
         const int32_t next = nextSlots[slot];
@@ -652,8 +664,7 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
             (!subtreeSettled && rect.GetChildrenCount() != 0))
             break;
         Vector4f& local = hierarchy.localTRS[access.index].position;
-        const Vector4f& laidOut = hierarchy.layoutPosition[access.index];
-        if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
+        if (DiffersFromLaidOut(local, hierarchy.layoutPosition[access.index]))
             break;
         // StoreLayoutAlongAxis's first three stores find their values. Anchors of the corner's bits are
         // at it (the common case); the size delta and the anchored position differ from the placement's
