@@ -336,8 +336,16 @@ bool RectTransform::SubtreeMayHavePendingMove()
         const Vector4f& laidOut = laidOutPositions[slot];
         if (laidOut.w != 0.0f && RectTransformCpp::DiffersFromLaidOut(values[slot].position, laidOut))
             return true;
-        // NextInSubtree's step.
+        // NextInSubtree's step. Slots in chain order (a hierarchy made at once) follow each other in
+        // the arrays: then the next slot is known without waiting for the link's load.
         const int32_t next = nextSlots[slot];
+        if (next == slot + 1)
+        {
+            ++slot;
+            if (depths[slot] <= topDepth)
+                return false;
+            continue;
+        }
         if (next < 0 || depths[next] <= topDepth)
             return false;
         slot = next;
