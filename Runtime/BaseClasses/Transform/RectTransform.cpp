@@ -37,9 +37,16 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
+// Equal's answer for one component: equal, or within 10 units in the last place.
+inline bool SameValue(float a, float b)
+{
+    return a == b || CompareApproximatelyUlps(a, b);
+}
+
+// Equal's whole answer, out of line: the callers' loops keep only the exact case.
 [[gnu::noinline]] bool NearlyEqual(const Vector2f& a, const Vector2f& b)
 {
-    return (a.x == b.x || CompareApproximatelyUlps(a.x, b.x)) && (a.y == b.y || CompareApproximatelyUlps(a.y, b.y));
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
 }
 
 // The exact case inline: it is the common one, and a run compares four values for each child.
@@ -58,12 +65,6 @@ inline bool DiffersFromLaidOut(const Vector4f& local, const Vector4f& laidOut)
 #else
     return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
 #endif
-}
-
-// Equal's answer for one component.
-inline bool SameValue(float a, float b)
-{
-    return a == b || CompareApproximatelyUlps(a, b);
 }
 
 // Counts the messages sent: a message is the only way other code runs inside a layout operation, so

@@ -183,9 +183,9 @@ private:
     // and which has nothing to fold (no pending move, and no child unless the parent's subtree was read
     // without one: `subtreeSettled`). Then what StoreLayoutAlongAxis would do is the anchored position's
     // store and the local position's, with the slot marked as SetLocalPosition marks it; the hierarchy
-    // is left for the caller to queue once (`toQueue`, which when set must be that hierarchy). Returns
-    // how many were handled; the placement it stopped at is unchanged, for the caller to make the
-    // usual way. `countAsRun`: the outermost run's own stores (GetRunPlacementChanges).
+    // is left for the caller to queue once (`toQueue`; set to another hierarchy, nothing is handled).
+    // Returns how many were handled; the placement it stopped at is unchanged, for the caller to make
+    // the usual way. `countAsRun`: the outermost run's own stores (GetRunPlacementChanges).
     static size_t MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* placements, size_t count,
                                        const RectTransform& parent, bool subtreeSettled, bool countAsRun,
                                        TransformHierarchy*& toQueue);
