@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <utility>
 
 namespace QuarnEngine::UI
 {
@@ -113,6 +115,50 @@ KeptTotals SumKeptSizes(const LayoutAxisSizes::Sizes* kept, int32_t count, KeptT
     return totals;
 }
 
+// Whether the list's items from `begin` to `end` (within its count) are the rectangles side by side
+// from `rects[begin]`: compared without an early exit, so that the walk goes over the items at full width.
+bool ItemsAre(const System::Collections::Generic::List<RectTransform>& list, const RectTransform* const* rects,
+              int32_t begin, int32_t end)
+{
+    if (begin >= end)
+        return true;
+    const Ref<RectTransform>* const items = list.ItemsArray()->Data();
+    uintptr_t differ = 0;
+    for (int32_t i = begin; i < end; ++i)
+        differ |= reinterpret_cast<uintptr_t>(items[i].Get()) ^ reinterpret_cast<uintptr_t>(rects[i]);
+    return differ == 0;
+}
+
+// Lists of elements beside child indices, sorted by element (each element's entries in the order they
+// were added): a changed element's entries are found without a walk of the list.
+struct ByElement
+{
+    template <class Entry> bool operator()(const Entry& a, const Entry& b) const
+    {
+        return std::less<const LayoutElement*>()(a.element, b.element);
+    }
+    template <class Entry> bool operator()(const Entry& a, const LayoutElement* b) const
+    {
+        return std::less<const LayoutElement*>()(a.element, b);
+    }
+    template <class Entry> bool operator()(const LayoutElement* a, const Entry& b) const
+    {
+        return std::less<const LayoutElement*>()(a, b.element);
+    }
+};
+
+template <class Entry> void SortByElement(std::vector<Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), ByElement());
+}
+
+template <class Entry>
+std::pair<typename std::vector<Entry>::const_iterator, typename std::vector<Entry>::const_iterator>
+EntriesOf(const std::vector<Entry>& entries, const LayoutElement* element)
+{
+    return std::equal_range(entries.begin(), entries.end(), element, ByElement());
+}
+
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
 {
     const Vector3 scale = rect->get_localScale();
@@ -165,9 +211,8 @@ bool LayoutGroup::KeptListStands(const LayoutNode* node)
         m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
         return false;
     // The list is the group's own, but open to its subclasses and scripts.
-    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
-        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
-            return false;
+    if (!ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, m_RectChildren->Count()))
+        return false;
     const uint64_t changes = LayoutElement::StatedSizeChanges();
     if (kept.statedSizeChanges == changes)
         return true;
@@ -180,11 +225,13 @@ bool LayoutGroup::KeptListStands(const LayoutNode* node)
         const LayoutElement* const changed = LayoutElement::ChangedAt(count);
         if (changed == nullptr)
             return false;
-        for (const ChildElement& entry : kept.elements)
+        const auto [first, last] = EntriesOf(kept.elements, changed);
+        for (auto at = first; at != last; ++at)
         {
+            const ChildElement& entry = *at;
             // A child left out before its ignorers were asked stays out while it stays inactive.
             const uint8_t was = kept.ignored[static_cast<size_t>(entry.index)];
-            if (entry.element != changed || was == KeptList::kNotAsked)
+            if (was == KeptList::kNotAsked)
                 continue;
             const bool ignored = IsIgnored(node->children[static_cast<size_t>(entry.index)]->components);
             if (ignored != (was == KeptList::kIgnored))
@@ -266,6 +313,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
                 m_ChildElements.push_back(ChildElement{static_cast<const LayoutElement*>(entry.elementView),
                                                        static_cast<int32_t>(m_ChildNodes.size() - 1)});
     }
+    SortByElement(m_KeptList.elements);
+    SortByElement(m_ChildElements);
     m_ChildNodesGeneration = LayoutComponents::Generation();
     m_ChildrenAllStated = allStated;
     m_KeptList.valid = keepable && m_KeptList.ignored.size() == node->children.size() &&
@@ -357,14 +406,7 @@ bool LayoutGroup::ChildrenAllStated()
     if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
         count != static_cast<int32_t>(m_ChildRects.size()))
         return false;
-    if (count == 0)
-        return true;
-    // Side by side over the list's items (its count bounds them).
-    const Ref<RectTransform>* const items = m_RectChildren->ItemsArray()->Data();
-    for (int32_t i = 0; i < count; ++i)
-        if (items[i].Get() != m_ChildRects[static_cast<size_t>(i)])
-            return false;
-    return true;
+    return ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, count);
 }
 
 const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool listChecked)
@@ -385,10 +427,10 @@ const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool l
         for (uint64_t count = kept.allCurrentAt + 1; count <= changes; ++count)
         {
             const LayoutElement* const changed = LayoutElement::ChangedAt(count);
-            for (const ChildElement& entry : m_ChildElements)
+            const auto [first, last] = EntriesOf(m_ChildElements, changed);
+            for (auto at = first; at != last; ++at)
             {
-                if (entry.element != changed)
-                    continue;
+                const ChildElement& entry = *at;
                 float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
                 ElementSizesOf(entry.index, (*m_RectChildren)[entry.index], axis, min, preferred, flexible);
                 if (kept.children[static_cast<size_t>(entry.index)].currentAt != changes)
@@ -492,8 +534,8 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
             return from + toPlace;
         }
         // Each placement measured into its place in the batch: a copy from a record just written field by
-        // field would wait for those stores to land.
-        m_Placements.clear();
+        // field would wait for those stores to land. Every entry is measured, so the batch's earlier entries
+        // are not cleared first.
         m_Placements.resize(static_cast<size_t>(children->Count() - from));
         if (kept != nullptr && how.measureRun != nullptr)
         {

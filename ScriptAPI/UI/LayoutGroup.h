@@ -180,8 +180,8 @@ private:
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
     // Every child of the list was of stated sizes only when it was made.
     SCRIPT_HIDDEN bool m_ChildrenAllStated = false;
-    // The layout elements of the children of stated sizes, each beside its child's index in the list:
-    // which entries of kept sizes a changed element reaches.
+    // The layout elements of the children of stated sizes, each beside its child's index in the list,
+    // sorted by element: which entries of kept sizes a changed element reaches.
     struct ChildElement
     {
         const LayoutElement* element;
@@ -241,7 +241,8 @@ private:
         uint64_t statedSizeChanges = 0;
         // By the node's child index.
         std::vector<uint8_t> ignored;
-        // The elements of every child of stated sizes only, beside its index among the node's children.
+        // The elements of every child of stated sizes only, beside its index among the node's children,
+        // sorted by element.
         std::vector<ChildElement> elements;
     };
     SCRIPT_HIDDEN KeptList m_KeptList;

@@ -17,6 +17,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 QUARN_IMPLEMENT_OBJECT(RectTransform, 224, "UI", TypeFlags::Sealed)
 
 namespace RectTransformCpp
@@ -33,10 +37,34 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// Inline: the exact case is the common one, and a run compares four values for each child.
+// Equal's answer for one component: equal, or within 10 units in the last place.
+inline bool SameValue(float a, float b)
+{
+    return a == b || CompareApproximatelyUlps(a, b);
+}
+
+// Equal's whole answer, out of line: the callers' loops keep only the exact case.
+[[gnu::noinline]] bool NearlyEqual(const Vector2f& a, const Vector2f& b)
+{
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
+}
+
+// The exact case inline: it is the common one, and a run compares four values for each child.
 inline bool Equal(const Vector2f& a, const Vector2f& b)
 {
-    return (a.x == b.x || CompareApproximatelyUlps(a.x, b.x)) && (a.y == b.y || CompareApproximatelyUlps(a.y, b.y));
+    return (a.x == b.x && a.y == b.y) || NearlyEqual(a, b);
+}
+
+// Whether a slot's local position is not the laid-out position beside it (x, y or z differs, a number
+// that is not one counting as different, as with !=): the pending move's test, in one compare of the
+// four lanes where there is one.
+inline bool DiffersFromLaidOut(const Vector4f& local, const Vector4f& laidOut)
+{
+#if defined(__SSE2__)
+    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&local.x), _mm_loadu_ps(&laidOut.x))) & 7) != 0;
+#else
+    return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
+#endif
 }
 
 // Counts the messages sent: a message is the only way other code runs inside a layout operation, so
@@ -293,21 +321,36 @@ bool RectTransform::SubtreeMayHavePendingMove()
     if (access.hierarchy == nullptr)
         return true;
     const TransformHierarchy& hierarchy = *access.hierarchy;
-    const int32_t top = static_cast<int32_t>(access.index);
-    const int32_t topDepth = hierarchy.depth[top];
-    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
+    // The arrays taken once: the walk stores nothing.
+    Transform* const* const owners = hierarchy.slotTransform;
+    const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
+    const TransformTRS* const values = hierarchy.localTRS;
+    const int32_t* const nextSlots = hierarchy.nextSlot;
+    const int32_t* const depths = hierarchy.depth;
+    int32_t slot = static_cast<int32_t>(access.index);
+    const int32_t topDepth = depths[slot];
+    for (;;)
     {
-        if (hierarchy.slotTransform[slot] == nullptr)
+        if (owners[slot] == nullptr)
             return true;
         // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
-        const Vector4f& laidOut = hierarchy.layoutPosition[slot];
-        if (laidOut.w == 0.0f)
-            continue;
-        const Vector4f& local = hierarchy.localTRS[slot].position;
-        if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
+        const Vector4f& laidOut = laidOutPositions[slot];
+        if (laidOut.w != 0.0f && RectTransformCpp::DiffersFromLaidOut(values[slot].position, laidOut))
             return true;
+        // NextInSubtree's step. Slots in chain order (a hierarchy made at once) follow each other in
+        // the arrays: then the next slot is known without waiting for the link's load.
+        const int32_t next = nextSlots[slot];
+        if (next == slot + 1)
+        {
+            ++slot;
+            if (depths[slot] <= topDepth)
+                return false;
+            continue;
+        }
+        if (next < 0 || depths[next] <= topDepth)
+            return false;
+        slot = next;
     }
-    return false;
 }
 
 void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
@@ -545,9 +588,14 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
             TransformHierarchy* const hierarchy = rect.GetTransformAccessUnsynced().hierarchy;
             if (toQueue != nullptr && hierarchy != toQueue)
                 queueMoves();
-            if (rect.MoveAlongAxisInPlace(axis, placements[i], movableParent->m_Rect, parent == trusted, counts,
-                                          toQueue))
+            // The placement it stops at comes round again, and goes the usual way.
+            const size_t moved =
+                MoveAlongAxisInPlace(axis, placements + i, count - i, *movableParent, parent == trusted, counts, toQueue);
+            if (moved > 0)
+            {
+                i += moved - 1;
                 continue;
+            }
         }
         queueMoves();
         movableParent = nullptr;
@@ -589,53 +637,92 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     return count;
 }
 
-bool RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& placement, const Rectf& parentRect,
-                                         bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
+size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* placements, size_t count,
+                                           const RectTransform& parent, bool subtreeSettled, bool countAsRun,
+                                           TransformHierarchy*& toQueue)
 {
     using namespace RectTransformCpp;
-    const TransformAccess access = GetTransformAccess();
-    if (access.hierarchy == nullptr || m_RectDirty || (!subtreeSettled && GetChildrenCount() != 0))
-        return false;
-    TransformHierarchy& hierarchy = *access.hierarchy;
-    Vector4f& local = hierarchy.localTRS[access.index].position;
-    const Vector4f& laidOut = hierarchy.layoutPosition[access.index];
-    if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
-        return false;
-    // StoreLayoutAlongAxis's first three stores find their values.
+    // One hierarchy for the whole run, its job fence completed once: no job is scheduled while no other
+    // code runs.
+    const TransformAccess first = placements[0].rect->GetTransformAccess();
+    if (first.hierarchy == nullptr || (toQueue != nullptr && toQueue != first.hierarchy))
+        return 0;
+    TransformHierarchy& hierarchy = *first.hierarchy;
+    const Rectf& parentRect = parent.m_Rect;
     const Vector2f corner(0.0f, 1.0f);
-    Vector2f sizeDelta = m_SizeDelta;
-    (axis == 0 ? sizeDelta.x : sizeDelta.y) = placement.size;
-    if (!Equal(m_AnchorMin, corner) || !Equal(m_AnchorMax, corner) || !Equal(m_SizeDelta, sizeDelta))
-        return false;
-    Vector2f anchored = m_AnchoredPosition;
-    if (axis == 0)
-        anchored.x = placement.position + placement.size * m_Pivot.x * placement.scaleFactor;
-    else
-        anchored.y = -placement.position - placement.size * (1.0f - m_Pivot.y) * placement.scaleFactor;
-    if (Equal(m_AnchoredPosition, anchored))
-        return true;
-    // UpdateRect's values with the new anchored position (GetAnchorCorners from the current parent
-    // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
-    const Corners corners{
-        Vector2f(parentRect.x + parentRect.width * m_AnchorMin.x, parentRect.y + parentRect.height * m_AnchorMin.y),
-        Vector2f(parentRect.x + parentRect.width * m_AnchorMax.x, parentRect.y + parentRect.height * m_AnchorMax.y)};
-    const Vector2f size = GetLaidOutSize(corners);
-    if (!(Rectf(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y) == m_Rect))
-        return false;
-    m_AnchoredPosition = anchored;
-    ++s_LayoutValueChanges;
-    if (countAsRun)
-        ++s_RunPlacementChanges;
-    const Vector2f pivot = GetPivotPositionInParent(corners);
-    if (local.x != pivot.x || local.y != pivot.y)
+    const uint64_t cornerBits = std::bit_cast<uint64_t>(corner);
+    // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child.
+    const Vector2f atCorner(parentRect.x + parentRect.width * corner.x, parentRect.y + parentRect.height * corner.y);
+    const uint64_t selfMarks = hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask;
+    const uint64_t descendantMarks = hierarchy.positionInterestMask;
+    uint64_t stores = 0;
+    bool marked = false;
+    size_t i = 0;
+    for (; i < count; ++i)
     {
-        local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
-        SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
-        MarkSlotSubtree(access, hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask,
-                        hierarchy.positionInterestMask);
-        toQueue = &hierarchy;
+        if (i + kRunReadAhead < count)
+        {
+            const char* const ahead = reinterpret_cast<const char*>(placements[i + kRunReadAhead].rect);
+            for (size_t line = 0; line < sizeof(RectTransform); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        const AxisPlacement& placement = placements[i];
+        RectTransform& rect = *placement.rect;
+        const TransformAccess access = rect.GetTransformAccessUnsynced();
+        if (rect.GetParent() != &parent || access.hierarchy != &hierarchy || rect.m_RectDirty ||
+            (!subtreeSettled && rect.GetChildrenCount() != 0))
+            break;
+        Vector4f& local = hierarchy.localTRS[access.index].position;
+        if (DiffersFromLaidOut(local, hierarchy.layoutPosition[access.index]))
+            break;
+        // StoreLayoutAlongAxis's first three stores find their values. Anchors of the corner's bits are
+        // at it (the common case); the size delta and the anchored position differ from the placement's
+        // on the axis alone, so Equal's answer is its answer there.
+        const bool anchorsAtCorner =
+            std::bit_cast<uint64_t>(rect.m_AnchorMin) == cornerBits && std::bit_cast<uint64_t>(rect.m_AnchorMax) == cornerBits;
+        if (!anchorsAtCorner && (!Equal(rect.m_AnchorMin, corner) || !Equal(rect.m_AnchorMax, corner)))
+            break;
+        if (!SameValue(axis == 0 ? rect.m_SizeDelta.x : rect.m_SizeDelta.y, placement.size))
+            break;
+        Vector2f anchored = rect.m_AnchoredPosition;
+        float& placed = axis == 0 ? anchored.x : anchored.y;
+        const float held = placed;
+        if (axis == 0)
+            placed = placement.position + placement.size * rect.m_Pivot.x * placement.scaleFactor;
+        else
+            placed = -placement.position - placement.size * (1.0f - rect.m_Pivot.y) * placement.scaleFactor;
+        if (SameValue(held, placed))
+            continue;
+        // UpdateRect's values with the new anchored position (GetAnchorCorners from the parent's current
+        // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
+        const Corners corners =
+            anchorsAtCorner
+                ? Corners{atCorner, atCorner}
+                : Corners{Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMin.x,
+                                   parentRect.y + parentRect.height * rect.m_AnchorMin.y),
+                          Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
+                                   parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
+        const Vector2f size = rect.GetLaidOutSize(corners);
+        if (!(Rectf(-size.x * rect.m_Pivot.x, -size.y * rect.m_Pivot.y, size.x, size.y) == rect.m_Rect))
+            break;
+        rect.m_AnchoredPosition = anchored;
+        ++stores;
+        const Vector2f pivot = rect.GetPivotPositionInParent(corners);
+        if (local.x != pivot.x || local.y != pivot.y)
+        {
+            local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
+            rect.SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
+            MarkSlotSubtree(access, selfMarks, descendantMarks);
+            marked = true;
+        }
     }
-    return true;
+    // Counted once for the run: no other code read the counts meanwhile.
+    s_LayoutValueChanges += stores;
+    if (countAsRun)
+        s_RunPlacementChanges += stores;
+    if (marked)
+        toQueue = &hierarchy;
+    return i;
 }
 
 void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor,

@@ -177,15 +177,18 @@ private:
     // The stores of SetLayoutAlongAxis after its first fold; `countAsRun`: the outermost run's own
     // (GetRunPlacementChanges).
     void StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor, bool countAsRun);
-    // A run's placement that at most moves the rectangle, made straight into its fields and its slot:
-    // its anchors and size already hold the placement's, its rectangle and its parent's are current
-    // (`parentRect`), and it has nothing to fold (no pending move, and no child unless the parent's
-    // subtree was read without one: `subtreeSettled`). Then what StoreLayoutAlongAxis would do is the
-    // anchored position's store and the local position's, with the slot marked as SetLocalPosition marks
-    // it; the hierarchy is left for the caller to queue once (`toQueue`). Returns false, having changed
-    // nothing, for any other placement, which the caller makes the usual way.
-    bool MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& placement, const Rectf& parentRect,
-                              bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue);
+    // A run's placements that at most move their rectangles, from the first on while each does, made
+    // straight into their fields and slots: a child of `parent` (whose rectangle is current) in the first
+    // one's hierarchy, whose anchors and size already hold the placement's, whose rectangle is current
+    // and which has nothing to fold (no pending move, and no child unless the parent's subtree was read
+    // without one: `subtreeSettled`). Then what StoreLayoutAlongAxis would do is the anchored position's
+    // store and the local position's, with the slot marked as SetLocalPosition marks it; the hierarchy
+    // is left for the caller to queue once (`toQueue`; set to another hierarchy, nothing is handled).
+    // Returns how many were handled; the placement it stopped at is unchanged, for the caller to make
+    // the usual way. `countAsRun`: the outermost run's own stores (GetRunPlacementChanges).
+    static size_t MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* placements, size_t count,
+                                       const RectTransform& parent, bool subtreeSettled, bool countAsRun,
+                                       TransformHierarchy*& toQueue);
     // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
     void FoldPendingFrom(RectTransform& top, bool notify);
     // Whether any rectangle transform of the subtree from this one may hold a pending move: read side

@@ -552,6 +552,9 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         float shift = 0.0f;
         bool grandchild = false;
         float pivotY = 0.5f;
+        // The children's anchors a few units in the last place off the corner the placement names, which
+        // its stores leave as they are (within ten units), and which lay the rectangle out elsewhere.
+        bool anchorsNearCorner = false;
     };
     const Case cases[] = {{"nothing moved", false, false, 100.0f, 3},
                           {"every child moved by the run", false, false, 100.0f, 3, false, 5.0f},
@@ -559,6 +562,8 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
                           {"every child moved, the parent's rectangle read first", false, false, 100.0f, 3, true, 5.0f,
                            true},
                           {"every child moved, off-centre pivots", false, false, 100.0f, 3, false, 5.0f, false, 0.8f},
+                          {"every child moved, anchors near the corner", false, false, 100.0f, 3, false, 5.0f, false,
+                           0.8f, true},
                           {"every child moved, the last one moved directly", false, true, 100.0f, 3, false, 5.0f},
                           {"every child moved, the parent moved directly", true, false, 100.0f, 3, false, 5.0f},
                           {"every child moved after the first resized", false, false, 30.0f, 1, false, 5.0f},
@@ -584,6 +589,12 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
             {
                 side.children.push_back(MakeRect("Child", side.parent));
                 side.children.back()->SetPivot(Vector2f(0.5f, c.pivotY));
+                if (c.anchorsNearCorner)
+                {
+                    const Vector2f nearCorner(std::nextafter(0.0f, 1.0f), 1.0f - 8.0f * (1.0f - std::nextafter(1.0f, 0.0f)));
+                    side.children.back()->SetAnchorMin(nearCorner);
+                    side.children.back()->SetAnchorMax(nearCorner);
+                }
                 // Placed once already: placing it again where it is sends nothing.
                 side.children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 100.0f, 1.0f);
             }
@@ -627,6 +638,8 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         {
             SCOPED_TRACE(i);
             EXPECT_EQ(together.children[i]->GetAnchorMin(), separate.children[i]->GetAnchorMin());
+            if (c.anchorsNearCorner)
+                EXPECT_NE(together.children[i]->GetAnchorMin(), Vector2f(0.0f, 1.0f));
             EXPECT_EQ(together.children[i]->GetSizeDelta(), separate.children[i]->GetSizeDelta());
             EXPECT_EQ(together.children[i]->GetAnchoredPosition(), separate.children[i]->GetAnchoredPosition());
             EXPECT_EQ(together.children[i]->GetLocalPosition(), separate.children[i]->GetLocalPosition());
