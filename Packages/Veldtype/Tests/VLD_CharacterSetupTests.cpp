@@ -84,6 +84,35 @@ TEST_F(CharacterSetupTest, AFallbackFontsCharacterUsesItsOwnMaterialAndTheSwitch
     EXPECT_EQ(text->m_currentFontAsset.Get(), font.Get());
 }
 
+TEST_F(CharacterSetupTest, ARepeatedCodeTakesTheGlyphOfTheFontItIsDrawnWith)
+{
+    // 'a' from the text's font and from its bold weight's, 'b' from the fallback every time.
+    Ref<VLD_FontAsset> fallback = MakeFont("extra", {{'b', 5, 6}});
+    Ref<VLD_FontAsset> bold = MakeFont("bold", {{'a', 7, 8}});
+    Ref<VLD_FontAsset> font = MakeFont("regular", {{'a', 5, 6}});
+    font->set_fallbackFontAssets(ScriptRuntime::New<System::Collections::Generic::List<VLD_FontAsset>>());
+    font->get_fallbackFontAssets()->Add(fallback);
+    font->m_fontWeightTable = System::Array<Veldtype::VLD_FontWeights>::New(VLD_FontAsset::kWeightClasses);
+    (*font->m_fontWeightTable)[7].regularTypeface = bold;
+    Ref<VLD_Text> text = TextWith(font, u"ab<b>a</b>aba");
+    ASSERT_EQ(text->m_totalCharacterCount, 6);
+    const auto& records = text->m_textInfo->characterInfo;
+    const struct
+    {
+        VLD_FontAsset* font;
+        int32_t code;
+        bool alternate;
+    } expected[] = {{font.Get(), 'a', false}, {fallback.Get(), 'b', false}, {bold.Get(), 'a', true},
+                    {font.Get(), 'a', false}, {fallback.Get(), 'b', false}, {font.Get(), 'a', false}};
+    for (size_t k = 0; k < std::size(expected); ++k)
+    {
+        EXPECT_EQ(records[k].fontAsset.Get(), expected[k].font) << "character " << k;
+        EXPECT_EQ(records[k].textElement.Get(), expected[k].font->FindCharacter(expected[k].code).Get()) << "character " << k;
+        EXPECT_EQ(records[k].usesAlternateTypeface, expected[k].alternate) << "character " << k;
+        EXPECT_EQ(records[k].material.Get(), expected[k].font->get_material().Get()) << "character " << k;
+    }
+}
+
 TEST_F(CharacterSetupTest, AMissingCharacterBecomesTheSquareThenASpaceWithOneWarningEach)
 {
     Ref<VLD_FontAsset> withSquare = MakeFont("square", {{'a', 5, 6}, {0x25A1, 5, 6}, {' ', 0, 3}});

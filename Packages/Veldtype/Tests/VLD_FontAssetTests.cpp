@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace VeldtypeTests
 {
 using ScriptRuntime::Ref;
@@ -101,6 +104,37 @@ TEST_F(VeldtypeTest, KerningPairsTakeTheirLegacyAmountAndRepeatsWarnUnlessSuppre
     EXPECT_EQ(table->m_kerningPairs->Count(), 2);
     table->AddKerningPair();
     EXPECT_EQ((*table->m_kerningPairs)[2]->m_firstGlyph, 86u) << "a copy of the last pair";
+}
+
+TEST_F(VeldtypeTest, APairSearchAnswersAsTheKerningLookupForEveryPairOfCodes)
+{
+    Ref<VLD_FontAsset> font = MakeFont("pairs", {{'A', 6.0f, 7.0f}});
+    const std::vector<uint32_t> codes = {0, 3, 4, 5, 65, 86, 127, 128, 200, 0x4E00, 0x10003};
+    // The last pair's key is the key of (3, 5); the one before crosses the small codes' edge.
+    const std::pair<uint32_t, uint32_t> stored[] = {{65, 86}, {86, 65}, {127, 0}, {0, 127}, {200, 65}, {65, 0x4E00}, {0x10003, 4}};
+    Ref<Veldtype::VLD_KerningTable> table = font->get_kerningTable();
+    EXPECT_EQ(font->FindKerningPair(65, 86), nullptr) << "no lookup built yet";
+    for (const auto& [left, right] : stored)
+        table->m_kerningPairs->Add(ScriptRuntime::New<VLD_KerningPair>(left, right, 1.0f));
+    for (const bool withoutFirst : {false, true})
+    {
+        SCOPED_TRACE(withoutFirst ? "rebuilt without the first pair" : "built");
+        if (withoutFirst)
+            table->RemoveKerningPair(65, 86);
+        font->BuildLookupTables();
+        const VLD_FontAsset::KerningLookup& kerning = *font->kerningLookup();
+        int32_t found = 0;
+        for (const uint32_t left : codes)
+            for (const uint32_t right : codes)
+            {
+                const auto entry = kerning.find(static_cast<int32_t>(Veldtype::VLD_KerningPairKey::KeyOf(left, right)));
+                const Ref<VLD_KerningPair>* expected = entry != kerning.end() ? &entry->second : nullptr;
+                EXPECT_EQ(font->FindKerningPair(left, right), expected) << left << ", " << right;
+                found += expected != nullptr ? 1 : 0;
+            }
+        EXPECT_EQ(found, withoutFirst ? 7 : 8) << "the shared key answers both of its pairs";
+    }
+    EXPECT_NE(font->FindKerningPair(3, 5), nullptr);
 }
 
 TEST_F(VeldtypeTest, CharacterTestsAndGlyphSearchEndOnFallbackCycles)

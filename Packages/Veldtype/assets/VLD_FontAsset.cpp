@@ -99,6 +99,20 @@ Ref<VLD_Glyph> VLD_FontAsset::FindCharacter(int32_t code)
     return found != lookup->end() ? found->second : nullptr;
 }
 
+const Ref<VLD_KerningPair>* VLD_FontAsset::FindKerningPair(uint32_t left, uint32_t right) const
+{
+    if (!m_kerningLookup)
+        return nullptr;
+    if (left < kKernedCodes && right < kKernedCodes)
+    {
+        const uint32_t bit = left * kKernedCodes + right;
+        if ((m_kernedPairs[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
+            return nullptr;
+    }
+    const auto found = m_kerningLookup->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(left, right)));
+    return found != m_kerningLookup->end() ? &found->second : nullptr;
+}
+
 void VLD_FontAsset::SetGlyphs(Ref<System::Array<VLD_Glyph>> glyphs)
 {
     const int32_t count = glyphs->Length();
@@ -206,14 +220,18 @@ void VLD_FontAsset::BuildLookupTables()
     }
 
     KerningLookup& kerning = m_kerningLookup.emplace();
+    m_kernedPairs.assign(kKernedCodes * kKernedCodes / 64, 0);
     const Ref<System::Collections::Generic::List<VLD_KerningPair>>& pairs = m_kerningTable->m_kerningPairs;
     for (int32_t i = 0; !pairs.IsNull() && i < pairs->Count(); ++i)
     {
         const Ref<VLD_KerningPair>& pair = (*pairs)[i];
         if (pair->m_xOffset != 0.0f)
             pair->ConvertLegacyKerningData();
-        const int32_t key = static_cast<int32_t>(VLD_KerningPairKey::KeyOf(pair->m_firstGlyph, pair->m_secondGlyph));
-        if (kerning.emplace(key, pair).second)
+        const uint32_t key = VLD_KerningPairKey::KeyOf(pair->m_firstGlyph, pair->m_secondGlyph);
+        // Marked by the key's own halves: a pair of larger codes may share the key of small ones.
+        if (const uint32_t left = key & 0xFFFFu, right = key >> 16; left < kKernedCodes && right < kKernedCodes)
+            m_kernedPairs[(left * kKernedCodes + right) / 64] |= uint64_t{1} << ((left * kKernedCodes + right) % 64);
+        if (kerning.emplace(static_cast<int32_t>(key), pair).second)
             continue;
         ScriptRuntime::Ref<VLD_Settings> settings = VLD_Settings::GetSettings();
         if (settings.IsNull() || !settings->m_suppressWarnings)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace Veldtype
 {
@@ -72,6 +73,9 @@ public:
     // Null until the tables can be built (no face record).
     SCRIPT_HIDDEN const GlyphLookup* characterLookup();
     SCRIPT_HIDDEN const KerningLookup* kerningLookup() const { return m_kerningLookup ? &*m_kerningLookup : nullptr; }
+    // The lookup's entry for the pair, or null; a pair of codes below 128 that the table lacks is
+    // answered without the search (the layout asks for every character).
+    SCRIPT_HIDDEN const ScriptRuntime::Ref<VLD_KerningPair>* FindKerningPair(uint32_t left, uint32_t right) const;
     // The glyph of a code from the lookup (built on demand), or null.
     ScriptRuntime::Ref<VLD_Glyph> FindCharacter(int32_t code);
 
@@ -117,6 +121,10 @@ public:
 private:
     SCRIPT_HIDDEN std::optional<GlyphLookup> m_characterLookup;
     SCRIPT_HIDDEN std::optional<KerningLookup> m_kerningLookup;
+    // One bit a pair of codes below 128, set when the lookup holds the pair's key: row left, bit right.
+    // Made with the lookup.
+    static constexpr uint32_t kKernedCodes = 128;
+    SCRIPT_HIDDEN std::vector<uint64_t> m_kernedPairs;
     static inline ScriptRuntime::Ref<VLD_FontAsset> s_defaultFontAsset;
 };
 } // namespace Veldtype

@@ -12,6 +12,7 @@
 #include "StandIns/ScriptRuntime/Char.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,16 @@ constexpr int32_t kSetupSpace = 32;
 constexpr int32_t kRecordSlack = 256;
 constexpr int32_t kVertexSlack = 1024;
 using VLD_CharacterCodes::kSpriteCodeBase;
+// Codes below this one keep the glyph their font holds itself, found once a set-up.
+constexpr int32_t kKnownGlyphCodes = 128;
+
+// A code's glyph as the font it was searched in holds it (the entry of that font's lookup, which no
+// set-up changes): the same code in the same font then asks no table again.
+struct KnownGlyph
+{
+    const VLD_FontAsset* font = nullptr;
+    const Ref<VLD_Glyph>* glyph = nullptr;
+};
 
 int32_t NextPowerOfTwo(int32_t n)
 {
@@ -94,6 +105,7 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
     const bool derive = !settings.IsNull() && settings->m_deriveFallbackMaterials;
 
     std::vector<VLD_CharacterInfo>& records = m_textInfo->characterInfo;
+    std::array<KnownGlyph, kKnownGlyphCodes> known{};
     for (size_t i = 0; i < codePoints.size() && codePoints[i] != 0; ++i)
     {
         if (static_cast<int32_t>(records.size()) <= m_totalCharacterCount)
@@ -160,53 +172,62 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
             return found;
         };
         const int32_t mapped = c;
-        Ref<VLD_FontAsset> found = search(c, true);
-        if (!spriteHolder.IsNull())
+        const VLD_FontAsset* searched = m_currentFontAsset.Get();
+        KnownGlyph* memo = searched != nullptr && c >= 0 && c < kKnownGlyphCodes ? &known[static_cast<size_t>(c)] : nullptr;
+        const Ref<VLD_Glyph>* glyphEntry = memo != nullptr && memo->font == searched ? memo->glyph : nullptr;
+        if (glyphEntry == nullptr)
         {
-            VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
-            record.elementType = VLD_TextElementType::Sprite;
-            m_currentMaterialIndex = MaterialReference::AddMaterialReference(spriteHolder->get_material(), spriteHolder,
-                                                                             m_materialReferences, m_materialReferenceLookup);
-            ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
-            record.character = static_cast<char16_t>(c);
-            record.spriteIndex = spriteIndex;
-            record.fontAsset = m_currentFontAsset;
-            record.spriteAsset = spriteHolder;
-            record.textElement = nullptr;
-            record.materialReferenceIndex = m_currentMaterialIndex;
-            m_textElementType = VLD_TextElementType::Character;
-            if (fontChanged)
-                m_currentFontAsset = savedFont;
-            m_currentMaterialIndex = savedMaterialIndex;
-            ++spriteCount;
-            ++m_totalCharacterCount;
-            continue;
-        }
-        if (found.IsNull())
-        {
-            c = settings.IsNull() ? VLD_Settings::kDefaultMissingGlyph : VLD_Settings::MissingGlyphCode();
-            codePoints[i] = c;
-            found = search(c, false);
-        }
-        if (found.IsNull())
-        {
-            WarnOfMissingCharacter(settings, mapped, this);
-            c = kSetupSpace;
-            codePoints[i] = c;
-            found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, c, ScriptRuntime::Out(glyph));
-        }
+            Ref<VLD_FontAsset> found = search(c, true);
+            if (memo != nullptr && found.Get() == searched && !glyph.IsNull())
+                *memo = KnownGlyph{searched, &m_currentFontAsset->characterLookup()->find(c)->second};
+            if (!spriteHolder.IsNull())
+            {
+                VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
+                record.elementType = VLD_TextElementType::Sprite;
+                m_currentMaterialIndex = MaterialReference::AddMaterialReference(spriteHolder->get_material(), spriteHolder,
+                                                                                 m_materialReferences, m_materialReferenceLookup);
+                ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
+                record.character = static_cast<char16_t>(c);
+                record.spriteIndex = spriteIndex;
+                record.fontAsset = m_currentFontAsset;
+                record.spriteAsset = spriteHolder;
+                record.textElement = nullptr;
+                record.materialReferenceIndex = m_currentMaterialIndex;
+                m_textElementType = VLD_TextElementType::Character;
+                if (fontChanged)
+                    m_currentFontAsset = savedFont;
+                m_currentMaterialIndex = savedMaterialIndex;
+                ++spriteCount;
+                ++m_totalCharacterCount;
+                continue;
+            }
+            if (found.IsNull())
+            {
+                c = settings.IsNull() ? VLD_Settings::kDefaultMissingGlyph : VLD_Settings::MissingGlyphCode();
+                codePoints[i] = c;
+                found = search(c, false);
+            }
+            if (found.IsNull())
+            {
+                WarnOfMissingCharacter(settings, mapped, this);
+                c = kSetupSpace;
+                codePoints[i] = c;
+                found = VLD_GlyphSearch::FindGlyph(m_currentFontAsset, c, ScriptRuntime::Out(glyph));
+            }
 
-        if (!found.IsNull() && IdOf(found) != IdOf(m_currentFontAsset))
-        {
-            if (!fontChanged)
-                savedFont = m_currentFontAsset;
-            m_currentFontAsset = found;
-            fontChanged = true;
-            weightVariant = false;
+            if (!found.IsNull() && IdOf(found) != IdOf(m_currentFontAsset))
+            {
+                if (!fontChanged)
+                    savedFont = m_currentFontAsset;
+                m_currentFontAsset = found;
+                fontChanged = true;
+                weightVariant = false;
+            }
+            glyphEntry = &glyph;
         }
         VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
         record.elementType = VLD_TextElementType::Character;
-        SetIfOther(record.textElement, glyph);
+        SetIfOther(record.textElement, *glyphEntry);
         record.usesAlternateTypeface = weightVariant;
         record.character = static_cast<char16_t>(c);
         SetIfOther(record.fontAsset, m_currentFontAsset);

@@ -32,21 +32,22 @@ constexpr int32_t kMaxAutoSizePasses = 20;
 constexpr float kPerspectiveFontScale = 0.1f;
 
 // The kerning pair last looked up: a character's pair with the next one is the next one's pair with
-// the previous, so each pair is found once. The entry points into the table (null: no such pair).
+// the previous, so each pair is found once. The entry points into the font's table (null: no such pair).
 struct KerningPairMemo
 {
-    const VLD_FontAsset::KerningLookup* pairs = nullptr;
-    int32_t key = 0;
+    const VLD_FontAsset* font = nullptr;
+    uint32_t left = 0;
+    uint32_t right = 0;
     const Ref<VLD_KerningPair>* entry = nullptr;
 
-    const Ref<VLD_KerningPair>* Find(const VLD_FontAsset::KerningLookup& lookup, int32_t wanted)
+    const Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first, uint32_t second)
     {
-        if (pairs != &lookup || key != wanted)
+        if (font != &asset || left != first || right != second)
         {
-            const auto found = lookup.find(wanted);
-            pairs = &lookup;
-            key = wanted;
-            entry = found != lookup.end() ? &found->second : nullptr;
+            font = &asset;
+            left = first;
+            right = second;
+            entry = asset.FindKerningPair(first, second);
         }
         return entry;
     }
@@ -56,22 +57,16 @@ struct KerningPairMemo
 // second glyph's of its pair with the previous one. The pair with the previous character is looked up
 // first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
 // for every character.
-inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset::KerningLookup& pairs,
+inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset& font,
                                      const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total,
                                      int32_t c)
 {
     const Ref<VLD_KerningPair>* withPrevious = nullptr;
     if (index >= 1)
-    {
-        const auto previous = records[static_cast<size_t>(index - 1)].character;
-        withPrevious = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c)));
-    }
+        withPrevious = memo.Find(font, records[static_cast<size_t>(index - 1)].character, static_cast<uint32_t>(c));
     const Ref<VLD_KerningPair>* withNext = nullptr;
     if (index < total - 1)
-    {
-        const auto next = records[static_cast<size_t>(index + 1)].character;
-        withNext = memo.Find(pairs, static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next)));
-    }
+        withNext = memo.Find(font, static_cast<uint32_t>(c), records[static_cast<size_t>(index + 1)].character);
     VLD_GlyphAdjustment kerning{};
     if (withNext != nullptr)
         kerning = (*withNext)->get_firstGlyphAdjustments();
@@ -711,8 +706,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         record.index = i;
 
         VLD_GlyphAdjustment kerning{};
-        if (const VLD_FontAsset::KerningLookup* pairs = m_enableKerning ? font.kerningLookup() : nullptr)
-            kerning = KerningOf(pass.kerningPair, *pairs, records, m_characterCount, pass.total, c);
+        if (m_enableKerning)
+            kerning = KerningOf(pass.kerningPair, font, records, m_characterCount, pass.total, c);
         const float narrowing = 1.0f - m_charWidthAdjDelta;
         const bool isSpace = c == kZeroWidthSpace || IsWhiteSpace(c);
         if (m_isRightToLeft)

@@ -225,6 +225,14 @@ void VLD_Text::WriteLaidOutText()
     float justification = 0.0f;
     bool firstIsSeparator = false;
     float glyphScale = 0.0f;
+    bool hasRenderScale = false;
+    float renderScaleOf = 0.0f;
+    float renderScale = 0.0f;
+    // Mapped by character on both axes, a glyph's corners take 0 and 1: their packed values are fixed.
+    const bool mapsByCharacter = m_horizontalMapping == VLD_TextureMapping::Character &&
+                                 m_verticalMapping == VLD_TextureMapping::Character;
+    const float characterPacks[4] = {Pack(0.0f, 0.0f), Pack(0.0f, 1.0f), Pack(1.0f, 1.0f), Pack(1.0f, 0.0f)};
+    const bool isVolumetric = VerticesPerCharacter() > 4;
     const int32_t count = m_characterCount;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -284,111 +292,126 @@ void VLD_Text::WriteLaidOutText()
             VLD_Vertex& br = r.vertexBottomRight;
             if (r.elementType == VLD_TextElementType::Character)
             {
-                const float uvOffset = t.lineUVOffset;
-                const auto lineU = [&](const VLD_Vertex& v) {
-                    return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
-                           uvOffset;
-                };
-                const auto paragraphU = [&](const VLD_Vertex& v) {
-                    return (v.position.x + justification - m_meshExtents.min.x) /
-                               (m_meshExtents.max.x - m_meshExtents.min.x) +
-                           uvOffset;
-                };
-                switch (m_horizontalMapping)
+                // The render scale is asked once a run of one glyph scale (a component's asks its transform).
+                if (!hasRenderScale || r.scale != renderScaleOf)
                 {
-                case VLD_TextureMapping::Character:
-                    bl.uv2.x = tl.uv2.x = 0.0f;
-                    tr.uv2.x = br.uv2.x = 1.0f;
-                    break;
-                case VLD_TextureMapping::Line:
-                    if (m_textAlignment == VLD_TextAlignment::MiddleJustified)
+                    renderScaleOf = r.scale;
+                    renderScale = GlyphRenderScale(r.scale);
+                    hasRenderScale = true;
+                }
+                glyphScale = !r.usesAlternateTypeface && HasStyle(r.style, VLD_FontStyles::Bold) ? -renderScale : renderScale;
+                if (mapsByCharacter)
+                {
+                    bl.uv2 = Vector2{characterPacks[0], glyphScale};
+                    tl.uv2 = Vector2{characterPacks[1], glyphScale};
+                    tr.uv2 = Vector2{characterPacks[2], glyphScale};
+                    br.uv2 = Vector2{characterPacks[3], glyphScale};
+                }
+                else
+                {
+                    const float uvOffset = t.lineUVOffset;
+                    const auto lineU = [&](const VLD_Vertex& v) {
+                        return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
+                               uvOffset;
+                    };
+                    const auto paragraphU = [&](const VLD_Vertex& v) {
+                        return (v.position.x + justification - m_meshExtents.min.x) /
+                                   (m_meshExtents.max.x - m_meshExtents.min.x) +
+                               uvOffset;
+                    };
+                    switch (m_horizontalMapping)
+                    {
+                    case VLD_TextureMapping::Character:
+                        bl.uv2.x = tl.uv2.x = 0.0f;
+                        tr.uv2.x = br.uv2.x = 1.0f;
+                        break;
+                    case VLD_TextureMapping::Line:
+                        if (m_textAlignment == VLD_TextAlignment::MiddleJustified)
+                            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
+                                v->uv2.x = paragraphU(*v);
+                        else
+                            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
+                                v->uv2.x = lineU(*v);
+                        break;
+                    case VLD_TextureMapping::Paragraph:
                         for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
                             v->uv2.x = paragraphU(*v);
-                    else
-                        for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
-                            v->uv2.x = lineU(*v);
-                    break;
-                case VLD_TextureMapping::Paragraph:
-                    for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
-                        v->uv2.x = paragraphU(*v);
-                    break;
-                case VLD_TextureMapping::MatchAspect:
-                {
-                    switch (m_verticalMapping)
-                    {
-                    case VLD_TextureMapping::Character:
-                        bl.uv2.y = 0.0f;
-                        tl.uv2.y = 1.0f;
-                        tr.uv2.y = 0.0f;
-                        br.uv2.y = 1.0f;
                         break;
-                    case VLD_TextureMapping::Line:
-                    case VLD_TextureMapping::Paragraph:
-                    {
-                        const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
-                        const float low = byLine ? line.lineExtents.min.y : m_meshExtents.min.y;
-                        const float high = byLine ? line.lineExtents.max.y : m_meshExtents.max.y;
-                        bl.uv2.y = (bl.position.y - low) / (high - low) + uvOffset;
-                        tl.uv2.y = (tl.position.y - low) / (high - low) + uvOffset;
-                        tr.uv2.y = bl.uv2.y;
-                        br.uv2.y = tl.uv2.y;
-                        break;
-                    }
-                    case VLD_TextureMapping::MatchAspect:
-                        QuarnEngine::Debug::LogError(System::String::FromUtf8(
-                            "A text can't match the aspect both horizontally and vertically: the vertical "
-                            "texture coordinates are left as they were."));
-                        break;
-                    }
-                    const float xd = (1.0f - (bl.uv2.y + tl.uv2.y) * r.aspectRatio) / 2.0f;
-                    bl.uv2.x = tl.uv2.x = bl.uv2.y * r.aspectRatio + xd + uvOffset;
-                    tr.uv2.x = br.uv2.x = tl.uv2.y * r.aspectRatio + xd + uvOffset;
-                    break;
-                }
-                }
-                if (m_horizontalMapping != VLD_TextureMapping::MatchAspect)
-                {
-                    switch (m_verticalMapping)
-                    {
-                    case VLD_TextureMapping::Character:
-                        bl.uv2.y = br.uv2.y = 0.0f;
-                        tl.uv2.y = tr.uv2.y = 1.0f;
-                        break;
-                    case VLD_TextureMapping::Line:
-                    case VLD_TextureMapping::Paragraph:
-                    {
-                        const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
-                        const float low = byLine ? line.descender : m_meshExtents.min.y;
-                        const float high = byLine ? line.ascender : m_meshExtents.max.y;
-                        bl.uv2.y = (bl.position.y - low) / (high - low);
-                        tl.uv2.y = (tl.position.y - low) / (high - low);
-                        tr.uv2.y = tl.uv2.y;
-                        br.uv2.y = bl.uv2.y;
-                        break;
-                    }
                     case VLD_TextureMapping::MatchAspect:
                     {
-                        const float yd = (1.0f - (bl.uv2.x + tr.uv2.x) / r.aspectRatio) / 2.0f;
-                        bl.uv2.y = br.uv2.y = bl.uv2.x / r.aspectRatio + yd;
-                        tl.uv2.y = tr.uv2.y = tr.uv2.x / r.aspectRatio + yd;
+                        switch (m_verticalMapping)
+                        {
+                        case VLD_TextureMapping::Character:
+                            bl.uv2.y = 0.0f;
+                            tl.uv2.y = 1.0f;
+                            tr.uv2.y = 0.0f;
+                            br.uv2.y = 1.0f;
+                            break;
+                        case VLD_TextureMapping::Line:
+                        case VLD_TextureMapping::Paragraph:
+                        {
+                            const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
+                            const float low = byLine ? line.lineExtents.min.y : m_meshExtents.min.y;
+                            const float high = byLine ? line.lineExtents.max.y : m_meshExtents.max.y;
+                            bl.uv2.y = (bl.position.y - low) / (high - low) + uvOffset;
+                            tl.uv2.y = (tl.position.y - low) / (high - low) + uvOffset;
+                            tr.uv2.y = bl.uv2.y;
+                            br.uv2.y = tl.uv2.y;
+                            break;
+                        }
+                        case VLD_TextureMapping::MatchAspect:
+                            QuarnEngine::Debug::LogError(System::String::FromUtf8(
+                                "A text can't match the aspect both horizontally and vertically: the vertical "
+                                "texture coordinates are left as they were."));
+                            break;
+                        }
+                        const float xd = (1.0f - (bl.uv2.y + tl.uv2.y) * r.aspectRatio) / 2.0f;
+                        bl.uv2.x = tl.uv2.x = bl.uv2.y * r.aspectRatio + xd + uvOffset;
+                        tr.uv2.x = br.uv2.x = tl.uv2.y * r.aspectRatio + xd + uvOffset;
                         break;
                     }
                     }
-                }
+                    if (m_horizontalMapping != VLD_TextureMapping::MatchAspect)
+                    {
+                        switch (m_verticalMapping)
+                        {
+                        case VLD_TextureMapping::Character:
+                            bl.uv2.y = br.uv2.y = 0.0f;
+                            tl.uv2.y = tr.uv2.y = 1.0f;
+                            break;
+                        case VLD_TextureMapping::Line:
+                        case VLD_TextureMapping::Paragraph:
+                        {
+                            const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
+                            const float low = byLine ? line.descender : m_meshExtents.min.y;
+                            const float high = byLine ? line.ascender : m_meshExtents.max.y;
+                            bl.uv2.y = (bl.position.y - low) / (high - low);
+                            tl.uv2.y = (tl.position.y - low) / (high - low);
+                            tr.uv2.y = tl.uv2.y;
+                            br.uv2.y = bl.uv2.y;
+                            break;
+                        }
+                        case VLD_TextureMapping::MatchAspect:
+                        {
+                            const float yd = (1.0f - (bl.uv2.x + tr.uv2.x) / r.aspectRatio) / 2.0f;
+                            bl.uv2.y = br.uv2.y = bl.uv2.x / r.aspectRatio + yd;
+                            tl.uv2.y = tr.uv2.y = tr.uv2.x / r.aspectRatio + yd;
+                            break;
+                        }
+                        }
+                    }
 
-                glyphScale = GlyphRenderScale(r.scale);
-                if (!r.usesAlternateTypeface && HasStyle(r.style, VLD_FontStyles::Bold))
-                    glyphScale = -glyphScale;
-                const float x0 = bl.uv2.x;
-                const float y0 = bl.uv2.y;
-                const float x1 = tr.uv2.x;
-                const float y1 = tr.uv2.y;
-                const float dx = std::trunc(x0);
-                const float dy = std::trunc(y0);
-                bl.uv2 = Vector2{Pack(x0 - dx, y0 - dy), glyphScale};
-                tl.uv2 = Vector2{Pack(x0 - dx, y1 - dy), glyphScale};
-                tr.uv2 = Vector2{Pack(x1 - dx, y1 - dy), glyphScale};
-                br.uv2 = Vector2{Pack(x1 - dx, y0 - dy), glyphScale};
+                    const float x0 = bl.uv2.x;
+                    const float y0 = bl.uv2.y;
+                    const float x1 = tr.uv2.x;
+                    const float y1 = tr.uv2.y;
+                    const float dx = std::trunc(x0);
+                    const float dy = std::trunc(y0);
+                    bl.uv2 = Vector2{Pack(x0 - dx, y0 - dy), glyphScale};
+                    tl.uv2 = Vector2{Pack(x0 - dx, y1 - dy), glyphScale};
+                    tr.uv2 = Vector2{Pack(x1 - dx, y1 - dy), glyphScale};
+                    br.uv2 = Vector2{Pack(x1 - dx, y0 - dy), glyphScale};
+                }
             }
 
             const bool shown = i < m_maxVisibleCharacters && t.wordCount < m_maxVisibleWords &&
@@ -400,7 +423,7 @@ void VLD_Text::WriteLaidOutText()
                 if (r.elementType == VLD_TextElementType::Sprite)
                     FillSpriteVertexBuffers(i, 0);
                 else
-                    FillCharacterVertexBuffers(i, 0, VerticesPerCharacter() > 4);
+                    FillCharacterVertexBuffers(i, 0, isVolumetric);
             }
             else
             {
@@ -530,7 +553,10 @@ void VLD_Text::WriteLaidOutText()
             endUnderline(records[static_cast<size_t>(i - 1)]);
 
         // Strikethrough.
-        const float strikeOffset = r.fontAsset.IsNull() ? 0.0f : r.fontAsset->m_faceInfo->m_strikethroughOffset;
+        // Read only where a strikethrough is drawn or closed.
+        const bool strikes = HasStyle(r.style, VLD_FontStyles::Strikethrough) || t.strikethroughStarted;
+        const float strikeOffset =
+            !strikes || r.fontAsset.IsNull() ? 0.0f : r.fontAsset->m_faceInfo->m_strikethroughOffset;
         const auto endStrikethrough = [&](const VLD_CharacterInfo& e) {
             const Vector3 end{e.topRight.x, e.baseLine + strikeOffset * t.strikethroughScale, 0.0f};
             DrawUnderlineMesh(t.strikethroughStart, end, vertexIndex, t.strikethroughScale, t.strikethroughScale,

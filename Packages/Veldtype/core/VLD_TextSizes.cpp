@@ -241,23 +241,16 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
 
         float kerningAdvance = 0.0f;
         if (m_enableKerning)
-            if (const VLD_FontAsset::KerningLookup* pairs = font.kerningLookup())
-            {
-                VLD_GlyphAdjustment kerning{};
-                if (m_characterCount < n - 1)
-                {
-                    const auto next = records[static_cast<size_t>(m_characterCount + 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(c, next))); found != pairs->end())
-                        kerning = found->second->get_firstGlyphAdjustments();
-                }
-                if (m_characterCount > 0)
-                {
-                    const auto previous = records[static_cast<size_t>(m_characterCount - 1)].character;
-                    if (auto found = pairs->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(previous, c))); found != pairs->end())
-                        kerning = VLD_GlyphAdjustment::op_Addition(kerning, found->second->get_secondGlyphAdjustments());
-                }
-                kerningAdvance = kerning.xAdvance;
-            }
+        {
+            VLD_GlyphAdjustment kerning{};
+            if (m_characterCount < n - 1)
+                if (const auto* pair = font.FindKerningPair(static_cast<uint32_t>(c), records[static_cast<size_t>(m_characterCount + 1)].character))
+                    kerning = (*pair)->get_firstGlyphAdjustments();
+            if (m_characterCount > 0)
+                if (const auto* pair = font.FindKerningPair(records[static_cast<size_t>(m_characterCount - 1)].character, static_cast<uint32_t>(c)))
+                    kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*pair)->get_secondGlyphAdjustments());
+            kerningAdvance = kerning.xAdvance;
+        }
         float mono = 0.0f;
         if (m_monoSpacing != 0.0f)
         {

@@ -104,7 +104,8 @@ void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 ve
     }
 
     const VLD_ElementMetrics& glyph = *m_cachedTextElement;
-    const VLD_FaceInfo& face = *m_currentFontAsset->get_faceInfo();
+    // Read in place: a copy of the record's reference at every glyph moved two counts.
+    const VLD_FaceInfo& face = *m_currentFontAsset->m_faceInfo;
     const float w = face.m_atlasWidth;
     const float h = face.m_atlasHeight;
     const float sp = m_isSdfShader ? stylePadding : 0.0f;
@@ -179,13 +180,30 @@ void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t, bool isVolumet
     const int32_t v = mesh.usedVertexCount;
     r.vertexIndex = v;
     const VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
-    for (int32_t k = 0; k < 4; ++k)
+    const auto fits = [v](const auto& channel) { return channel->Length() >= 4 && v >= 0 && v <= channel->Length() - 4; };
+    if (fits(mesh.positions) && fits(mesh.texCoords0) && fits(mesh.texCoords1) && fits(mesh.colors))
     {
-        (*mesh.positions)[v + k] = quad[k]->position;
-        (*mesh.texCoords0)[v + k] = quad[k]->uv;
-        (*mesh.texCoords1)[v + k] = quad[k]->uv2;
-        (*mesh.colors)[v + k] = quad[k]->color;
+        // The quad's range checked once for the four channels, then written in place.
+        Vector3* positions = mesh.positions->Data() + v;
+        Vector2* uvs = mesh.texCoords0->Data() + v;
+        Vector2* uvs2 = mesh.texCoords1->Data() + v;
+        Color32* colors = mesh.colors->Data() + v;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            positions[k] = quad[k]->position;
+            uvs[k] = quad[k]->uv;
+            uvs2[k] = quad[k]->uv2;
+            colors[k] = quad[k]->color;
+        }
     }
+    else
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            (*mesh.positions)[v + k] = quad[k]->position;
+            (*mesh.texCoords0)[v + k] = quad[k]->uv;
+            (*mesh.texCoords1)[v + k] = quad[k]->uv2;
+            (*mesh.colors)[v + k] = quad[k]->color;
+        }
     if (!isVolumetric)
     {
         mesh.usedVertexCount = v + 4;
