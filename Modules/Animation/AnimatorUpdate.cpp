@@ -65,6 +65,9 @@ struct AnimatorJob
     TransformAccess access;
     uint64_t changeSystems = 0;
     float deltaTime = 0.0f;
+    // The first input lies in the record itself (inputs wraps it), so a record of one output takes
+    // no block of its own; a further output moves the list into one.
+    AnimationOutputEntry firstInput;
     dynamic_array<AnimationOutputEntry> inputs{kMemTempAlloc};
     dynamic_array<AnimationClipEventInfo> events{kMemTempJobAlloc}; // filled by the prepare job
     bool fireEvents = false;
@@ -269,7 +272,8 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
         job.access = transform->GetTransformAccess();
         job.changeSystems = ChangeSystems(*animator);
         job.deltaTime = AnimatorDeltaTime(*animator, batchDelta);
-        job.inputs.push_back(entry);
+        job.firstInput = entry;
+        job.inputs.wrap_external(&job.firstInput, &job.firstInput + 1);
         job.fireEvents = AnimatorBatchAccess::FiresEvents(*animator);
         job.human = animator->IsHuman();
         animator->GetStreamHandles().RefreshSceneTransforms();

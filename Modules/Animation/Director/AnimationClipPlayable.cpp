@@ -79,6 +79,7 @@ AnimationClipPlayable::~AnimationClipPlayable()
 {
     Unregister(m_ClipListener);
     DeallocateBindings();
+    ReleaseSpareBuffers();
 }
 
 AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, AnimationClip* clip)
@@ -178,15 +179,19 @@ void AnimationClipPlayable::AllocateBindings(const AnimationBindingContext& cont
         m_HasHumanCurves |= humanCurves;
 
         m_Memory.m_CurveCount = GetClipCurveCount(clip);
-        m_Memory.m_Cache = CreateClipCurveCache(clip, m_Memory.m_CurveCount, m_Allocator);
-        m_Memory.m_Values = CreateClipCurveValues(m_Memory.m_CurveCount, m_Allocator);
-        m_Memory.m_SecondaryCache = CreateClipCurveCache(clip, m_Memory.m_CurveCount, m_Allocator);
-        m_Memory.m_SecondaryValues = CreateClipCurveValues(m_Memory.m_CurveCount, m_Allocator);
+        if (!TakeSpareBuffers(clip, m_Memory.m_CurveCount))
+        {
+            ReleaseSpareBuffers();
+            m_Memory.m_Cache = CreateClipCurveCache(clip, m_Memory.m_CurveCount, m_Allocator);
+            m_Memory.m_Values = CreateClipCurveValues(m_Memory.m_CurveCount, m_Allocator);
+            m_Memory.m_SecondaryCache = CreateClipCurveCache(clip, m_Memory.m_CurveCount, m_Allocator);
+            m_Memory.m_SecondaryValues = CreateClipCurveValues(m_Memory.m_CurveCount, m_Allocator);
+            m_Memory.m_Motion = memory::NewRecord<ClipMotionX>(m_Allocator);
+        }
         const AvatarConstant* avatar = context.avatar;
         if (avatar != nullptr && avatar->m_RootMotionBoneIndex != -1 && !avatar->m_RootMotionSkeleton.IsNull())
             for (SkeletonPose*& pose : m_Memory.m_RootMotionPoses)
                 pose = BuildSkeletonPose(*avatar->m_RootMotionSkeleton.Get(), m_Allocator);
-        m_Memory.m_Motion = memory::NewRecord<ClipMotionX>(m_Allocator);
         m_LoopEnabled = m_OverrideLoopTime ? m_OverrideLoopTimeValue : constant->m_LoopTime;
     }
     if (MayMoveRoot() && !movedRoot)
@@ -199,17 +204,17 @@ void AnimationClipPlayable::DeallocateBindings()
     if (!GetBindingsAllocated())
         return;
     Memory& memory = m_Memory;
-    DestroyClipCurveCache(memory.m_Cache, m_Allocator);
-    DestroyClipCurveValues(memory.m_Values, m_Allocator);
-    DestroyClipCurveCache(memory.m_SecondaryCache, m_Allocator);
-    DestroyClipCurveValues(memory.m_SecondaryValues, m_Allocator);
+    if (memory.m_Cache != nullptr)
+    {
+        ReleaseSpareBuffers();
+        m_Spare = SpareBuffers{memory.m_CurveCount,     memory.m_Cache,           memory.m_Values,
+                               memory.m_SecondaryCache, memory.m_SecondaryValues, memory.m_Motion};
+    }
     for (SkeletonPose*& pose : memory.m_RootMotionPoses)
     {
         ReleaseSkeletonPose(pose, m_Allocator);
         pose = nullptr;
     }
-    if (memory.m_Motion != nullptr)
-        m_Allocator.Deallocate(memory.m_Motion);
     memory.m_Cache = memory.m_SecondaryCache = nullptr;
     memory.m_Values = memory.m_SecondaryValues = nullptr;
     memory.m_Motion = nullptr;
@@ -217,6 +222,37 @@ void AnimationClipPlayable::DeallocateBindings()
     memory.m_Maps = nullptr;
     memory.m_CurveCount = 0;
     AnimationPlayable::DeallocateBindings();
+}
+
+bool AnimationClipPlayable::TakeSpareBuffers(const Clip& clip, uint32_t curveCount)
+{
+    SpareBuffers& spare = m_Spare;
+    if (spare.cache == nullptr || spare.curveCount != curveCount ||
+        !RestartClipCurveCache(clip, curveCount, *spare.cache) ||
+        !RestartClipCurveCache(clip, curveCount, *spare.secondaryCache))
+        return false;
+    ClearClipCurveValues(*spare.values, curveCount);
+    ClearClipCurveValues(*spare.secondaryValues, curveCount);
+    *spare.motion = ClipMotionX();
+    m_Memory.m_Cache = spare.cache;
+    m_Memory.m_Values = spare.values;
+    m_Memory.m_SecondaryCache = spare.secondaryCache;
+    m_Memory.m_SecondaryValues = spare.secondaryValues;
+    m_Memory.m_Motion = spare.motion;
+    spare = SpareBuffers();
+    return true;
+}
+
+void AnimationClipPlayable::ReleaseSpareBuffers()
+{
+    SpareBuffers& spare = m_Spare;
+    DestroyClipCurveCache(spare.cache, m_Allocator);
+    DestroyClipCurveValues(spare.values, m_Allocator);
+    DestroyClipCurveCache(spare.secondaryCache, m_Allocator);
+    DestroyClipCurveValues(spare.secondaryValues, m_Allocator);
+    if (spare.motion != nullptr)
+        m_Allocator.Deallocate(spare.motion);
+    spare = SpareBuffers();
 }
 
 ClipEvaluationInput AnimationClipPlayable::MakeTimeInput(bool motionToValues) const

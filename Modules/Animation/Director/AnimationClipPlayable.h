@@ -125,7 +125,24 @@ private:
     void ProcessHumanPass(const AnimationBindingContext& context, const AnimationPassInput& input,
                           AnimationPassOutput& output);
 
+    // The sampling buffers the last unbinding left: a state machine unbinds the clip of the tree a
+    // transition leaves and binds it again at the next transition, and a binding of a clip of the
+    // same sizes takes them back, started again, instead of new blocks.
+    struct SpareBuffers
+    {
+        uint32_t curveCount = 0;
+        kinetra::ClipCurveCache* cache = nullptr;
+        kinetra::ClipCurveValues* values = nullptr;
+        kinetra::ClipCurveCache* secondaryCache = nullptr;
+        kinetra::ClipCurveValues* secondaryValues = nullptr;
+        kinetra::ClipMotionX* motion = nullptr;
+    };
+    // Whether the spare buffers became the binding's (for the clip's curveCount curves).
+    bool TakeSpareBuffers(const kinetra::Clip& clip, uint32_t curveCount);
+    void ReleaseSpareBuffers();
+
     Memory m_Memory;
+    SpareBuffers m_Spare;
     float m_NormalizedTime = 0.0f;
     bool m_RootMotionProcessed = false;
     float m_PreviousTime = 0.0f;

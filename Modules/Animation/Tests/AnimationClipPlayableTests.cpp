@@ -240,6 +240,46 @@ TEST_F(ClipPlayableTest, EventSpansStartBelowAStartEventWhenTheWeightRisesAndUnw
     EXPECT_TRUE(events.empty());
 }
 
+// A state machine unbinds the clip of the tree a transition leaves and binds it again at the next
+// one; the buffers the unbinding kept must serve only a clip of their sizes, started again.
+TEST_F(ClipPlayableTest, AClipBoundAgainAfterAnUnbindingSamplesAsAFreshPlayableOfItDoes)
+{
+    AnimationClip* larger = Object::Produce<AnimationClip>();
+    larger->SetName("LampAndShade");
+    AnimationCurveTpl<Vector3f> falling(kMemTest);
+    falling.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 3, 0)));
+    falling.m_Curve.push_back(KeyframeTpl<Vector3f>(0.5f, Vector3f(0, 1, 0)));
+    falling.m_Curve.push_back(KeyframeTpl<Vector3f>(2.0f, Vector3f(0, 0, 0)));
+    larger->AddPositionCurve(falling, "Lamp");
+    larger->AddPositionCurve(Rising(), "Shade");
+    larger->AddScaleCurve(Rising(), "Shade");
+    Bind({m_Clip, larger});
+    AnimationClipPlayable& reused = *AnimationClipPlayable::Create(*m_Graph, m_Clip);
+    reused.ReallocateSubtree(m_Context);
+    const double times[] = {1.5, 0.25, 0.75, 0.5};
+    for (AnimationClip* next : {m_Clip, larger, larger, m_Clip})
+    {
+        reused.SetTime(1.0);
+        reused.ProcessAnimation(m_Context, m_Input, m_Output);
+        reused.SetClip(nullptr);
+        reused.ReallocateSubtree(m_Context);
+        reused.SetClip(next);
+        reused.ReallocateSubtree(m_Context);
+        AnimationClipPlayable& fresh = *AnimationClipPlayable::Create(*m_Graph, next);
+        fresh.ReallocateSubtree(m_Context);
+        for (const double time : times)
+        {
+            fresh.SetTime(time);
+            fresh.ProcessAnimation(m_Context, m_Input, m_Output);
+            const float want = LampY();
+            reused.SetTime(time);
+            reused.ProcessAnimation(m_Context, m_Input, m_Output);
+            EXPECT_EQ(LampY(), want) << next->GetName() << " at " << time;
+        }
+    }
+    DestroySingleObject(larger);
+}
+
 TEST_F(ClipPlayableTest, AChangedClipAsksForARebindAndADestroyedOneLeavesThePlayableWithoutClip)
 {
     Bind({m_Clip});

@@ -37,17 +37,36 @@ ClipCurveCache* CreateClipCurveCache(const Clip& clip, RuntimeBaseAllocator& all
     return CreateClipCurveCache(clip, GetClipCurveCount(clip), allocator);
 }
 
+namespace
+{
+// A cache whose keys are zeroed, at the clip's start.
+void StartClipCurveCache(const Clip& clip, uint32_t count, ClipCurveCache& cache)
+{
+    const uint32_t sampled = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    cache.m_CachedTime = -std::numeric_limits<float>::infinity();
+    cache.m_Position = 0;
+    cache.m_ConstantCount = count > sampled ? std::min(count - sampled, clip.m_ConstantClip.m_DataCount) : 0;
+}
+} // namespace
+
 ClipCurveCache* CreateClipCurveCache(const Clip& clip, uint32_t count, RuntimeBaseAllocator& allocator)
 {
     ClipCurveCache* cache = memory::NewRecord<ClipCurveCache>(allocator);
     const uint32_t streamed = clip.m_StreamedClip.curveCount;
-    const uint32_t sampled = streamed + clip.m_DenseClip.m_CurveCount;
     cache->m_KeyCount = streamed;
     cache->m_Keys = memory::NewZeroedArray<float>(allocator, streamed * kClipCurveCacheEntryFloats, alignof(float));
-    cache->m_CachedTime = -std::numeric_limits<float>::infinity();
-    cache->m_Position = 0;
-    cache->m_ConstantCount = count > sampled ? std::min(count - sampled, clip.m_ConstantClip.m_DataCount) : 0;
+    StartClipCurveCache(clip, count, *cache);
     return cache;
+}
+
+bool RestartClipCurveCache(const Clip& clip, uint32_t count, ClipCurveCache& cache)
+{
+    if (cache.m_KeyCount != clip.m_StreamedClip.curveCount)
+        return false;
+    if (cache.m_Keys != nullptr)
+        memset(cache.m_Keys, 0, sizeof(float) * cache.m_KeyCount * kClipCurveCacheEntryFloats);
+    StartClipCurveCache(clip, count, cache);
+    return true;
 }
 
 void DestroyClipCurveCache(ClipCurveCache* cache, RuntimeBaseAllocator& allocator)

@@ -39,6 +39,9 @@ uint32_t GetClipCurveCount(const Clip& clip);
 ClipCurveCache* CreateClipCurveCache(const Clip& clip, RuntimeBaseAllocator& allocator);
 ClipCurveCache* CreateClipCurveCache(const Clip& clip, uint32_t count, RuntimeBaseAllocator& allocator);
 void DestroyClipCurveCache(ClipCurveCache* cache, RuntimeBaseAllocator& allocator);
+// The cache made again in place as CreateClipCurveCache(clip, count) makes it, when its key array has
+// the clip's size; false (the cache untouched) otherwise.
+bool RestartClipCurveCache(const Clip& clip, uint32_t count, ClipCurveCache& cache);
 
 // Zeroed values for every curve of the clip, or for count curves (no array for 0).
 ClipCurveValues* CreateClipCurveValues(const Clip& clip, RuntimeBaseAllocator& allocator);
