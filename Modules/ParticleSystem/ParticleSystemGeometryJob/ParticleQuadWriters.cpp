@@ -111,8 +111,57 @@ Vector3f RotateOffset(const Vector3f& d, const ParticleSinCosResult& x, const Pa
     return Vector3f(y.cosine * e.x - y.sine * e.z, e.y, y.sine * e.x + y.cosine * e.z);
 }
 
+// The sines and cosines a group's quads turn by, four lanes at once: for the billboard kinds the
+// z (with the roll), x and y rotations; for horizontal and vertical quads the corner angle and the
+// pivot's turn.
+struct GroupAngles
+{
+    ParticleSinCos4Result first, second, third;
+};
+
+ParticleSinCosResult LaneOf(const ParticleSinCos4Result& angles, int lane)
+{
+    return ParticleSinCosResult{angles.sine[lane], angles.cosine[lane]};
+}
+
 template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
-void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, QuadLane& lane)
+GroupAngles TurnGroup(const QuadCall& call, const QuadLane (&lanes)[4])
+{
+    GroupAngles angles;
+    float turns[4];
+    if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            turns[lane] = (lanes[lane].rotationZ + call.roll) * kTurnsPerRadian;
+        angles.first = ParticleSinCos4(turns);
+        if constexpr (Rotation == ParticleRotationKind::Rotation3D)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationX * kTurnsPerRadian;
+            angles.second = ParticleSinCos4(turns);
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationY * kTurnsPerRadian;
+            angles.third = ParticleSinCos4(turns);
+        }
+    }
+    else if constexpr (Kind == ParticleQuadKind::Horizontal || Kind == ParticleQuadKind::Vertical)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            turns[lane] = (lanes[lane].rotationZ + kQuarterPi) * kTurnsPerRadian;
+        angles.first = ParticleSinCos4(turns);
+        if constexpr (Pivot == ParticlePivotKind::Pivot)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationZ * kTurnsPerRadian;
+            angles.second = ParticleSinCos4(turns);
+        }
+    }
+    return angles;
+}
+
+template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
+void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, const GroupAngles& angles, int index,
+               QuadLane& lane)
 {
     const ParticleRenderParams& params = call.params;
     const ParticleRendererSettingsCopy& settings = call.settings;
@@ -163,12 +212,12 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
             const Vector3f up = Cross(forward, right);
             xb = right * S.x, yb = up * S.y, zb = forward * S.z;
         }
-        const ParticleSinCosResult rz = ParticleSinCos((lane.rotationZ + call.roll) * kTurnsPerRadian);
+        const ParticleSinCosResult rz = LaneOf(angles.first, index);
         ParticleSinCosResult rx, ry;
         if constexpr (Rotation == ParticleRotationKind::Rotation3D)
         {
-            rx = ParticleSinCos(lane.rotationX * kTurnsPerRadian);
-            ry = ParticleSinCos(lane.rotationY * kTurnsPerRadian);
+            rx = LaneOf(angles.second, index);
+            ry = LaneOf(angles.third, index);
         }
         // The corners differ only by the signs of the half extents: the rotated, world-space offsets of
         // the pivot and of each half extent once, then their sums.
@@ -224,7 +273,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
     }
     else
     {
-        const ParticleSinCosResult theta = ParticleSinCos((lane.rotationZ + kQuarterPi) * kTurnsPerRadian);
+        const ParticleSinCosResult theta = LaneOf(angles.first, index);
         const Vector3f& a = params.quadAxisA;
         const Vector3f& b = params.quadAxisB;
         const Vector3f a1 = a * (theta.cosine * hx) + b * (theta.sine * hy);
@@ -233,7 +282,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
         Vector3f origin = lane.center;
         if (pivot)
         {
-            const ParticleSinCosResult r = ParticleSinCos(lane.rotationZ * kTurnsPerRadian);
+            const ParticleSinCosResult r = LaneOf(angles.second, index);
             const Vector3f offset = Kind == ParticleQuadKind::Horizontal
                                         ? Vector3f(ox, r.cosine * oz - r.sine * oy, r.cosine * oy + r.sine * oz)
                                         : Vector3f(r.cosine * ox + r.sine * oy, -r.sine * ox + r.cosine * oy, oz);
@@ -265,8 +314,9 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
     for (size_t first = 0; first < count; first += 4)
     {
         writer.Fetch(first, lanes);
-        for (QuadLane& lane : lanes)
-            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, lane);
+        const GroupAngles angles = TurnGroup<Kind, Rotation, Pivot>(call, lanes);
+        for (int lane = 0; lane < 4; ++lane)
+            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane]);
         writer.Write(lanes, output);
     }
 }
