@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Math/FastReciprocal.h"
@@ -224,15 +225,38 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
         std::memcpy(uvs.nextV, uvs.v, sizeof(uvs.v));
     }
 
-    const float u = params.normalBlend;
+    // The normals of the four lanes at once: [corner][axis][lane].
+    float normals[4][3][4];
+    {
+        float axes[2][3][4];
+        for (int lane = 0; lane < 4; ++lane)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                axes[0][axis][lane] = lanes[lane].normalAxis0[axis];
+                axes[1][axis][lane] = lanes[lane].normalAxis1[axis];
+            }
+        auto load = [](const float (&v)[3][4]) {
+            return Vector3Lanes4{Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])};
+        };
+        const Lanes4 u = Lanes4::Splat(params.normalBlend);
+        const Vector3Lanes4 a = NormalizeOr(load(axes[0]), Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
+        const Vector3Lanes4 b = NormalizeOr(load(axes[1]), Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
+        const Vector3Lanes4 c = Cross(a, b) * Lanes4::Splat(1.0f - params.normalBlend);
+        const Vector3Lanes4 corners[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            corners[corner].x.Store(normals[corner][0]);
+            corners[corner].y.Store(normals[corner][1]);
+            corners[corner].z.Store(normals[corner][2]);
+        }
+    }
     const uint32_t rowBytes = m_Plan.rowBytes;
     for (int lane = 0; lane < 4; ++lane)
     {
         const QuadLane& l = lanes[lane];
-        const Vector3f a = NormalizeOr(l.normalAxis0, Vector3f(1.0f, 0.0f, 0.0f));
-        const Vector3f b = NormalizeOr(l.normalAxis1, Vector3f(0.0f, 1.0f, 0.0f));
-        const Vector3f c = Cross(a, b) * (1.0f - u);
-        const Vector3f normals[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
+        const auto normal = [&normals, lane](int corner) {
+            return Vector3f(normals[corner][0][lane], normals[corner][1][lane], normals[corner][2][lane]);
+        };
         const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[l.index] : ColorRGBA32();
         uint8_t* row = m_Custom && rowBytes > 0 ? m_Staging + static_cast<size_t>(l.index) * rowBytes : nullptr;
         if (row != nullptr)
@@ -255,14 +279,14 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
             PutVector(output, l.corners[corner]);
             if (!m_Custom)
             {
-                PutVector(output, normals[corner]);
+                PutVector(output, normal(corner));
                 Put(output, color);
                 const float uv[2] = {uvs.u[uvCorner][lane], uvs.v[uvCorner][lane]};
                 Put(output, uv);
                 continue;
             }
             if (m_Plan.Has(ParticleSystemVertexStream::Normal))
-                PutVector(output, normals[corner]);
+                PutVector(output, normal(corner));
             if (m_Plan.Has(ParticleSystemVertexStream::Tangent))
             {
                 const float tangent[4] = {tangents[lane].x, tangents[lane].y, tangents[lane].z, tangentSign[lane]};
