@@ -5,6 +5,7 @@
 #include "Runtime/Math/FastReciprocal.h"
 
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +21,14 @@ struct Lanes4
     friend Lanes4 operator+(Lanes4 a, Lanes4 b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Lanes4 operator-(Lanes4 a, Lanes4 b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend Lanes4 operator*(Lanes4 a, Lanes4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+    friend Lanes4 operator-(Lanes4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
+    // Per lane: a where the lane's choice is not zero, else b.
+    static Lanes4 Select(const uint32_t (&choice)[4], Lanes4 a, Lanes4 b)
+    {
+        const __m128 mask = _mm_castsi128_ps(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(choice)), _mm_setzero_si128()));
+        return {_mm_or_ps(_mm_andnot_ps(mask, a.v), _mm_and_ps(mask, b.v))};
+    }
     // Per lane: a where the lane's x > limit, else b.
     static Lanes4 SelectAbove(Lanes4 x, float limit, Lanes4 a, Lanes4 b)
     {
@@ -57,6 +66,11 @@ struct Lanes4
     friend Lanes4 operator+(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] + b.v[l]; }); }
     friend Lanes4 operator-(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] - b.v[l]; }); }
     friend Lanes4 operator*(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] * b.v[l]; }); }
+    friend Lanes4 operator-(Lanes4 a) { return Each([&](int l) { return -a.v[l]; }); }
+    static Lanes4 Select(const uint32_t (&choice)[4], Lanes4 a, Lanes4 b)
+    {
+        return Each([&](int l) { return choice[l] != 0 ? a.v[l] : b.v[l]; });
+    }
     static Lanes4 SelectAbove(Lanes4 x, float limit, Lanes4 a, Lanes4 b)
     {
         return Each([&](int l) { return x.v[l] > limit ? a.v[l] : b.v[l]; });
@@ -74,6 +88,13 @@ struct Vector3Lanes4
     friend Vector3Lanes4 operator+(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend Vector3Lanes4 operator-(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     friend Vector3Lanes4 operator*(const Vector3Lanes4& a, Lanes4 s) { return {a.x * s, a.y * s, a.z * s}; }
+    static Vector3Lanes4 Load(const float (&v)[3][4]) { return {Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])}; }
+    void Store(float (&v)[3][4]) const
+    {
+        x.Store(v[0]);
+        y.Store(v[1]);
+        z.Store(v[2]);
+    }
 };
 
 inline Lanes4 Dot(const Vector3Lanes4& a, const Vector3Lanes4& b)

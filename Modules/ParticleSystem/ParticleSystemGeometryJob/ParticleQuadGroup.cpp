@@ -235,20 +235,13 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
                 axes[0][axis][lane] = lanes[lane].normalAxis0[axis];
                 axes[1][axis][lane] = lanes[lane].normalAxis1[axis];
             }
-        auto load = [](const float (&v)[3][4]) {
-            return Vector3Lanes4{Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])};
-        };
         const Lanes4 u = Lanes4::Splat(params.normalBlend);
-        const Vector3Lanes4 a = NormalizeOr(load(axes[0]), Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
-        const Vector3Lanes4 b = NormalizeOr(load(axes[1]), Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
+        const Vector3Lanes4 a = NormalizeOr(Vector3Lanes4::Load(axes[0]), Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
+        const Vector3Lanes4 b = NormalizeOr(Vector3Lanes4::Load(axes[1]), Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
         const Vector3Lanes4 c = Cross(a, b) * Lanes4::Splat(1.0f - params.normalBlend);
         const Vector3Lanes4 corners[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
         for (int corner = 0; corner < 4; ++corner)
-        {
-            corners[corner].x.Store(normals[corner][0]);
-            corners[corner].y.Store(normals[corner][1]);
-            corners[corner].z.Store(normals[corner][2]);
-        }
+            corners[corner].Store(normals[corner]);
     }
     const uint32_t rowBytes = m_Plan.rowBytes;
     for (int lane = 0; lane < 4; ++lane)

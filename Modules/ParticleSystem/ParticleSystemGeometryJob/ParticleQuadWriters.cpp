@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 
 #include "Modules/ParticleSystem/ParticleSinCos.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/TwistAngle.h"
@@ -102,15 +103,6 @@ template <ParticleQuadKind Kind> QuadCall PrepareCall(const ParticleGeometryJobD
     return call;
 }
 
-// e = Ry(-ry) Rx(-rx) Rz(-rz) d.
-Vector3f RotateOffset(const Vector3f& d, const ParticleSinCosResult& x, const ParticleSinCosResult& y,
-                      const ParticleSinCosResult& z)
-{
-    Vector3f e(z.cosine * d.x + z.sine * d.y, -z.sine * d.x + z.cosine * d.y, d.z);
-    e = Vector3f(e.x, x.cosine * e.y + x.sine * e.z, -x.sine * e.y + x.cosine * e.z);
-    return Vector3f(y.cosine * e.x - y.sine * e.z, e.y, y.sine * e.x + y.cosine * e.z);
-}
-
 // The sines and cosines a group's quads turn by, four lanes at once: for the billboard kinds the
 // z (with the roll), x and y rotations; for horizontal and vertical quads the corner angle and the
 // pivot's turn.
@@ -159,9 +151,69 @@ GroupAngles TurnGroup(const QuadCall& call, const QuadLane (&lanes)[4])
     return angles;
 }
 
+// What a billboard lane's corners are placed from: [axis][lane], the basis [vector][axis][lane].
+struct BillboardLanes
+{
+    float center[3][4];
+    float basis[3][3][4];
+    float offset[3][4];
+    float halfX[4], halfY[4];
+    uint32_t offsetMoves[4]; // not zero where the pivot offset moves the origin
+};
+
+// e = Ry(-ry) Rx(-rx) Rz(-rz) d on each lane (Rz alone for RotationZ).
+template <ParticleRotationKind Rotation>
+Vector3Lanes4 RotateLanes(const Vector3Lanes4& d, const GroupAngles& angles)
+{
+    const Lanes4 zc = Lanes4::Load(angles.first.cosine), zs = Lanes4::Load(angles.first.sine);
+    const Vector3Lanes4 e{zc * d.x + zs * d.y, -zs * d.x + zc * d.y, d.z};
+    if constexpr (Rotation == ParticleRotationKind::RotationZ)
+        return e;
+    const Lanes4 xc = Lanes4::Load(angles.second.cosine), xs = Lanes4::Load(angles.second.sine);
+    const Lanes4 yc = Lanes4::Load(angles.third.cosine), ys = Lanes4::Load(angles.third.sine);
+    const Vector3Lanes4 f{e.x, xc * e.y + xs * e.z, -xs * e.y + xc * e.z};
+    return {yc * f.x - ys * f.z, f.y, ys * f.x + yc * f.z};
+}
+
+// The corners and normal axes of a group of billboards: the rotated, world-space offsets of the
+// pivot and of each half extent once, then their sums (the corners differ only by the signs of the
+// half extents).
+template <ParticleRotationKind Rotation>
+void PlaceBillboards(const BillboardLanes& billboards, const GroupAngles& angles, QuadLane (&lanes)[4])
+{
+    const Vector3Lanes4 xb = Vector3Lanes4::Load(billboards.basis[0]);
+    const Vector3Lanes4 yb = Vector3Lanes4::Load(billboards.basis[1]);
+    const Vector3Lanes4 zb = Vector3Lanes4::Load(billboards.basis[2]);
+    auto place = [&](const Vector3Lanes4& offset) {
+        const Vector3Lanes4 e = RotateLanes<Rotation>(offset, angles);
+        return xb * e.x + yb * e.y + zb * e.z;
+    };
+    const Lanes4 zero = Lanes4::Splat(0.0f);
+    const Vector3Lanes4 center = Vector3Lanes4::Load(billboards.center);
+    const Vector3Lanes4 moved = center + place(Vector3Lanes4::Load(billboards.offset));
+    const Vector3Lanes4 origin{Lanes4::Select(billboards.offsetMoves, moved.x, center.x),
+                               Lanes4::Select(billboards.offsetMoves, moved.y, center.y),
+                               Lanes4::Select(billboards.offsetMoves, moved.z, center.z)};
+    const Vector3Lanes4 across = place(Vector3Lanes4{Lanes4::Load(billboards.halfX), zero, zero});
+    const Vector3Lanes4 up = place(Vector3Lanes4{zero, Lanes4::Load(billboards.halfY), zero});
+    float corners[4][3][4];
+    (origin - across + up).Store(corners[0]);
+    (origin + across + up).Store(corners[1]);
+    (origin + across - up).Store(corners[2]);
+    (origin - across - up).Store(corners[3]);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        QuadLane& l = lanes[lane];
+        for (int corner = 0; corner < 4; ++corner)
+            l.corners[corner] = Vector3f(corners[corner][0][lane], corners[corner][1][lane], corners[corner][2][lane]);
+        l.normalAxis0 = l.corners[0] - l.center;
+        l.normalAxis1 = l.corners[1] - l.center;
+    }
+}
+
 template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
 void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, const GroupAngles& angles, int index,
-               QuadLane& lane)
+               QuadLane& lane, BillboardLanes& billboards)
 {
     const ParticleRenderParams& params = call.params;
     const ParticleRendererSettingsCopy& settings = call.settings;
@@ -212,31 +264,17 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, cons
             const Vector3f up = Cross(forward, right);
             xb = right * S.x, yb = up * S.y, zb = forward * S.z;
         }
-        const ParticleSinCosResult rz = LaneOf(angles.first, index);
-        ParticleSinCosResult rx, ry;
-        if constexpr (Rotation == ParticleRotationKind::Rotation3D)
+        // The corners are placed for the four lanes at once (PlaceBillboards).
+        for (int axis = 0; axis < 3; ++axis)
         {
-            rx = LaneOf(angles.second, index);
-            ry = LaneOf(angles.third, index);
+            billboards.center[axis][index] = lane.center[axis];
+            billboards.basis[0][axis][index] = xb[axis];
+            billboards.basis[1][axis][index] = yb[axis];
+            billboards.basis[2][axis][index] = zb[axis];
         }
-        // The corners differ only by the signs of the half extents: the rotated, world-space offsets of
-        // the pivot and of each half extent once, then their sums.
-        auto place = [&](const Vector3f& offset) {
-            const Vector3f e = Rotation == ParticleRotationKind::Rotation3D
-                                   ? RotateOffset(offset, rx, ry, rz)
-                                   : Vector3f(rz.cosine * offset.x + rz.sine * offset.y, -rz.sine * offset.x + rz.cosine * offset.y,
-                                              offset.z);
-            return xb * e.x + yb * e.y + zb * e.z;
-        };
-        const Vector3f origin = pivot || ox != 0.0f || oy != 0.0f ? lane.center + place(Vector3f(ox, oy, oz)) : lane.center;
-        const Vector3f across = place(Vector3f(hx, 0.0f, 0.0f));
-        const Vector3f up = place(Vector3f(0.0f, hy, 0.0f));
-        lane.corners[0] = origin - across + up;
-        lane.corners[1] = origin + across + up;
-        lane.corners[2] = origin + across - up;
-        lane.corners[3] = origin - across - up;
-        lane.normalAxis0 = lane.corners[0] - lane.center;
-        lane.normalAxis1 = lane.corners[1] - lane.center;
+        billboards.offset[0][index] = ox, billboards.offset[1][index] = oy, billboards.offset[2][index] = oz;
+        billboards.halfX[index] = hx, billboards.halfY[index] = hy;
+        billboards.offsetMoves[index] = pivot || ox != 0.0f || oy != 0.0f ? 1u : 0u;
     }
     else if constexpr (Kind == ParticleQuadKind::Stretched)
     {
@@ -315,8 +353,11 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
     {
         writer.Fetch(first, lanes);
         const GroupAngles angles = TurnGroup<Kind, Rotation, Pivot>(call, lanes);
+        BillboardLanes billboards;
         for (int lane = 0; lane < 4; ++lane)
-            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane]);
+            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane], billboards);
+        if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+            PlaceBillboards<Rotation>(billboards, angles, lanes);
         writer.Write(lanes, output);
     }
 }
