@@ -165,8 +165,10 @@ void QuadGroupWriter::Fetch(size_t first, QuadLane lanes[4]) const
     }
 }
 
-void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
+void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
 {
+    // A local cursor: the stores through it cannot change it, so it stays in a register.
+    uint8_t* output = cursor;
     const ParticleRenderParams& params = m_Job.params;
     ParticleCornerTable corners;
     for (int corner = 0; corner < 4; ++corner)
@@ -303,4 +305,5 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
             output += rowBytes;
         }
     }
+    cursor = output;
 }

@@ -47,7 +47,7 @@ public:
     // The particles at draw positions first..first+3 (positions past the count repeat the last one).
     void Fetch(size_t first, QuadLane lanes[4]) const;
     // The sixteen vertices of a built group, lane by lane, corners c0 to c3.
-    void Write(const QuadLane lanes[4], uint8_t*& output);
+    void Write(const QuadLane lanes[4], uint8_t*& cursor);
 
 private:
     struct RowSpan
