@@ -83,9 +83,9 @@ void CompleteQuadRenderParams(ParticleRenderParams& params, const ParticleRender
 }
 
 QuadGroupWriter::QuadGroupWriter(const ParticleGeometryJobData& job, const ParticleSystemParticles& particles,
-                                 const ParticleJobScratch& scratch, bool rotation3D)
-    : m_Job(job), m_Particles(particles), m_Scratch(scratch), m_Rotation3D(rotation3D),
-      m_Custom(job.settings.useCustomVertexStreams)
+                                 const ParticleJobScratch& scratch, const QuadGroupReads& reads)
+    : m_Job(job), m_Particles(particles), m_Scratch(scratch), m_Rotation3D(reads.rotation3D),
+      m_Custom(job.settings.useCustomVertexStreams), m_ReadsVelocity(reads.velocity || m_Custom)
 {
     for (int c = 0; c < 3; ++c)
         m_Mp3.SetColumn(c, job.params.particleToWorld.GetAxis(c));
@@ -152,11 +152,14 @@ void QuadGroupWriter::Fetch(size_t first, QuadLane lanes[4]) const
         l.rotationZ = p.rotation[0][i];
         l.rotationX = m_Rotation3D && p.usesRotation3D ? p.rotation[1][i] : 0.0f;
         l.rotationY = m_Rotation3D && p.usesRotation3D ? p.rotation[2][i] : 0.0f;
-        Vector3f v(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
-                   p.velocity[2][i] + p.animatedVelocity[2][i]);
-        if (p.usesVelocityScale)
-            v = v * p.velocityScale[i];
-        l.velocity = v;
+        if (m_ReadsVelocity)
+        {
+            Vector3f v(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
+                       p.velocity[2][i] + p.animatedVelocity[2][i]);
+            if (p.usesVelocityScale)
+                v = v * p.velocityScale[i];
+            l.velocity = v;
+        }
         l.sizeX = sizes[0][i];
         l.sizeY = p.usesSize3D ? sizes[1][i] : sizes[0][i];
         l.age = p.age[i];

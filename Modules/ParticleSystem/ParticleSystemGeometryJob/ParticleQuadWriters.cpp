@@ -345,7 +345,10 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
     if (count == 0)
         return;
     const QuadCall call = PrepareCall<Kind>(job);
-    QuadGroupWriter writer(job, particles, scratch, Rotation == ParticleRotationKind::Rotation3D);
+    QuadGroupReads reads;
+    reads.rotation3D = Rotation == ParticleRotationKind::Rotation3D;
+    reads.velocity = Kind == ParticleQuadKind::Velocity || Kind == ParticleQuadKind::Stretched;
+    QuadGroupWriter writer(job, particles, scratch, reads);
     alignas(16) uint8_t stackStaging[kStackStagingBytes];
     writer.AllocateStaging(stackStaging, sizeof(stackStaging));
     QuadLane lanes[4];
