@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ParticleQuadGroupDetail
 {
 Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
@@ -24,6 +28,7 @@ namespace
 {
 constexpr float kDefaultU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kDefaultV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+constexpr size_t kDefaultVertexBytes = 36;
 
 template <class T> void Put(uint8_t*& cursor, const T& value)
 {
@@ -35,6 +40,35 @@ void PutVector(uint8_t*& cursor, const Vector3f& v)
     const float values[3] = {v.x, v.y, v.z};
     Put(cursor, values);
 }
+
+#if defined(__SSE2__)
+// The sixteen vertices of a group in the default layout (position, normal, colour, UV: 36 bytes),
+// lane by lane, corners c0 to c3, from rows [corner][axis][lane]: each corner's four vertices by two
+// 4x4 transposes and full-width stores. Colours are moved as bits.
+void StoreDefaultGroup(const float (&positions)[4][3][4], const float (&normals)[4][3][4], const uint32_t (&colors)[4],
+                       const float (&u)[4][4], const float (&v)[4][4], uint8_t* output)
+{
+    const __m128 color = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colors)));
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        __m128 a0 = _mm_loadu_ps(positions[corner][0]), a1 = _mm_loadu_ps(positions[corner][1]);
+        __m128 a2 = _mm_loadu_ps(positions[corner][2]), a3 = _mm_loadu_ps(normals[corner][0]);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        __m128 b0 = _mm_loadu_ps(normals[corner][1]), b1 = _mm_loadu_ps(normals[corner][2]);
+        __m128 b2 = color, b3 = _mm_loadu_ps(u[corner]);
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const __m128 first[4] = {a0, a1, a2, a3};
+        const __m128 second[4] = {b0, b1, b2, b3};
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            uint8_t* vertex = output + static_cast<size_t>(lane * 4 + corner) * kDefaultVertexBytes;
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex), first[lane]);
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), second[lane]);
+            std::memcpy(vertex + 32, &v[corner][lane], sizeof(float));
+        }
+    }
+}
+#endif
 } // namespace
 
 ParticleJobScratch::ParticleJobScratch(size_t particleCount, bool withFrameValues, bool withDrawOrder)
@@ -248,6 +282,30 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
         for (int corner = 0; corner < 4; ++corner)
             corners[corner].Store(normals[corner]);
     }
+#if defined(__SSE2__)
+    if (!m_Custom)
+    {
+        float positions[4][3][4];
+        float u[4][4], v[4][4];
+        uint32_t colors[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const QuadLane& l = lanes[lane];
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                for (int axis = 0; axis < 3; ++axis)
+                    positions[corner][axis][lane] = l.corners[corner][axis];
+                u[corner][lane] = uvs.u[corners.cornerUV[corner][lane]][lane];
+                v[corner][lane] = uvs.v[corners.cornerUV[corner][lane]][lane];
+            }
+            const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[l.index] : ColorRGBA32();
+            std::memcpy(&colors[lane], &color, sizeof(uint32_t));
+        }
+        StoreDefaultGroup(positions, normals, colors, u, v, output);
+        cursor = output + 16 * kDefaultVertexBytes;
+        return;
+    }
+#endif
     const uint32_t rowBytes = m_Plan.rowBytes;
     for (int lane = 0; lane < 4; ++lane)
     {
