@@ -3,9 +3,9 @@
 // SSE where the target has it and in lane loops elsewhere. Each operation rounds as the scalar one
 // does, so a formula written on lanes gives each lane the bits the scalar formula gives. Any thread.
 #include "Runtime/Math/FastReciprocal.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cmath>
-#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,18 +17,12 @@ struct Lanes4
     __m128 v;
     static Lanes4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
     static Lanes4 Splat(float s) { return {_mm_set1_ps(s)}; }
+    static Lanes4 Set(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
     void Store(float* p) const { _mm_storeu_ps(p, v); }
     friend Lanes4 operator+(Lanes4 a, Lanes4 b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Lanes4 operator-(Lanes4 a, Lanes4 b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend Lanes4 operator*(Lanes4 a, Lanes4 b) { return {_mm_mul_ps(a.v, b.v)}; }
     friend Lanes4 operator-(Lanes4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
-    // Per lane: a where the lane's choice is not zero, else b.
-    static Lanes4 Select(const uint32_t (&choice)[4], Lanes4 a, Lanes4 b)
-    {
-        const __m128 mask = _mm_castsi128_ps(
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(choice)), _mm_setzero_si128()));
-        return {_mm_or_ps(_mm_andnot_ps(mask, a.v), _mm_and_ps(mask, b.v))};
-    }
     // Per lane: a where the lane's x > limit, else b.
     static Lanes4 SelectAbove(Lanes4 x, float limit, Lanes4 a, Lanes4 b)
     {
@@ -51,6 +45,7 @@ struct Lanes4
     float v[4];
     static Lanes4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
     static Lanes4 Splat(float s) { return {{s, s, s, s}}; }
+    static Lanes4 Set(float a, float b, float c, float d) { return {{a, b, c, d}}; }
     void Store(float* p) const
     {
         for (int lane = 0; lane < 4; ++lane)
@@ -67,10 +62,6 @@ struct Lanes4
     friend Lanes4 operator-(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] - b.v[l]; }); }
     friend Lanes4 operator*(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] * b.v[l]; }); }
     friend Lanes4 operator-(Lanes4 a) { return Each([&](int l) { return -a.v[l]; }); }
-    static Lanes4 Select(const uint32_t (&choice)[4], Lanes4 a, Lanes4 b)
-    {
-        return Each([&](int l) { return choice[l] != 0 ? a.v[l] : b.v[l]; });
-    }
     static Lanes4 SelectAbove(Lanes4 x, float limit, Lanes4 a, Lanes4 b)
     {
         return Each([&](int l) { return x.v[l] > limit ? a.v[l] : b.v[l]; });
@@ -88,6 +79,11 @@ struct Vector3Lanes4
     friend Vector3Lanes4 operator+(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend Vector3Lanes4 operator-(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     friend Vector3Lanes4 operator*(const Vector3Lanes4& a, Lanes4 s) { return {a.x * s, a.y * s, a.z * s}; }
+    // One vector per lane, gathered value by value.
+    static Vector3Lanes4 Set(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d)
+    {
+        return {Lanes4::Set(a.x, b.x, c.x, d.x), Lanes4::Set(a.y, b.y, c.y, d.y), Lanes4::Set(a.z, b.z, c.z, d.z)};
+    }
     static Vector3Lanes4 Load(const float (&v)[3][4]) { return {Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])}; }
     void Store(float (&v)[3][4]) const
     {

@@ -43,19 +43,25 @@ void PutVector(uint8_t*& cursor, const Vector3f& v)
 
 #if defined(__SSE2__)
 // The sixteen vertices of a group in the default layout (position, normal, colour, UV: 36 bytes),
-// lane by lane, corners c0 to c3, from rows [corner][axis][lane]: each corner's four vertices by two
-// 4x4 transposes and full-width stores. Colours are moved as bits.
-void StoreDefaultGroup(const float (&positions)[4][3][4], const float (&normals)[4][3][4], const uint32_t (&colors)[4],
-                       const float (&u)[4][4], const float (&v)[4][4], uint8_t* output)
+// lane by lane, corners c0 to c3, normals as [corner][axis][lane]: each corner's four vertices by two
+// 4x4 transposes and full-width stores. Lanes are gathered into registers one value at a time (a
+// wide load of values just stored one by one would wait for the stores); colours move as bits.
+void StoreDefaultGroup(const QuadLane* lanes, const float (&normals)[4][3][4], const ParticleCornerTable& table,
+                       const ParticleUVTables& uvs, const uint32_t (&colors)[4], uint8_t* output)
 {
-    const __m128 color = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colors)));
+    const __m128 color = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(colors[0]), static_cast<int32_t>(colors[1]),
+                                                         static_cast<int32_t>(colors[2]), static_cast<int32_t>(colors[3])));
     for (int corner = 0; corner < 4; ++corner)
     {
-        __m128 a0 = _mm_loadu_ps(positions[corner][0]), a1 = _mm_loadu_ps(positions[corner][1]);
-        __m128 a2 = _mm_loadu_ps(positions[corner][2]), a3 = _mm_loadu_ps(normals[corner][0]);
+        auto axis = [lanes, corner](int a) {
+            return _mm_setr_ps(lanes[0].corners[corner][a], lanes[1].corners[corner][a], lanes[2].corners[corner][a],
+                               lanes[3].corners[corner][a]);
+        };
+        const int32_t(&uv)[4] = table.cornerUV[corner];
+        __m128 a0 = axis(0), a1 = axis(1), a2 = axis(2), a3 = _mm_loadu_ps(normals[corner][0]);
         _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
         __m128 b0 = _mm_loadu_ps(normals[corner][1]), b1 = _mm_loadu_ps(normals[corner][2]);
-        __m128 b2 = color, b3 = _mm_loadu_ps(u[corner]);
+        __m128 b2 = color, b3 = _mm_setr_ps(uvs.u[uv[0]][0], uvs.u[uv[1]][1], uvs.u[uv[2]][2], uvs.u[uv[3]][3]);
         _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
         const __m128 first[4] = {a0, a1, a2, a3};
         const __m128 second[4] = {b0, b1, b2, b3};
@@ -64,7 +70,7 @@ void StoreDefaultGroup(const float (&positions)[4][3][4], const float (&normals)
             uint8_t* vertex = output + static_cast<size_t>(lane * 4 + corner) * kDefaultVertexBytes;
             _mm_storeu_ps(reinterpret_cast<float*>(vertex), first[lane]);
             _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), second[lane]);
-            std::memcpy(vertex + 32, &v[corner][lane], sizeof(float));
+            std::memcpy(vertex + 32, &uvs.v[uv[lane]][lane], sizeof(float));
         }
     }
 }
@@ -267,16 +273,11 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
     // The normals of the four lanes at once: [corner][axis][lane].
     float normals[4][3][4];
     {
-        float axes[2][3][4];
-        for (int lane = 0; lane < 4; ++lane)
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                axes[0][axis][lane] = lanes[lane].normalAxis0[axis];
-                axes[1][axis][lane] = lanes[lane].normalAxis1[axis];
-            }
         const Lanes4 u = Lanes4::Splat(params.normalBlend);
-        const Vector3Lanes4 a = NormalizeOr(Vector3Lanes4::Load(axes[0]), Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
-        const Vector3Lanes4 b = NormalizeOr(Vector3Lanes4::Load(axes[1]), Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
+        const Vector3Lanes4 a = NormalizeOr(Vector3Lanes4::Set(lanes[0].normalAxis0, lanes[1].normalAxis0, lanes[2].normalAxis0, lanes[3].normalAxis0),
+                                                   Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
+        const Vector3Lanes4 b = NormalizeOr(Vector3Lanes4::Set(lanes[0].normalAxis1, lanes[1].normalAxis1, lanes[2].normalAxis1, lanes[3].normalAxis1),
+                                                   Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
         const Vector3Lanes4 c = Cross(a, b) * Lanes4::Splat(1.0f - params.normalBlend);
         const Vector3Lanes4 corners[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
         for (int corner = 0; corner < 4; ++corner)
@@ -285,23 +286,13 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
 #if defined(__SSE2__)
     if (!m_Custom)
     {
-        float positions[4][3][4];
-        float u[4][4], v[4][4];
         uint32_t colors[4];
         for (int lane = 0; lane < 4; ++lane)
         {
-            const QuadLane& l = lanes[lane];
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                for (int axis = 0; axis < 3; ++axis)
-                    positions[corner][axis][lane] = l.corners[corner][axis];
-                u[corner][lane] = uvs.u[corners.cornerUV[corner][lane]][lane];
-                v[corner][lane] = uvs.v[corners.cornerUV[corner][lane]][lane];
-            }
-            const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[l.index] : ColorRGBA32();
+            const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[lanes[lane].index] : ColorRGBA32();
             std::memcpy(&colors[lane], &color, sizeof(uint32_t));
         }
-        StoreDefaultGroup(positions, normals, colors, u, v, output);
+        StoreDefaultGroup(lanes, normals, corners, uvs, colors, output);
         cursor = output + 16 * kDefaultVertexBytes;
         return;
     }

@@ -151,14 +151,14 @@ GroupAngles TurnGroup(const QuadCall& call, const QuadLane (&lanes)[4])
     return angles;
 }
 
-// What a billboard lane's corners are placed from: [axis][lane], the basis [vector][axis][lane].
-struct BillboardLanes
+// What a billboard lane's corners are placed from.
+struct BillboardLane
 {
-    float center[3][4];
-    float basis[3][3][4];
-    float offset[3][4];
-    float halfX[4], halfY[4];
-    uint32_t offsetMoves[4]; // not zero where the pivot offset moves the origin
+    Vector3f center;
+    Vector3f basis[3];
+    Vector3f offset;
+    float halfX, halfY;
+    float offsetMoves; // 1 where the pivot offset moves the origin, else 0
 };
 
 // e = Ry(-ry) Rx(-rx) Rz(-rz) d on each lane (Rz alone for RotationZ).
@@ -179,23 +179,27 @@ Vector3Lanes4 RotateLanes(const Vector3Lanes4& d, const GroupAngles& angles)
 // pivot and of each half extent once, then their sums (the corners differ only by the signs of the
 // half extents).
 template <ParticleRotationKind Rotation>
-void PlaceBillboards(const BillboardLanes& billboards, const GroupAngles& angles, QuadLane (&lanes)[4])
+void PlaceBillboards(const BillboardLane (&billboards)[4], const GroupAngles& angles, QuadLane (&lanes)[4])
 {
-    const Vector3Lanes4 xb = Vector3Lanes4::Load(billboards.basis[0]);
-    const Vector3Lanes4 yb = Vector3Lanes4::Load(billboards.basis[1]);
-    const Vector3Lanes4 zb = Vector3Lanes4::Load(billboards.basis[2]);
+    // Gathered value by value: a wide load of values just stored one by one would wait for the stores.
+    const BillboardLane &b0 = billboards[0], &b1 = billboards[1], &b2 = billboards[2], &b3 = billboards[3];
+    auto gather = [&](float BillboardLane::*field) { return Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field); };
+    auto gatherVector = [&](Vector3f BillboardLane::*field) { return Vector3Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field); };
+    const Vector3Lanes4 xb = Vector3Lanes4::Set(b0.basis[0], b1.basis[0], b2.basis[0], b3.basis[0]);
+    const Vector3Lanes4 yb = Vector3Lanes4::Set(b0.basis[1], b1.basis[1], b2.basis[1], b3.basis[1]);
+    const Vector3Lanes4 zb = Vector3Lanes4::Set(b0.basis[2], b1.basis[2], b2.basis[2], b3.basis[2]);
     auto place = [&](const Vector3Lanes4& offset) {
         const Vector3Lanes4 e = RotateLanes<Rotation>(offset, angles);
         return xb * e.x + yb * e.y + zb * e.z;
     };
     const Lanes4 zero = Lanes4::Splat(0.0f);
-    const Vector3Lanes4 center = Vector3Lanes4::Load(billboards.center);
-    const Vector3Lanes4 moved = center + place(Vector3Lanes4::Load(billboards.offset));
-    const Vector3Lanes4 origin{Lanes4::Select(billboards.offsetMoves, moved.x, center.x),
-                               Lanes4::Select(billboards.offsetMoves, moved.y, center.y),
-                               Lanes4::Select(billboards.offsetMoves, moved.z, center.z)};
-    const Vector3Lanes4 across = place(Vector3Lanes4{Lanes4::Load(billboards.halfX), zero, zero});
-    const Vector3Lanes4 up = place(Vector3Lanes4{zero, Lanes4::Load(billboards.halfY), zero});
+    const Vector3Lanes4 center = gatherVector(&BillboardLane::center);
+    const Vector3Lanes4 moved = center + place(gatherVector(&BillboardLane::offset));
+    const Lanes4 moves = gather(&BillboardLane::offsetMoves);
+    const Vector3Lanes4 origin{Lanes4::SelectAbove(moves, 0.5f, moved.x, center.x), Lanes4::SelectAbove(moves, 0.5f, moved.y, center.y),
+                               Lanes4::SelectAbove(moves, 0.5f, moved.z, center.z)};
+    const Vector3Lanes4 across = place(Vector3Lanes4{gather(&BillboardLane::halfX), zero, zero});
+    const Vector3Lanes4 up = place(Vector3Lanes4{zero, gather(&BillboardLane::halfY), zero});
     float corners[4][3][4];
     (origin - across + up).Store(corners[0]);
     (origin + across + up).Store(corners[1]);
@@ -213,7 +217,7 @@ void PlaceBillboards(const BillboardLanes& billboards, const GroupAngles& angles
 
 template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
 void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, const GroupAngles& angles, int index,
-               QuadLane& lane, BillboardLanes& billboards)
+               QuadLane& lane, BillboardLane (&billboards)[4])
 {
     const ParticleRenderParams& params = call.params;
     const ParticleRendererSettingsCopy& settings = call.settings;
@@ -265,16 +269,12 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, cons
             xb = right * S.x, yb = up * S.y, zb = forward * S.z;
         }
         // The corners are placed for the four lanes at once (PlaceBillboards).
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            billboards.center[axis][index] = lane.center[axis];
-            billboards.basis[0][axis][index] = xb[axis];
-            billboards.basis[1][axis][index] = yb[axis];
-            billboards.basis[2][axis][index] = zb[axis];
-        }
-        billboards.offset[0][index] = ox, billboards.offset[1][index] = oy, billboards.offset[2][index] = oz;
-        billboards.halfX[index] = hx, billboards.halfY[index] = hy;
-        billboards.offsetMoves[index] = pivot || ox != 0.0f || oy != 0.0f ? 1u : 0u;
+        BillboardLane& billboard = billboards[index];
+        billboard.center = lane.center;
+        billboard.basis[0] = xb, billboard.basis[1] = yb, billboard.basis[2] = zb;
+        billboard.offset = Vector3f(ox, oy, oz);
+        billboard.halfX = hx, billboard.halfY = hy;
+        billboard.offsetMoves = pivot || ox != 0.0f || oy != 0.0f ? 1.0f : 0.0f;
     }
     else if constexpr (Kind == ParticleQuadKind::Stretched)
     {
@@ -356,7 +356,7 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
     {
         writer.Fetch(first, lanes);
         const GroupAngles angles = TurnGroup<Kind, Rotation, Pivot>(call, lanes);
-        BillboardLanes billboards;
+        BillboardLane billboards[4];
         for (int lane = 0; lane < 4; ++lane)
             BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane], billboards);
         if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
