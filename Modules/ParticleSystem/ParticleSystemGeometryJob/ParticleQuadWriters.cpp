@@ -61,13 +61,18 @@ Matrix3x3f InvertCameraAxes(const ParticleRenderParams& params)
     return m;
 }
 
+// Axes, Facing and Velocity quads: billboards turned by the particle's rotations in their basis.
+constexpr bool IsBillboardKind(ParticleQuadKind kind)
+{
+    return kind == ParticleQuadKind::Axes || kind == ParticleQuadKind::Facing || kind == ParticleQuadKind::Velocity;
+}
+
 template <ParticleQuadKind Kind> QuadCall PrepareCall(const ParticleGeometryJobData& job)
 {
     const ParticleRenderParams& params = job.params;
     QuadCall call{params, job.settings, 0.0f, 0.0f, {}, {}, {}, {}, {}, {}, {}, {}};
     call.bias = params.Has(ParticleRenderFlags::kShadowCasterPass) ? job.settings.shadowBias : 0.0f;
-    constexpr bool billboard =
-        Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity;
+    constexpr bool billboard = IsBillboardKind(Kind);
     if (billboard && !job.settings.allowRoll &&
         (job.settings.alignment == ParticleRenderAlignment::View || job.settings.alignment == ParticleRenderAlignment::Facing))
         call.roll = TwistAngleAboutZ(params.cameraRotation).x;
@@ -121,7 +126,7 @@ GroupAngles TurnGroup(const QuadCall& call, const QuadLane (&lanes)[4])
 {
     GroupAngles angles;
     float turns[4];
-    if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+    if constexpr (IsBillboardKind(Kind))
     {
         for (int lane = 0; lane < 4; ++lane)
             turns[lane] = (lanes[lane].rotationZ + call.roll) * kTurnsPerRadian;
@@ -250,7 +255,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, cons
     if (!(lane.age < 100.0f))
         hx = hy = 0.0f;
 
-    if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+    if constexpr (IsBillboardKind(Kind))
     {
         Vector3f xb = call.xs, yb = call.ys, zb = call.zs;
         if constexpr (Kind == ParticleQuadKind::Facing)
@@ -359,7 +364,7 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
         BillboardLane billboards[4];
         for (int lane = 0; lane < 4; ++lane)
             BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane], billboards);
-        if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+        if constexpr (IsBillboardKind(Kind))
             PlaceBillboards<Rotation>(billboards, angles, lanes);
         writer.Write(lanes, output);
     }
