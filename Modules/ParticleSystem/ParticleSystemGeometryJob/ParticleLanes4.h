@@ -34,7 +34,8 @@ struct Lanes4
     {
         const __m128 estimate = _mm_rsqrt_ps(x.v);
         const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
-        __m128 r = _mm_mul_ps(estimate, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x.v), estimate), estimate)));
+        __m128 r = _mm_mul_ps(
+            estimate, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x.v), estimate), estimate)));
         r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x.v), r), r)));
         const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x.v);
         const __m128 unrefined = _mm_or_ps(_mm_cmpeq_ps(x.v, _mm_setzero_ps()),
@@ -75,16 +76,28 @@ struct Vector3Lanes4
 {
     Lanes4 x, y, z;
 
-    static Vector3Lanes4 Splat(float x, float y, float z) { return {Lanes4::Splat(x), Lanes4::Splat(y), Lanes4::Splat(z)}; }
-    friend Vector3Lanes4 operator+(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    friend Vector3Lanes4 operator-(const Vector3Lanes4& a, const Vector3Lanes4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    static Vector3Lanes4 Splat(float x, float y, float z)
+    {
+        return {Lanes4::Splat(x), Lanes4::Splat(y), Lanes4::Splat(z)};
+    }
+    friend Vector3Lanes4 operator+(const Vector3Lanes4& a, const Vector3Lanes4& b)
+    {
+        return {a.x + b.x, a.y + b.y, a.z + b.z};
+    }
+    friend Vector3Lanes4 operator-(const Vector3Lanes4& a, const Vector3Lanes4& b)
+    {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
     friend Vector3Lanes4 operator*(const Vector3Lanes4& a, Lanes4 s) { return {a.x * s, a.y * s, a.z * s}; }
     // One vector per lane, gathered value by value.
     static Vector3Lanes4 Set(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d)
     {
         return {Lanes4::Set(a.x, b.x, c.x, d.x), Lanes4::Set(a.y, b.y, c.y, d.y), Lanes4::Set(a.z, b.z, c.z, d.z)};
     }
-    static Vector3Lanes4 Load(const float (&v)[3][4]) { return {Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])}; }
+    static Vector3Lanes4 Load(const float (&v)[3][4])
+    {
+        return {Lanes4::Load(v[0]), Lanes4::Load(v[1]), Lanes4::Load(v[2])};
+    }
     void Store(float (&v)[3][4]) const
     {
         x.Store(v[0]);
@@ -108,6 +121,7 @@ inline Vector3Lanes4 NormalizeOr(const Vector3Lanes4& v, const Vector3Lanes4& fa
 {
     const Lanes4 length2 = Dot(v, v);
     const Vector3Lanes4 unit = v * Lanes4::ReciprocalSqrt(length2);
-    return {Lanes4::SelectAbove(length2, 1e-30f, unit.x, fallback.x), Lanes4::SelectAbove(length2, 1e-30f, unit.y, fallback.y),
+    return {Lanes4::SelectAbove(length2, 1e-30f, unit.x, fallback.x),
+            Lanes4::SelectAbove(length2, 1e-30f, unit.y, fallback.y),
             Lanes4::SelectAbove(length2, 1e-30f, unit.z, fallback.z)};
 }

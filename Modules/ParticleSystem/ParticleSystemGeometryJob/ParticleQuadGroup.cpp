@@ -49,8 +49,9 @@ void PutVector(uint8_t*& cursor, const Vector3f& v)
 void StoreDefaultGroup(const QuadLane* lanes, const float (&normals)[4][3][4], const ParticleCornerTable& table,
                        const ParticleUVTables& uvs, const uint32_t (&colors)[4], uint8_t* output)
 {
-    const __m128 color = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(colors[0]), static_cast<int32_t>(colors[1]),
-                                                         static_cast<int32_t>(colors[2]), static_cast<int32_t>(colors[3])));
+    const __m128 color =
+        _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(colors[0]), static_cast<int32_t>(colors[1]),
+                                        static_cast<int32_t>(colors[2]), static_cast<int32_t>(colors[3])));
     for (int corner = 0; corner < 4; ++corner)
     {
         auto axis = [lanes, corner](int a) {
@@ -274,10 +275,12 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
     float normals[4][3][4];
     {
         const Lanes4 u = Lanes4::Splat(params.normalBlend);
-        const Vector3Lanes4 a = NormalizeOr(Vector3Lanes4::Set(lanes[0].normalAxis0, lanes[1].normalAxis0, lanes[2].normalAxis0, lanes[3].normalAxis0),
-                                                   Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
-        const Vector3Lanes4 b = NormalizeOr(Vector3Lanes4::Set(lanes[0].normalAxis1, lanes[1].normalAxis1, lanes[2].normalAxis1, lanes[3].normalAxis1),
-                                                   Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
+        const Vector3Lanes4 a = NormalizeOr(
+            Vector3Lanes4::Set(lanes[0].normalAxis0, lanes[1].normalAxis0, lanes[2].normalAxis0, lanes[3].normalAxis0),
+            Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
+        const Vector3Lanes4 b = NormalizeOr(
+            Vector3Lanes4::Set(lanes[0].normalAxis1, lanes[1].normalAxis1, lanes[2].normalAxis1, lanes[3].normalAxis1),
+            Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
         const Vector3Lanes4 c = Cross(a, b) * Lanes4::Splat(1.0f - params.normalBlend);
         const Vector3Lanes4 corners[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
         for (int corner = 0; corner < 4; ++corner)

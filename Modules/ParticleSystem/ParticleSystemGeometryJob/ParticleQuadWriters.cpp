@@ -189,7 +189,9 @@ void PlaceBillboards(const BillboardLane (&billboards)[4], const GroupAngles& an
     // Gathered value by value: a wide load of values just stored one by one would wait for the stores.
     const BillboardLane &b0 = billboards[0], &b1 = billboards[1], &b2 = billboards[2], &b3 = billboards[3];
     auto gather = [&](float BillboardLane::*field) { return Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field); };
-    auto gatherVector = [&](Vector3f BillboardLane::*field) { return Vector3Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field); };
+    auto gatherVector = [&](Vector3f BillboardLane::*field) {
+        return Vector3Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field);
+    };
     const Vector3Lanes4 xb = Vector3Lanes4::Set(b0.basis[0], b1.basis[0], b2.basis[0], b3.basis[0]);
     const Vector3Lanes4 yb = Vector3Lanes4::Set(b0.basis[1], b1.basis[1], b2.basis[1], b3.basis[1]);
     const Vector3Lanes4 zb = Vector3Lanes4::Set(b0.basis[2], b1.basis[2], b2.basis[2], b3.basis[2]);
@@ -201,7 +203,8 @@ void PlaceBillboards(const BillboardLane (&billboards)[4], const GroupAngles& an
     const Vector3Lanes4 center = gatherVector(&BillboardLane::center);
     const Vector3Lanes4 moved = center + place(gatherVector(&BillboardLane::offset));
     const Lanes4 moves = gather(&BillboardLane::offsetMoves);
-    const Vector3Lanes4 origin{Lanes4::SelectAbove(moves, 0.5f, moved.x, center.x), Lanes4::SelectAbove(moves, 0.5f, moved.y, center.y),
+    const Vector3Lanes4 origin{Lanes4::SelectAbove(moves, 0.5f, moved.x, center.x),
+                               Lanes4::SelectAbove(moves, 0.5f, moved.y, center.y),
                                Lanes4::SelectAbove(moves, 0.5f, moved.z, center.z)};
     const Vector3Lanes4 across = place(Vector3Lanes4{gather(&BillboardLane::halfX), zero, zero});
     const Vector3Lanes4 up = place(Vector3Lanes4{zero, gather(&BillboardLane::halfY), zero});
