@@ -625,8 +625,10 @@ TEST(ParticleLanes4, NormalizeOrGivesTheScalarBitsInEveryLane)
 {
     // Ordinary lengths, a length at the fallback's edge, a zero vector and an infinite component.
     const Vector3f vectors[][4] = {
-        {Vector3f(3.0f, 4.0f, 12.0f), Vector3f(-0.1f, 0.2f, -0.3f), Vector3f(1e-14f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)},
-        {Vector3f(1e20f, -1e19f, 5.0f), Vector3f(INFINITY, 1.0f, 0.0f), Vector3f(-0.0f, -2.0f, 0.0f), Vector3f(7e-16f, 7e-16f, 7e-16f)},
+        {Vector3f(3.0f, 4.0f, 12.0f), Vector3f(-0.1f, 0.2f, -0.3f), Vector3f(1e-14f, 0.0f, 0.0f),
+         Vector3f(0.0f, 0.0f, 0.0f)},
+        {Vector3f(1e20f, -1e19f, 5.0f), Vector3f(INFINITY, 1.0f, 0.0f), Vector3f(-0.0f, -2.0f, 0.0f),
+         Vector3f(7e-16f, 7e-16f, 7e-16f)},
     };
     const Vector3f fallback(0.0f, 1.0f, 0.0f);
     auto bits = [](float value) {
