@@ -79,6 +79,13 @@ core::string ExtractIfdefBlocks(const char* name, const core::string& source, co
         const size_t endif = FindMatchingEndif(source, codeStart);
         if (endif == core::string::npos)
             break;
+        if (!taken)
+        {
+            // Neither part outgrows the source: one allocation each instead of regrowing per block.
+            result.reserve(source.size());
+            if (remainder != nullptr)
+                remainder->reserve(source.size());
+        }
         result.append(source, codeStart, endif - codeStart);
         if (remainder != nullptr)
             remainder->append(source, previousEnd, found - previousEnd);

@@ -77,7 +77,8 @@ void Trim(core::string& text)
         return;
     }
     const size_t last = view.find_last_not_of(" \n\t");
-    text = core::string(view.data() + first, last - first + 1, kMemShader);
+    text.erase(last + 1);
+    text.erase(0, first);
 }
 
 // The macro's replacement: the number left-aligned, padded with spaces to the macro's length.
@@ -98,15 +99,51 @@ core::string Substituted(const core::string& text, const dynamic_array<uint32_t>
     return result;
 }
 
+// Every table name starts with one of these: a name occurs in the text only where its prefix does.
+constexpr std::string_view kAttributePrefixes[] = {"_gles", "in_"};
+constexpr int32_t kAttributePrefixPlaces = 64;
+
+// Where the text holds one of the table's prefixes, found in one pass per prefix; false when there
+// are more places than the list holds.
+bool FindAttributePrefixes(std::string_view text, uint32_t (&places)[kAttributePrefixPlaces], int32_t& count)
+{
+    count = 0;
+    for (std::string_view prefix : kAttributePrefixes)
+    {
+        for (size_t at = text.find(prefix); at != std::string_view::npos; at = text.find(prefix, at + 1))
+        {
+            if (count == kAttributePrefixPlaces)
+                return false;
+            places[count++] = static_cast<uint32_t>(at);
+        }
+    }
+    return true;
+}
+
+bool NamedAtAny(std::string_view text, const char* name, const uint32_t* places, int32_t count)
+{
+    const std::string_view wanted(name);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (text.compare(places[i], wanted.size(), wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Binds each table name the vertex text mentions at the next attribute index.
 void BindAttributeLocations(ApiGLES& api, uint32_t program, const core::string& vertex, uint32_t& channelMask)
 {
     const int32_t maxAttributes = api.GetCaps().maxVertexAttribs;
+    const std::string_view text = vertex.view();
+    uint32_t places[kAttributePrefixPlaces];
+    int32_t placeCount = 0;
+    const bool placesFit = FindAttributePrefixes(text, places, placeCount);
     uint32_t mask = 0;
     uint32_t index = 0;
     for (const AttributeRow& row : kAttributes)
     {
-        if (!Contains(vertex, row.name))
+        if (placesFit ? !NamedAtAny(text, row.name, places, placeCount) : !Contains(vertex, row.name))
             continue;
         QUARN_FAIL_RETURN_VOID_IF(
             static_cast<int32_t>(index) >= maxAttributes,
@@ -291,12 +328,12 @@ void GlslGpuProgramGLES::Create(const char* source, size_t length, GpuProgramCre
     {
         core::string next(kMemShader);
         texts[stage] = ExtractIfdefBlocks(kStageBlockNames[stage], remainder, &next);
-        remainder = next;
+        remainder.swap(next);
     }
     for (core::string& text : texts)
     {
         if (text.size() > 2)
-            text = remainder + text;
+            text.insert(0, remainder);
         Trim(text);
     }
 
@@ -314,20 +351,18 @@ void GlslGpuProgramGLES::Create(const char* source, size_t length, GpuProgramCre
         }
         anyMacro = anyMacro || uses > 0;
     }
-    core::string compiled[kGlslStageCount];
+    // Without the macro the split texts are compiled as they are.
+    core::string substituted[kGlslStageCount];
+    const core::string* compiled = texts;
     if (anyMacro)
     {
         const core::string replacement = InstancingReplacement(static_cast<uint32_t>(caps.adrenoLimitB));
         for (int32_t stage = 0; stage < kGlslStageCount; ++stage)
         {
             m_StageSources[stage] = texts[stage];
-            compiled[stage] = Substituted(texts[stage], m_MacroPositions[stage], replacement);
+            substituted[stage] = Substituted(texts[stage], m_MacroPositions[stage], replacement);
         }
-    }
-    else
-    {
-        for (int32_t stage = 0; stage < kGlslStageCount; ++stage)
-            compiled[stage] = texts[stage];
+        compiled = substituted;
     }
 
     const core::string& vertexText = texts[static_cast<int32_t>(GlslStageGLES::Vertex)];

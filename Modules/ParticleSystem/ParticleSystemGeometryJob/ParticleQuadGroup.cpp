@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Math/FastReciprocal.h"
@@ -7,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ParticleQuadGroupDetail
 {
@@ -23,6 +28,7 @@ namespace
 {
 constexpr float kDefaultU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kDefaultV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+constexpr size_t kDefaultVertexBytes = 36;
 
 template <class T> void Put(uint8_t*& cursor, const T& value)
 {
@@ -34,6 +40,42 @@ void PutVector(uint8_t*& cursor, const Vector3f& v)
     const float values[3] = {v.x, v.y, v.z};
     Put(cursor, values);
 }
+
+#if defined(__SSE2__)
+// The sixteen vertices of a group in the default layout (position, normal, colour, UV: 36 bytes),
+// lane by lane, corners c0 to c3, normals as [corner][axis][lane]: each corner's four vertices by two
+// 4x4 transposes and full-width stores. Lanes are gathered into registers one value at a time (a
+// wide load of values just stored one by one would wait for the stores); colours move as bits.
+void StoreDefaultGroup(const QuadLane* lanes, const float (&normals)[4][3][4], const ParticleCornerTable& table,
+                       const ParticleUVTables& uvs, const uint32_t (&colors)[4], uint8_t* output)
+{
+    const __m128 color =
+        _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(colors[0]), static_cast<int32_t>(colors[1]),
+                                        static_cast<int32_t>(colors[2]), static_cast<int32_t>(colors[3])));
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        auto axis = [lanes, corner](int a) {
+            return _mm_setr_ps(lanes[0].corners[corner][a], lanes[1].corners[corner][a], lanes[2].corners[corner][a],
+                               lanes[3].corners[corner][a]);
+        };
+        const int32_t(&uv)[4] = table.cornerUV[corner];
+        __m128 a0 = axis(0), a1 = axis(1), a2 = axis(2), a3 = _mm_loadu_ps(normals[corner][0]);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        __m128 b0 = _mm_loadu_ps(normals[corner][1]), b1 = _mm_loadu_ps(normals[corner][2]);
+        __m128 b2 = color, b3 = _mm_setr_ps(uvs.u[uv[0]][0], uvs.u[uv[1]][1], uvs.u[uv[2]][2], uvs.u[uv[3]][3]);
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const __m128 first[4] = {a0, a1, a2, a3};
+        const __m128 second[4] = {b0, b1, b2, b3};
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            uint8_t* vertex = output + static_cast<size_t>(lane * 4 + corner) * kDefaultVertexBytes;
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex), first[lane]);
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), second[lane]);
+            std::memcpy(vertex + 32, &uvs.v[uv[lane]][lane], sizeof(float));
+        }
+    }
+}
+#endif
 } // namespace
 
 ParticleJobScratch::ParticleJobScratch(size_t particleCount, bool withFrameValues, bool withDrawOrder)
@@ -82,9 +124,9 @@ void CompleteQuadRenderParams(ParticleRenderParams& params, const ParticleRender
 }
 
 QuadGroupWriter::QuadGroupWriter(const ParticleGeometryJobData& job, const ParticleSystemParticles& particles,
-                                 const ParticleJobScratch& scratch, bool rotation3D)
-    : m_Job(job), m_Particles(particles), m_Scratch(scratch), m_Rotation3D(rotation3D),
-      m_Custom(job.settings.useCustomVertexStreams)
+                                 const ParticleJobScratch& scratch, const QuadGroupReads& reads)
+    : m_Job(job), m_Particles(particles), m_Scratch(scratch), m_Rotation3D(reads.rotation3D),
+      m_Custom(job.settings.useCustomVertexStreams), m_ReadsVelocity(reads.velocity || m_Custom)
 {
     for (int c = 0; c < 3; ++c)
         m_Mp3.SetColumn(c, job.params.particleToWorld.GetAxis(c));
@@ -151,11 +193,14 @@ void QuadGroupWriter::Fetch(size_t first, QuadLane lanes[4]) const
         l.rotationZ = p.rotation[0][i];
         l.rotationX = m_Rotation3D && p.usesRotation3D ? p.rotation[1][i] : 0.0f;
         l.rotationY = m_Rotation3D && p.usesRotation3D ? p.rotation[2][i] : 0.0f;
-        Vector3f v(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
-                   p.velocity[2][i] + p.animatedVelocity[2][i]);
-        if (p.usesVelocityScale)
-            v = v * p.velocityScale[i];
-        l.velocity = v;
+        if (m_ReadsVelocity)
+        {
+            Vector3f v(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
+                       p.velocity[2][i] + p.animatedVelocity[2][i]);
+            if (p.usesVelocityScale)
+                v = v * p.velocityScale[i];
+            l.velocity = v;
+        }
         l.sizeX = sizes[0][i];
         l.sizeY = p.usesSize3D ? sizes[1][i] : sizes[0][i];
         l.age = p.age[i];
@@ -164,8 +209,10 @@ void QuadGroupWriter::Fetch(size_t first, QuadLane lanes[4]) const
     }
 }
 
-void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
+void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& cursor)
 {
+    // A local cursor: the stores through it cannot change it, so it stays in a register.
+    uint8_t* output = cursor;
     const ParticleRenderParams& params = m_Job.params;
     ParticleCornerTable corners;
     for (int corner = 0; corner < 4; ++corner)
@@ -224,15 +271,42 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
         std::memcpy(uvs.nextV, uvs.v, sizeof(uvs.v));
     }
 
-    const float u = params.normalBlend;
+    // The normals of the four lanes at once: [corner][axis][lane].
+    float normals[4][3][4];
+    {
+        const Lanes4 u = Lanes4::Splat(params.normalBlend);
+        const Vector3Lanes4 a = NormalizeOr(
+            Vector3Lanes4::Set(lanes[0].normalAxis0, lanes[1].normalAxis0, lanes[2].normalAxis0, lanes[3].normalAxis0),
+            Vector3Lanes4::Splat(1.0f, 0.0f, 0.0f));
+        const Vector3Lanes4 b = NormalizeOr(
+            Vector3Lanes4::Set(lanes[0].normalAxis1, lanes[1].normalAxis1, lanes[2].normalAxis1, lanes[3].normalAxis1),
+            Vector3Lanes4::Splat(0.0f, 1.0f, 0.0f));
+        const Vector3Lanes4 c = Cross(a, b) * Lanes4::Splat(1.0f - params.normalBlend);
+        const Vector3Lanes4 corners[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
+        for (int corner = 0; corner < 4; ++corner)
+            corners[corner].Store(normals[corner]);
+    }
+#if defined(__SSE2__)
+    if (!m_Custom)
+    {
+        uint32_t colors[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[lanes[lane].index] : ColorRGBA32();
+            std::memcpy(&colors[lane], &color, sizeof(uint32_t));
+        }
+        StoreDefaultGroup(lanes, normals, corners, uvs, colors, output);
+        cursor = output + 16 * kDefaultVertexBytes;
+        return;
+    }
+#endif
     const uint32_t rowBytes = m_Plan.rowBytes;
     for (int lane = 0; lane < 4; ++lane)
     {
         const QuadLane& l = lanes[lane];
-        const Vector3f a = NormalizeOr(l.normalAxis0, Vector3f(1.0f, 0.0f, 0.0f));
-        const Vector3f b = NormalizeOr(l.normalAxis1, Vector3f(0.0f, 1.0f, 0.0f));
-        const Vector3f c = Cross(a, b) * (1.0f - u);
-        const Vector3f normals[4] = {a * u + c, b * u + c, c - a * u, c - b * u};
+        const auto normal = [&normals, lane](int corner) {
+            return Vector3f(normals[corner][0][lane], normals[corner][1][lane], normals[corner][2][lane]);
+        };
         const ColorRGBA32 color = m_Scratch.colors != nullptr ? m_Scratch.colors[l.index] : ColorRGBA32();
         uint8_t* row = m_Custom && rowBytes > 0 ? m_Staging + static_cast<size_t>(l.index) * rowBytes : nullptr;
         if (row != nullptr)
@@ -255,14 +329,14 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
             PutVector(output, l.corners[corner]);
             if (!m_Custom)
             {
-                PutVector(output, normals[corner]);
+                PutVector(output, normal(corner));
                 Put(output, color);
                 const float uv[2] = {uvs.u[uvCorner][lane], uvs.v[uvCorner][lane]};
                 Put(output, uv);
                 continue;
             }
             if (m_Plan.Has(ParticleSystemVertexStream::Normal))
-                PutVector(output, normals[corner]);
+                PutVector(output, normal(corner));
             if (m_Plan.Has(ParticleSystemVertexStream::Tangent))
             {
                 const float tangent[4] = {tangents[lane].x, tangents[lane].y, tangents[lane].z, tangentSign[lane]};
@@ -286,4 +360,5 @@ void QuadGroupWriter::Write(const QuadLane lanes[4], uint8_t*& output)
             output += rowBytes;
         }
     }
+    cursor = output;
 }

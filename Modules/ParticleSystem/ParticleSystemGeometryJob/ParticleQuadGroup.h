@@ -32,11 +32,18 @@ struct QuadLane
     Vector3f normalAxis1{0.0f, 0.0f, 0.0f};
 };
 
+// What a quad kind reads of each particle beyond position, rotation about z, size, age and seed.
+struct QuadGroupReads
+{
+    bool rotation3D = false;
+    bool velocity = false; // also read whenever the renderer has custom streams
+};
+
 class QuadGroupWriter
 {
 public:
     QuadGroupWriter(const ParticleGeometryJobData& job, const ParticleSystemParticles& particles,
-                    const ParticleJobScratch& scratch, bool rotation3D);
+                    const ParticleJobScratch& scratch, const QuadGroupReads& reads);
     ~QuadGroupWriter();
     QuadGroupWriter(const QuadGroupWriter&) = delete;
     QuadGroupWriter& operator=(const QuadGroupWriter&) = delete;
@@ -47,7 +54,7 @@ public:
     // The particles at draw positions first..first+3 (positions past the count repeat the last one).
     void Fetch(size_t first, QuadLane lanes[4]) const;
     // The sixteen vertices of a built group, lane by lane, corners c0 to c3.
-    void Write(const QuadLane lanes[4], uint8_t*& output);
+    void Write(const QuadLane lanes[4], uint8_t*& cursor);
 
 private:
     struct RowSpan
@@ -60,6 +67,7 @@ private:
     const ParticleJobScratch& m_Scratch;
     bool m_Rotation3D;
     bool m_Custom;
+    bool m_ReadsVelocity;
     ParticleStreamPlan m_Plan;
     uint8_t* m_Staging = nullptr;
     bool m_StagingOnHeap = false;

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 
 #include "Modules/ParticleSystem/ParticleSinCos.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/TwistAngle.h"
@@ -60,13 +61,18 @@ Matrix3x3f InvertCameraAxes(const ParticleRenderParams& params)
     return m;
 }
 
+// Axes, Facing and Velocity quads: billboards turned by the particle's rotations in their basis.
+constexpr bool IsBillboardKind(ParticleQuadKind kind)
+{
+    return kind == ParticleQuadKind::Axes || kind == ParticleQuadKind::Facing || kind == ParticleQuadKind::Velocity;
+}
+
 template <ParticleQuadKind Kind> QuadCall PrepareCall(const ParticleGeometryJobData& job)
 {
     const ParticleRenderParams& params = job.params;
     QuadCall call{params, job.settings, 0.0f, 0.0f, {}, {}, {}, {}, {}, {}, {}, {}};
     call.bias = params.Has(ParticleRenderFlags::kShadowCasterPass) ? job.settings.shadowBias : 0.0f;
-    constexpr bool billboard =
-        Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity;
+    constexpr bool billboard = IsBillboardKind(Kind);
     if (billboard && !job.settings.allowRoll &&
         (job.settings.alignment == ParticleRenderAlignment::View || job.settings.alignment == ParticleRenderAlignment::Facing))
         call.roll = TwistAngleAboutZ(params.cameraRotation).x;
@@ -102,17 +108,124 @@ template <ParticleQuadKind Kind> QuadCall PrepareCall(const ParticleGeometryJobD
     return call;
 }
 
-// e = Ry(-ry) Rx(-rx) Rz(-rz) d.
-Vector3f RotateOffset(const Vector3f& d, const ParticleSinCosResult& x, const ParticleSinCosResult& y,
-                      const ParticleSinCosResult& z)
+// The sines and cosines a group's quads turn by, four lanes at once: for the billboard kinds the
+// z (with the roll), x and y rotations; for horizontal and vertical quads the corner angle and the
+// pivot's turn.
+struct GroupAngles
 {
-    Vector3f e(z.cosine * d.x + z.sine * d.y, -z.sine * d.x + z.cosine * d.y, d.z);
-    e = Vector3f(e.x, x.cosine * e.y + x.sine * e.z, -x.sine * e.y + x.cosine * e.z);
-    return Vector3f(y.cosine * e.x - y.sine * e.z, e.y, y.sine * e.x + y.cosine * e.z);
+    ParticleSinCos4Result first, second, third;
+};
+
+ParticleSinCosResult LaneOf(const ParticleSinCos4Result& angles, int lane)
+{
+    return ParticleSinCosResult{angles.sine[lane], angles.cosine[lane]};
 }
 
 template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
-void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, QuadLane& lane)
+GroupAngles TurnGroup(const QuadCall& call, const QuadLane (&lanes)[4])
+{
+    GroupAngles angles;
+    float turns[4];
+    if constexpr (IsBillboardKind(Kind))
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            turns[lane] = (lanes[lane].rotationZ + call.roll) * kTurnsPerRadian;
+        angles.first = ParticleSinCos4(turns);
+        if constexpr (Rotation == ParticleRotationKind::Rotation3D)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationX * kTurnsPerRadian;
+            angles.second = ParticleSinCos4(turns);
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationY * kTurnsPerRadian;
+            angles.third = ParticleSinCos4(turns);
+        }
+    }
+    else if constexpr (Kind == ParticleQuadKind::Horizontal || Kind == ParticleQuadKind::Vertical)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            turns[lane] = (lanes[lane].rotationZ + kQuarterPi) * kTurnsPerRadian;
+        angles.first = ParticleSinCos4(turns);
+        if constexpr (Pivot == ParticlePivotKind::Pivot)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                turns[lane] = lanes[lane].rotationZ * kTurnsPerRadian;
+            angles.second = ParticleSinCos4(turns);
+        }
+    }
+    return angles;
+}
+
+// What a billboard lane's corners are placed from.
+struct BillboardLane
+{
+    Vector3f center;
+    Vector3f basis[3];
+    Vector3f offset;
+    float halfX, halfY;
+    float offsetMoves; // 1 where the pivot offset moves the origin, else 0
+};
+
+// e = Ry(-ry) Rx(-rx) Rz(-rz) d on each lane (Rz alone for RotationZ).
+template <ParticleRotationKind Rotation>
+Vector3Lanes4 RotateLanes(const Vector3Lanes4& d, const GroupAngles& angles)
+{
+    const Lanes4 zc = Lanes4::Load(angles.first.cosine), zs = Lanes4::Load(angles.first.sine);
+    const Vector3Lanes4 e{zc * d.x + zs * d.y, -zs * d.x + zc * d.y, d.z};
+    if constexpr (Rotation == ParticleRotationKind::RotationZ)
+        return e;
+    const Lanes4 xc = Lanes4::Load(angles.second.cosine), xs = Lanes4::Load(angles.second.sine);
+    const Lanes4 yc = Lanes4::Load(angles.third.cosine), ys = Lanes4::Load(angles.third.sine);
+    const Vector3Lanes4 f{e.x, xc * e.y + xs * e.z, -xs * e.y + xc * e.z};
+    return {yc * f.x - ys * f.z, f.y, ys * f.x + yc * f.z};
+}
+
+// The corners and normal axes of a group of billboards: the rotated, world-space offsets of the
+// pivot and of each half extent once, then their sums (the corners differ only by the signs of the
+// half extents).
+template <ParticleRotationKind Rotation>
+void PlaceBillboards(const BillboardLane (&billboards)[4], const GroupAngles& angles, QuadLane (&lanes)[4])
+{
+    // Gathered value by value: a wide load of values just stored one by one would wait for the stores.
+    const BillboardLane &b0 = billboards[0], &b1 = billboards[1], &b2 = billboards[2], &b3 = billboards[3];
+    auto gather = [&](float BillboardLane::*field) { return Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field); };
+    auto gatherVector = [&](Vector3f BillboardLane::*field) {
+        return Vector3Lanes4::Set(b0.*field, b1.*field, b2.*field, b3.*field);
+    };
+    const Vector3Lanes4 xb = Vector3Lanes4::Set(b0.basis[0], b1.basis[0], b2.basis[0], b3.basis[0]);
+    const Vector3Lanes4 yb = Vector3Lanes4::Set(b0.basis[1], b1.basis[1], b2.basis[1], b3.basis[1]);
+    const Vector3Lanes4 zb = Vector3Lanes4::Set(b0.basis[2], b1.basis[2], b2.basis[2], b3.basis[2]);
+    auto place = [&](const Vector3Lanes4& offset) {
+        const Vector3Lanes4 e = RotateLanes<Rotation>(offset, angles);
+        return xb * e.x + yb * e.y + zb * e.z;
+    };
+    const Lanes4 zero = Lanes4::Splat(0.0f);
+    const Vector3Lanes4 center = gatherVector(&BillboardLane::center);
+    const Vector3Lanes4 moved = center + place(gatherVector(&BillboardLane::offset));
+    const Lanes4 moves = gather(&BillboardLane::offsetMoves);
+    const Vector3Lanes4 origin{Lanes4::SelectAbove(moves, 0.5f, moved.x, center.x),
+                               Lanes4::SelectAbove(moves, 0.5f, moved.y, center.y),
+                               Lanes4::SelectAbove(moves, 0.5f, moved.z, center.z)};
+    const Vector3Lanes4 across = place(Vector3Lanes4{gather(&BillboardLane::halfX), zero, zero});
+    const Vector3Lanes4 up = place(Vector3Lanes4{zero, gather(&BillboardLane::halfY), zero});
+    float corners[4][3][4];
+    (origin - across + up).Store(corners[0]);
+    (origin + across + up).Store(corners[1]);
+    (origin + across - up).Store(corners[2]);
+    (origin - across - up).Store(corners[3]);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        QuadLane& l = lanes[lane];
+        for (int corner = 0; corner < 4; ++corner)
+            l.corners[corner] = Vector3f(corners[corner][0][lane], corners[corner][1][lane], corners[corner][2][lane]);
+        l.normalAxis0 = l.corners[0] - l.center;
+        l.normalAxis1 = l.corners[1] - l.center;
+    }
+}
+
+template <ParticleQuadKind Kind, ParticleRotationKind Rotation, ParticlePivotKind Pivot>
+void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, const GroupAngles& angles, int index,
+               QuadLane& lane, BillboardLane (&billboards)[4])
 {
     const ParticleRenderParams& params = call.params;
     const ParticleRendererSettingsCopy& settings = call.settings;
@@ -145,7 +258,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
     if (!(lane.age < 100.0f))
         hx = hy = 0.0f;
 
-    if constexpr (Kind == ParticleQuadKind::Axes || Kind == ParticleQuadKind::Facing || Kind == ParticleQuadKind::Velocity)
+    if constexpr (IsBillboardKind(Kind))
     {
         Vector3f xb = call.xs, yb = call.ys, zb = call.zs;
         if constexpr (Kind == ParticleQuadKind::Facing)
@@ -163,31 +276,13 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
             const Vector3f up = Cross(forward, right);
             xb = right * S.x, yb = up * S.y, zb = forward * S.z;
         }
-        const ParticleSinCosResult rz = ParticleSinCos((lane.rotationZ + call.roll) * kTurnsPerRadian);
-        ParticleSinCosResult rx, ry;
-        if constexpr (Rotation == ParticleRotationKind::Rotation3D)
-        {
-            rx = ParticleSinCos(lane.rotationX * kTurnsPerRadian);
-            ry = ParticleSinCos(lane.rotationY * kTurnsPerRadian);
-        }
-        // The corners differ only by the signs of the half extents: the rotated, world-space offsets of
-        // the pivot and of each half extent once, then their sums.
-        auto place = [&](const Vector3f& offset) {
-            const Vector3f e = Rotation == ParticleRotationKind::Rotation3D
-                                   ? RotateOffset(offset, rx, ry, rz)
-                                   : Vector3f(rz.cosine * offset.x + rz.sine * offset.y, -rz.sine * offset.x + rz.cosine * offset.y,
-                                              offset.z);
-            return xb * e.x + yb * e.y + zb * e.z;
-        };
-        const Vector3f origin = pivot || ox != 0.0f || oy != 0.0f ? lane.center + place(Vector3f(ox, oy, oz)) : lane.center;
-        const Vector3f across = place(Vector3f(hx, 0.0f, 0.0f));
-        const Vector3f up = place(Vector3f(0.0f, hy, 0.0f));
-        lane.corners[0] = origin - across + up;
-        lane.corners[1] = origin + across + up;
-        lane.corners[2] = origin + across - up;
-        lane.corners[3] = origin - across - up;
-        lane.normalAxis0 = lane.corners[0] - lane.center;
-        lane.normalAxis1 = lane.corners[1] - lane.center;
+        // The corners are placed for the four lanes at once (PlaceBillboards).
+        BillboardLane& billboard = billboards[index];
+        billboard.center = lane.center;
+        billboard.basis[0] = xb, billboard.basis[1] = yb, billboard.basis[2] = zb;
+        billboard.offset = Vector3f(ox, oy, oz);
+        billboard.halfX = hx, billboard.halfY = hy;
+        billboard.offsetMoves = pivot || ox != 0.0f || oy != 0.0f ? 1.0f : 0.0f;
     }
     else if constexpr (Kind == ParticleQuadKind::Stretched)
     {
@@ -224,7 +319,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
     }
     else
     {
-        const ParticleSinCosResult theta = ParticleSinCos((lane.rotationZ + kQuarterPi) * kTurnsPerRadian);
+        const ParticleSinCosResult theta = LaneOf(angles.first, index);
         const Vector3f& a = params.quadAxisA;
         const Vector3f& b = params.quadAxisB;
         const Vector3f a1 = a * (theta.cosine * hx) + b * (theta.sine * hy);
@@ -233,7 +328,7 @@ void BuildLane(const QuadCall& call, const ParticleTextureSheetView& sheet, Quad
         Vector3f origin = lane.center;
         if (pivot)
         {
-            const ParticleSinCosResult r = ParticleSinCos(lane.rotationZ * kTurnsPerRadian);
+            const ParticleSinCosResult r = LaneOf(angles.second, index);
             const Vector3f offset = Kind == ParticleQuadKind::Horizontal
                                         ? Vector3f(ox, r.cosine * oz - r.sine * oy, r.cosine * oy + r.sine * oz)
                                         : Vector3f(r.cosine * ox + r.sine * oy, -r.sine * ox + r.cosine * oy, oz);
@@ -258,15 +353,22 @@ void WriteParticleQuads(uint8_t*& output, const ParticleGeometryJobData& job, co
     if (count == 0)
         return;
     const QuadCall call = PrepareCall<Kind>(job);
-    QuadGroupWriter writer(job, particles, scratch, Rotation == ParticleRotationKind::Rotation3D);
+    QuadGroupReads reads;
+    reads.rotation3D = Rotation == ParticleRotationKind::Rotation3D;
+    reads.velocity = Kind == ParticleQuadKind::Velocity || Kind == ParticleQuadKind::Stretched;
+    QuadGroupWriter writer(job, particles, scratch, reads);
     alignas(16) uint8_t stackStaging[kStackStagingBytes];
     writer.AllocateStaging(stackStaging, sizeof(stackStaging));
     QuadLane lanes[4];
     for (size_t first = 0; first < count; first += 4)
     {
         writer.Fetch(first, lanes);
-        for (QuadLane& lane : lanes)
-            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, lane);
+        const GroupAngles angles = TurnGroup<Kind, Rotation, Pivot>(call, lanes);
+        BillboardLane billboards[4];
+        for (int lane = 0; lane < 4; ++lane)
+            BuildLane<Kind, Rotation, Pivot>(call, job.textureSheet, angles, lane, lanes[lane], billboards);
+        if constexpr (IsBillboardKind(Kind))
+            PlaceBillboards<Rotation>(billboards, angles, lanes);
         writer.Write(lanes, output);
     }
 }

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadGroup.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleSorting.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
@@ -618,5 +619,37 @@ TEST_F(ParticleQuadWriterTest, SpriteScaleAndPivotChangeTheQuad)
     EXPECT_EQ(vertices[0].u, 0.5f);
     EXPECT_EQ(vertices[1].u, 1.0f);
     ExpectMatchesReference(bytes);
+}
+
+TEST(ParticleLanes4, NormalizeOrGivesTheScalarBitsInEveryLane)
+{
+    // Ordinary lengths, a length at the fallback's edge, a zero vector and an infinite component.
+    const Vector3f vectors[][4] = {
+        {Vector3f(3.0f, 4.0f, 12.0f), Vector3f(-0.1f, 0.2f, -0.3f), Vector3f(1e-14f, 0.0f, 0.0f),
+         Vector3f(0.0f, 0.0f, 0.0f)},
+        {Vector3f(1e20f, -1e19f, 5.0f), Vector3f(INFINITY, 1.0f, 0.0f), Vector3f(-0.0f, -2.0f, 0.0f),
+         Vector3f(7e-16f, 7e-16f, 7e-16f)},
+    };
+    const Vector3f fallback(0.0f, 1.0f, 0.0f);
+    auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    for (const auto& group : vectors)
+    {
+        float rows[3][4];
+        for (int lane = 0; lane < 4; ++lane)
+            for (int axis = 0; axis < 3; ++axis)
+                rows[axis][lane] = group[lane][axis];
+        float wide[3][4];
+        NormalizeOr(Vector3Lanes4::Load(rows), Vector3Lanes4::Splat(fallback.x, fallback.y, fallback.z)).Store(wide);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Vector3f one = ParticleQuadGroupDetail::NormalizeOr(group[lane], fallback);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(bits(wide[axis][lane]), bits(one[axis])) << "group lane " << lane << " axis " << axis;
+        }
+    }
 }
 } // namespace ParticleQuadWritersTests

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -385,5 +386,32 @@ TEST(ParticleSinCos, QuarterTurnsAreExactAndOtherAnglesClose)
         const ParticleSinCosResult r = ParticleSinCos(turns);
         EXPECT_NEAR(r.sine, std::sin(radians), 4e-6) << turns;
         EXPECT_NEAR(r.cosine, std::cos(radians), 4e-6) << turns;
+    }
+}
+
+TEST(ParticleSinCos, FourWideGivesTheScalarBitsInEveryLane)
+{
+    // Signed zeros, whole and half quarter turns, the tie points of the nearest-integer step and
+    // angles far from zero, four at a time.
+    const float turns[][4] = {{0.0f, -0.0f, 0.25f, -0.25f},
+                              {0.5f, -0.5f, 1.5f, -2.5f},
+                              {0.125f, -0.375f, 0.0137f, -1.9999f},
+                              {123.456f, -98765.4f, 8388607.0f, -4194304.5f},
+                              {1e-30f, -1e-30f, 0.74999994f, 0.25000003f}};
+    auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    for (const auto& group : turns)
+    {
+        const ParticleSinCos4Result wide = ParticleSinCos4(group);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            SCOPED_TRACE(group[lane]);
+            const ParticleSinCosResult one = ParticleSinCos(group[lane]);
+            EXPECT_EQ(bits(wide.sine[lane]), bits(one.sine));
+            EXPECT_EQ(bits(wide.cosine[lane]), bits(one.cosine));
+        }
     }
 }
