@@ -190,11 +190,12 @@ bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
     const float ex = end.x - lastEnd.x, ey = end.y - lastEnd.y;
     if (!force && sx * sx + sy * sy < minMove * minMove && ex * ex + ey * ey < minMove * minMove)
         return false;
+    Ref<QuarnEngine::Transform> transform = get_transform();
     if (body && body->get_hasBody())
         body->SetPositionAndRotation(ModelUnits::ToScene(start), DegreesAlong(start, end), force);
     else
-        MoveTransform(start, end);
-    Stretch(start, end);
+        MoveTransform(*transform, start, end);
+    Stretch(*transform, start, end);
     return true;
 }
 
@@ -210,31 +211,29 @@ void BridgeLink::RestartPreview(Vector2 start, Vector2 end, float depth)
     Ref<QuarnEngine::Transform> transform = get_transform();
     transform->set_position(ModelUnits::ToScenePoint(start, depth));
     transform->set_rotation(QuarnEngine::Quaternion::get_identity());
-    MoveTransform(start, end);
-    Stretch(start, end);
+    MoveTransform(*transform, start, end);
+    Stretch(*transform, start, end);
     if (body)
         body->RestartAtTransform();
 }
 
-void BridgeLink::MoveTransform(Vector2 start, Vector2 end)
+void BridgeLink::MoveTransform(QuarnEngine::Transform& transform, Vector2 start, Vector2 end)
 {
     // The transform keeps its depth: links are spread in z so overlapping ones draw in a fixed order.
-    Ref<QuarnEngine::Transform> transform = get_transform();
     const Vector2 scenePosition = ModelUnits::ToScene(start);
-    const float z = transform->get_position().z;
-    transform->set_position(Vector3{scenePosition.x, scenePosition.y, z});
-    transform->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, DegreesAlong(start, end)));
+    const float z = transform.get_position().z;
+    transform.set_position(Vector3{scenePosition.x, scenePosition.y, z});
+    transform.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, DegreesAlong(start, end)));
 }
 
-void BridgeLink::Stretch(Vector2 start, Vector2 end)
+void BridgeLink::Stretch(QuarnEngine::Transform& transform, Vector2 start, Vector2 end)
 {
     lastStart = start;
     lastEnd = end;
     const float length = (end - start).get_magnitude();
     quantisedLength = static_cast<float>(QuarnEngine::Mathf::RoundToInt(length / lengthUnit)) / lengthDivisor;
-    Ref<QuarnEngine::Transform> transform = get_transform();
-    const Vector3 scale = transform->get_localScale();
-    transform->set_localScale(Vector3{ModelUnits::ToScene(length), scale.y, scale.z});
+    const Vector3 scale = transform.get_localScale();
+    transform.set_localScale(Vector3{ModelUnits::ToScene(length), scale.y, scale.z});
 }
 
 void BridgeLink::Realign()

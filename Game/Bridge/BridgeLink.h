@@ -140,8 +140,8 @@ private:
     SCRIPT_HIDDEN void ClearRuntimeFields();
     // Place's two parts: the transform moved to the start and turned along the link (without a body),
     // then the length taken and shown as the x scale.
-    SCRIPT_HIDDEN void MoveTransform(Vector2 start, Vector2 end);
-    SCRIPT_HIDDEN void Stretch(Vector2 start, Vector2 end);
+    SCRIPT_HIDDEN void MoveTransform(QuarnEngine::Transform& transform, Vector2 start, Vector2 end);
+    SCRIPT_HIDDEN void Stretch(QuarnEngine::Transform& transform, Vector2 start, Vector2 end);
     // The scene's vehicle surface settings when the link has none.
     SCRIPT_HIDDEN void FindSurfaceSettings();
     // Adds OnCollisionResolved to the body's after-collision event, or takes it away.

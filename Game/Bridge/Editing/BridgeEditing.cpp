@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Brenvik
 {
@@ -131,6 +132,24 @@ bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
     crossed.Clear();
     return found;
 }
+// A placement's two points as its link takes them: the one with the smaller x (then y) first.
+std::pair<Vector2, Vector2> OrderedEnds(const LinkPlacement& placement)
+{
+    Vector2 start = placement.pointA;
+    Vector2 end = placement.pointB;
+    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
+        std::swap(start, end);
+    return {start, end};
+}
+
+// The stored segment of a placement's link between its ordered points, its mode as given.
+Ref<KolvaneProtocolBuffersModel::PackedSegment> SegmentOf(const LinkPlacement& placement, Vector2 start, Vector2 end)
+{
+    using KolvaneProtocolBuffersModel::Vector2Message;
+    return ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>(
+        LinkTypes::ToKind(placement.type), Vector2Message::FromVector(start.x, start.y),
+        Vector2Message::FromVector(end.x, end.y), SegmentModes::ToStored(placement.segmentMode));
+}
 } // namespace BridgeEditingDetail
 using namespace BridgeEditingDetail;
 using KolvaneProtocolBuffersModel::PackedSegment;
@@ -233,10 +252,7 @@ Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
 {
     const LinkType type = placement.type;
     const bool preview = placement.preview;
-    Vector2 start = placement.pointA;
-    Vector2 end = placement.pointB;
-    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
-        std::swap(start, end);
+    const auto [start, end] = OrderedEnds(placement);
     Ref<BridgeJoint> first = m_Bridge.Structure().FindRealJointAt(start);
     Ref<BridgeJoint> second = m_Bridge.Structure().FindRealJointAt(end);
     const bool bothExisted = first && second;
@@ -244,9 +260,7 @@ Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
         first = FindJointAt({.create = true, .preview = preview}, Ref<BridgeJoint>(), start);
     if (!second)
         second = FindJointAt({.create = true, .preview = preview}, Ref<BridgeJoint>(), end);
-    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
-        LinkTypes::ToKind(type), Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y),
-        SegmentModes::ToStored(placement.segmentMode));
+    Ref<PackedSegment> segment = SegmentOf(placement, start, end);
     const bool drivable = placement.takeMode ? placement.segmentMode == SegmentMode::Drivable : DecideDrivable(segment);
     segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
     Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, m_Bridge.links));
@@ -296,10 +310,7 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
     if (link.Get() != m_PreviewLink || link->id != m_PreviewLinkId || !link->alive || link->destroyedFlag ||
         link->LinkType != type || link->controller.Get() != &m_Bridge)
         return nullptr;
-    Vector2 start = placement.pointA;
-    Vector2 end = placement.pointB;
-    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
-        std::swap(start, end);
+    const auto [start, end] = OrderedEnds(placement);
     Ref<BridgeJoint> realStart = m_Bridge.Structure().FindRealJointAt(start);
     Ref<BridgeJoint> realEnd = m_Bridge.Structure().FindRealJointAt(end);
     if (static_cast<bool>(realStart) == static_cast<bool>(realEnd))
@@ -312,9 +323,7 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
     if (link->JointAt(realIndex) != real.Get() || !free || free.Get() != (*m_Bridge.previewJoints)[0].Get() ||
         !free->alive || free->get_AttachmentCount() != 1 || (!real->anchored && real->get_AttachmentCount() < 2))
         return nullptr;
-    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
-        LinkTypes::ToKind(type), Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y),
-        SegmentModes::ToStored(placement.segmentMode));
+    Ref<PackedSegment> segment = SegmentOf(placement, start, end);
     // Decided as after the clearing: the shown link, still at the real joint, does not count.
     const bool drivable = DecideDrivableIgnoring(segment, link.Get());
     segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
