@@ -48,9 +48,11 @@ bool LevelGeometry::IsDrivableSlopeIgnoring(Ref<PackedSegment> segment, Ref<Brid
     for (const Vector2 point : {start, end})
     {
         Ref<BridgeJoint> joint = controller->Structure().FindRealJointAt(point);
-        if (joint && JointLinks::AnyLiving(*joint, [&](BridgeLink& link) {
-                return &link != ignored && link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit;
-            }))
+        if (joint && JointLinks::AnyLiving(*joint,
+                                           [&](BridgeLink& link) {
+                                               return &link != ignored && link.IsDrivable &&
+                                                      LineAngle(direction, link.GetDelta()) > bendLimit;
+                                           }))
             return false;
     }
     return true;

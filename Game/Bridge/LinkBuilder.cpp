@@ -273,8 +273,8 @@ void LinkBuilder::UpdateDrag()
                                !BridgeStructure::PointsCoincide(startPoint, endPoint) &&
                                KeepsStartJoint(controller->Structure().FindRealJointAt(startPoint));
     bool valid = fromKeptJoint && ReachEnd();
-    Ref<BridgeLink> preview = fromKeptJoint ? controller->Editing().MovePreviewLink(PreviewPlacement(valid))
-                                            : Ref<BridgeLink>();
+    Ref<BridgeLink> preview =
+        fromKeptJoint ? controller->Editing().MovePreviewLink(PreviewPlacement(valid)) : Ref<BridgeLink>();
     if (!preview)
         ClearPreview();
     if (controller)

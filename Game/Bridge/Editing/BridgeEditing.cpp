@@ -244,8 +244,8 @@ bool BridgeEditing::DecideDrivableIgnoring(Ref<PackedSegment> segment, const Bri
     if (!LinkTypes::IsRigid(type) || !m_Bridge.slopeSettings)
         return false;
     return LevelGeometry::IsDrivableSlopeIgnoring(segment, Ref<BridgeController>(&m_Bridge),
-                                                  m_Bridge.slopeSettings->slopeLimit,
-                                                  m_Bridge.slopeSettings->bendLimit, ignored);
+                                                  m_Bridge.slopeSettings->slopeLimit, m_Bridge.slopeSettings->bendLimit,
+                                                  ignored);
 }
 
 Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
@@ -287,9 +287,9 @@ Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
     link->Initialize(type, first, second, SegmentModes::Of(drivable), preview, placement.invalid);
     if (preview)
     {
-        m_PreviewLink = link.Get();
+        m_PreviewLinkObject = link->GetInstanceID();
         m_PreviewLinkId = link->id;
-        m_PreviewPrefab = prefab.Get();
+        m_PreviewPrefab = prefab->GetInstanceID();
     }
     if (placement.record)
         RecordLinkCreated(SegmentModes::Of(drivable), start, end, placement.tagValue, placement.tagExtra);
@@ -307,8 +307,8 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
         m_Bridge.previewLinks->Count() != 1 || m_Bridge.previewJoints->Count() != 1)
         return nullptr;
     Ref<BridgeLink> link = (*m_Bridge.previewLinks)[0];
-    if (link.Get() != m_PreviewLink || link->id != m_PreviewLinkId || !link->alive || link->destroyedFlag ||
-        link->LinkType != type || link->controller.Get() != &m_Bridge)
+    if (link->GetInstanceID() != m_PreviewLinkObject || link->id != m_PreviewLinkId || !link->alive ||
+        link->destroyedFlag || link->LinkType != type || link->controller.Get() != &m_Bridge)
         return nullptr;
     const auto [start, end] = OrderedEnds(placement);
     Ref<BridgeJoint> realStart = m_Bridge.Structure().FindRealJointAt(start);
@@ -327,7 +327,8 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
     // Decided as after the clearing: the shown link, still at the real joint, does not count.
     const bool drivable = DecideDrivableIgnoring(segment, link.Get());
     segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
-    if (SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, m_Bridge.links)).Get() != m_PreviewPrefab)
+    Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, m_Bridge.links));
+    if (!prefab || prefab->GetInstanceID() != m_PreviewPrefab)
         return nullptr;
 
     // The link leaves its joints and its list as its removal would, the free joint staying; the fixtures

@@ -118,10 +118,11 @@ private:
     bool DecideDrivableIgnoring(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment, const BridgeLink* ignored);
 
     BridgeController& m_Bridge;
-    // The preview link CreateLink made last (its life by its id) and its prefab: the one MovePreviewLink may move.
-    const BridgeLink* m_PreviewLink = nullptr;
+    // The preview link CreateLink made last (its object's instance id and the id of its life) and its
+    // prefab's instance id: the one MovePreviewLink may move, while it would still be made from that prefab.
+    int32_t m_PreviewLinkObject = 0;
     int32_t m_PreviewLinkId = 0;
-    const QuarnEngine::GameObject* m_PreviewPrefab = nullptr;
+    int32_t m_PreviewPrefab = 0;
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};
     bool m_HasGroupPosition = false;

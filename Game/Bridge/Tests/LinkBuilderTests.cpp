@@ -107,10 +107,20 @@ ShownPreview Shown(BridgeController& controller, LinkBuilder& builder, BridgeJoi
 {
     Ref<BridgeLink> link = (*controller.previewLinks)[0];
     Ref<QuarnEngine::Transform> at = link->get_transform();
-    return {link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition(), link->IsDrivable, link->get_IsValid(),
-            at->get_position(), at->get_localScale(), at->get_rotation(), link->body->get_position(),
-            link->body->get_rotation(), link->get_Weight(), start.GetMass(), builder.GetEndJoint()->GetMass(),
-            controller.previewJoints->Count(), builder.endCandidates->Count()};
+    return {link->GetJoint(0)->GetPosition(),
+            link->GetJoint(1)->GetPosition(),
+            link->IsDrivable,
+            link->get_IsValid(),
+            at->get_position(),
+            at->get_localScale(),
+            at->get_rotation(),
+            link->body->get_position(),
+            link->body->get_rotation(),
+            link->get_Weight(),
+            start.GetMass(),
+            builder.GetEndJoint()->GetMass(),
+            controller.previewJoints->Count(),
+            builder.endCandidates->Count()};
 }
 } // namespace
 
@@ -131,7 +141,8 @@ TEST_F(LinkBuilderTest, AMovedPreviewIsTheOneADragStraightThereShows)
     for (size_t i = 1; i < std::size(ends); ++i)
     {
         SCOPED_TRACE(testing::Message() << ends[i].x << "," << ends[i].y);
-        const auto dragTo = [&](std::initializer_list<Vector2> points) {
+        const auto dragTo = [&](std::initializer_list<Vector2> points)
+        {
             m_Builder->EndDrag();
             m_Builder->BeginDrag(start);
             m_Builder->EnterDragMode();
