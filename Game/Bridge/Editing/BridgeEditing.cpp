@@ -317,11 +317,11 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
         return nullptr;
     const int32_t realIndex = realStart ? 0 : 1;
     Ref<BridgeJoint> real = realStart ? realStart : realEnd;
-    Ref<BridgeJoint> free = link->GetJoint(1 - realIndex);
-    // The real joint keeps a link of its own (or its anchor) when the preview goes; the free one holds
+    Ref<BridgeJoint> freeEnd = link->GetJoint(1 - realIndex);
+    // The real joint keeps a link of its own (or its anchor) when the preview goes; the free end holds
     // only the preview link.
-    if (link->JointAt(realIndex) != real.Get() || !free || free.Get() != (*m_Bridge.previewJoints)[0].Get() ||
-        !free->alive || free->get_AttachmentCount() != 1 || (!real->anchored && real->get_AttachmentCount() < 2))
+    if (link->JointAt(realIndex) != real.Get() || !freeEnd || freeEnd.Get() != (*m_Bridge.previewJoints)[0].Get() ||
+        !freeEnd->alive || freeEnd->get_AttachmentCount() != 1 || (!real->anchored && real->get_AttachmentCount() < 2))
         return nullptr;
     Ref<PackedSegment> segment = SegmentOf(placement, start, end);
     // Decided as after the clearing: the shown link, still at the real joint, does not count.
@@ -331,9 +331,9 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
     if (!prefab || prefab->GetInstanceID() != m_PreviewPrefab)
         return nullptr;
 
-    // The link leaves its joints and its list as its removal would, the free joint staying; the fixtures
+    // The link leaves its joints and its list as its removal would, the free end joint staying; the fixtures
     // go and come back in the order the pools' return and take would send them, both bodies moved between.
-    Ref<FarseerCollider> freeCollider = free->collider;
+    Ref<FarseerCollider> freeCollider = freeEnd->collider;
     Ref<FarseerCollider> linkCollider = link->collider;
     link->joints->Data()[1 - realIndex] = nullptr;
     m_Bridge.Structure().UnregisterLink(link);
@@ -341,11 +341,11 @@ Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
         freeCollider->DestroyFixture();
     if (linkCollider)
         linkCollider->DestroyFixture();
-    free->RestartAsPreview(realIndex == 0 ? end : start);
+    freeEnd->RestartAsPreview(realIndex == 0 ? end : start);
     if (freeCollider)
         freeCollider->CreateFixture();
-    Ref<BridgeJoint> first = realIndex == 0 ? real : free;
-    Ref<BridgeJoint> second = realIndex == 0 ? free : real;
+    Ref<BridgeJoint> first = realIndex == 0 ? real : freeEnd;
+    Ref<BridgeJoint> second = realIndex == 0 ? freeEnd : real;
     link->RestartPreview(first->GetPosition(), second->GetPosition(), DepthOffset(start, end));
     if (linkCollider)
         linkCollider->CreateFixture();
