@@ -702,11 +702,11 @@ __attribute__((noinline)) Brenvik::LinkRefusal SubjectValidate(Scene& scene)
 }
 
 // One update of a link drag (LinkBuilder.UpdateDrag through SetEnd, the end alternating between two
-// grid points above the truss): the preview cleared and rebuilt, the candidate validated, the
-// reachable joints from the new end collected. The peers (here and at BM_JointMoveStepPeer) do the
-// same preview and grid step over plain arrays: the same link end points, grid search, box pre-test
-// and crossing tests, limits as plain loops, and the same two ray casts a check made on the b2World
-// directly.
+// grid points above the truss): the preview link and its end joint moved to the new end, the
+// candidate validated, the reachable joints from the new end collected. The peers (here and at
+// BM_JointMoveStepPeer) do the same preview and grid step over plain arrays: the same link end points,
+// grid search, box pre-test and crossing tests, limits as plain loops, and the same two ray casts a
+// check made on the b2World directly.
 void BM_DragUpdate(benchmark::State& state)
 {
     Scene& scene = GetScene();

@@ -9,6 +9,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
@@ -155,6 +156,21 @@ void BridgeJoint::SetPosition(Vector2 p)
 {
     position = p;
     get_transform()->set_position(ModelUnits::ToScenePoint(p));
+}
+
+void BridgeJoint::RestartAsPreview(Vector2 point)
+{
+    attachments->Clear();
+    linkMass = 0.0f;
+    pendingVelocity = Vector2{};
+    Ref<QuarnEngine::Transform> transform = get_transform();
+    transform->set_position(ModelUnits::ToScenePoint(point));
+    transform->set_rotation(QuarnEngine::Quaternion::get_identity());
+    if (body)
+        body->RestartAtTransform();
+    position = ModelPosition(Ref<QuarnEngine::Component>(this));
+    ownMass = HasController() ? controller->jointMass : 0.0f;
+    UpdateMass();
 }
 
 Vector2 BridgeJoint::GetVelocity()

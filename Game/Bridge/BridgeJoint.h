@@ -53,6 +53,10 @@ public:
     Vector2 GetPosition() { return position; }
     void SetPositionRaw(Vector2 p) { position = p; }
     void SetPosition(Vector2 p);
+    // A preview joint whose one link is being moved starts again at the point without leaving its
+    // object, as one taken from its pool there would: no links, no link mass, its transform and body at
+    // the point. Its fixtures are the caller's (they go before and come back after the move).
+    SCRIPT_HIDDEN void RestartAsPreview(Vector2 point);
 
     Vector2 GetVelocity();
     void SetVelocity(Vector2 v);

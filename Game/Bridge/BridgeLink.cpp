@@ -38,6 +38,12 @@ Ref<System::String> LinkText(const char* text)
 {
     return System::String::FromUtf8(text);
 }
+// The direction from one model point to the other, in degrees from the x axis.
+float DegreesAlong(Vector2 start, Vector2 end)
+{
+    const Vector2 delta = end - start;
+    return std::atan2(delta.y, delta.x) * kRadiansToDegrees;
+}
 } // namespace BridgeLinkDetail
 using namespace BridgeLinkDetail;
 using KolvaneProtocolBuffersModel::PackedSegment;
@@ -57,10 +63,15 @@ void BridgeLink::Ctor()
 void BridgeLink::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
-    if (!surfaceSettings && VehicleSurfaceSettings::DoesInstanceExist())
-        surfaceSettings = VehicleSurfaceSettings::get_Instance();
+    FindSurfaceSettings();
     if (!alive)
         ElementInitialize();
+}
+
+void BridgeLink::FindSurfaceSettings()
+{
+    if (!surfaceSettings && VehicleSurfaceSettings::DoesInstanceExist())
+        surfaceSettings = VehicleSurfaceSettings::get_Instance();
 }
 
 int32_t BridgeLink::CurrentStep()
@@ -179,26 +190,50 @@ bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
     const float ex = end.x - lastEnd.x, ey = end.y - lastEnd.y;
     if (!force && sx * sx + sy * sy < minMove * minMove && ex * ex + ey * ey < minMove * minMove)
         return false;
-    lastStart = start;
-    lastEnd = end;
-    const Vector2 delta = end - start;
-    const float length = delta.get_magnitude();
-    quantisedLength = static_cast<float>(QuarnEngine::Mathf::RoundToInt(length / lengthUnit)) / lengthDivisor;
-    const Vector2 scenePosition = ModelUnits::ToScene(start);
-    const float angle = std::atan2(delta.y, delta.x) * kRadiansToDegrees;
     Ref<QuarnEngine::Transform> transform = get_transform();
     if (body && body->get_hasBody())
-        body->SetPositionAndRotation(scenePosition, angle, force);
+        body->SetPositionAndRotation(ModelUnits::ToScene(start), DegreesAlong(start, end), force);
     else
-    {
-        // The transform keeps its depth: links are spread in z so overlapping ones draw in a fixed order.
-        const float z = transform->get_position().z;
-        transform->set_position(Vector3{scenePosition.x, scenePosition.y, z});
-        transform->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, angle));
-    }
-    const Vector3 scale = transform->get_localScale();
-    transform->set_localScale(Vector3{ModelUnits::ToScene(length), scale.y, scale.z});
+        MoveTransform(*transform, start, end);
+    Stretch(*transform, start, end);
     return true;
+}
+
+void BridgeLink::RestartPreview(Vector2 start, Vector2 end, float depth)
+{
+    // What the link's removal clears and its next initialisation sets; it keeps its controller.
+    Ref<BridgeController> owner = controller;
+    ClearRuntimeFields();
+    controller = owner;
+    FindSurfaceSettings();
+    id = ++linkCounter;
+    xScale = 1.0f;
+    Ref<QuarnEngine::Transform> transform = get_transform();
+    transform->set_position(ModelUnits::ToScenePoint(start, depth));
+    transform->set_rotation(QuarnEngine::Quaternion::get_identity());
+    MoveTransform(*transform, start, end);
+    Stretch(*transform, start, end);
+    if (body)
+        body->RestartAtTransform();
+}
+
+void BridgeLink::MoveTransform(QuarnEngine::Transform& transform, Vector2 start, Vector2 end)
+{
+    // The transform keeps its depth: links are spread in z so overlapping ones draw in a fixed order.
+    const Vector2 scenePosition = ModelUnits::ToScene(start);
+    const float z = transform.get_position().z;
+    transform.set_position(Vector3{scenePosition.x, scenePosition.y, z});
+    transform.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, DegreesAlong(start, end)));
+}
+
+void BridgeLink::Stretch(QuarnEngine::Transform& transform, Vector2 start, Vector2 end)
+{
+    lastStart = start;
+    lastEnd = end;
+    const float length = (end - start).get_magnitude();
+    quantisedLength = static_cast<float>(QuarnEngine::Mathf::RoundToInt(length / lengthUnit)) / lengthDivisor;
+    const Vector3 scale = transform.get_localScale();
+    transform.set_localScale(Vector3{ModelUnits::ToScene(length), scale.y, scale.z});
 }
 
 void BridgeLink::Realign()

@@ -46,6 +46,11 @@ public:
     void PlaceBetween(bool force, Vector2 start, Vector2 end);
     // PlaceBetween; whether it moved the link.
     SCRIPT_HIDDEN bool Place(bool force, Vector2 start, Vector2 end);
+    // A preview link that left its joints and its list starts again between the model points without
+    // leaving its object, as one taken from its pool would: its runtime fields cleared, placed from the
+    // start at the depth through its transform, its body moved there. Initialize joins it again; its
+    // fixtures are the caller's (they go before and come back after the move).
+    SCRIPT_HIDDEN void RestartPreview(Vector2 start, Vector2 end, float depth);
     void Realign();
     // The per-step update: falling when broken; else stress, then break or realign.
     void UpdateLink();
@@ -133,6 +138,12 @@ private:
     // The model grid position of a joint (its stored position).
     SCRIPT_HIDDEN Vector2 GridPosition(int32_t index);
     SCRIPT_HIDDEN void ClearRuntimeFields();
+    // Place's two parts: the transform moved to the start and turned along the link (without a body),
+    // then the length taken and shown as the x scale.
+    SCRIPT_HIDDEN void MoveTransform(QuarnEngine::Transform& transform, Vector2 start, Vector2 end);
+    SCRIPT_HIDDEN void Stretch(QuarnEngine::Transform& transform, Vector2 start, Vector2 end);
+    // The scene's vehicle surface settings when the link has none.
+    SCRIPT_HIDDEN void FindSurfaceSettings();
     // Adds OnCollisionResolved to the body's after-collision event, or takes it away.
     SCRIPT_HIDDEN void SubscribeCollisionResolved(bool subscribe);
 

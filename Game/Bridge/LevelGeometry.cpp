@@ -34,6 +34,12 @@ float LevelGeometry::LineAngle(Vector2 a, Vector2 b)
 bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeController> controller, float slopeLimit,
                                     float bendLimit)
 {
+    return IsDrivableSlopeIgnoring(segment, controller, slopeLimit, bendLimit, nullptr);
+}
+
+bool LevelGeometry::IsDrivableSlopeIgnoring(Ref<PackedSegment> segment, Ref<BridgeController> controller,
+                                            float slopeLimit, float bendLimit, const BridgeLink* ignored)
+{
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();
     const Vector2 direction = end - start;
@@ -42,9 +48,11 @@ bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeContro
     for (const Vector2 point : {start, end})
     {
         Ref<BridgeJoint> joint = controller->Structure().FindRealJointAt(point);
-        if (joint && JointLinks::AnyLiving(*joint, [&](BridgeLink& link) {
-                return link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit;
-            }))
+        if (joint && JointLinks::AnyLiving(*joint,
+                                           [&](BridgeLink& link) {
+                                               return &link != ignored && link.IsDrivable &&
+                                                      LineAngle(direction, link.GetDelta()) > bendLimit;
+                                           }))
             return false;
     }
     return true;

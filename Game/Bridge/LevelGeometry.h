@@ -25,6 +25,10 @@ public:
     // against every drivable link already joined at its end joints.
     static bool IsDrivableSlope(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment,
                                 Ref<BridgeController> controller, float slopeLimit, float bendLimit);
+    // The same decision with one link left out, as if it were gone (a preview link about to be moved).
+    SCRIPT_HIDDEN static bool IsDrivableSlopeIgnoring(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment,
+                                                      Ref<BridgeController> controller, float slopeLimit,
+                                                      float bendLimit, const BridgeLink* ignored);
     // True when a link of the same kind ends where the segment starts or ends.
     static bool ContinuesLinks(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment,
                                Ref<System::Collections::Generic::List<BridgeLink>> links);

@@ -267,7 +267,16 @@ void LinkBuilder::UpdateDrag()
 {
     if (selection)
         selection->SetPicked(nullptr);
-    ClearPreview();
+    // From a real joint that keeps a link of its own (or its anchor) when the preview goes, the link shown
+    // is moved to the new end where it can be rather than made again.
+    const bool fromKeptJoint = mode == LinkBuildMode::Dragging && controller &&
+                               !BridgeStructure::PointsCoincide(startPoint, endPoint) &&
+                               KeepsStartJoint(controller->Structure().FindRealJointAt(startPoint));
+    bool valid = fromKeptJoint && ReachEnd();
+    Ref<BridgeLink> preview =
+        fromKeptJoint ? controller->Editing().MovePreviewLink(PreviewPlacement(valid)) : Ref<BridgeLink>();
+    if (!preview)
+        ClearPreview();
     if (controller)
         controller->RaiseBridgeChanged(false);
     if (mode != LinkBuildMode::Dragging || !controller)
@@ -278,17 +287,16 @@ void LinkBuilder::UpdateDrag()
         NotifyChanged();
         return;
     }
-    if (!controller->Structure().FindRealJointAt(startPoint))
-        controller->Editing().CreateJoint(true, startPoint);
-    const float maxLength = controller->GetMaxLength(linkType);
-    const Vector2 reach = endPoint - startPoint;
-    if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
-        endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
-    const bool valid =
-        controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
+    if (!fromKeptJoint)
+    {
+        if (!controller->Structure().FindRealJointAt(startPoint))
+            controller->Editing().CreateJoint(true, startPoint);
+        valid = ReachEnd();
+    }
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-    if (Ref<BridgeLink> preview = controller->Editing().CreateLink(
-            {.type = linkType, .pointA = startPoint, .pointB = endPoint, .preview = true, .invalid = !valid}))
+    if (!preview)
+        preview = controller->Editing().CreateLink(PreviewPlacement(valid));
+    if (preview)
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -297,6 +305,25 @@ void LinkBuilder::UpdateDrag()
     batch.Dispose();
     controller->RaiseBridgeChanged(false);
     NotifyChanged();
+}
+
+bool LinkBuilder::KeepsStartJoint(Ref<BridgeJoint> joint)
+{
+    return joint && (joint->anchored || joint->get_AttachmentCount() > controller->previewLinks->Count());
+}
+
+bool LinkBuilder::ReachEnd()
+{
+    const float maxLength = controller->GetMaxLength(linkType);
+    const Vector2 reach = endPoint - startPoint;
+    if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
+        endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
+    return controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
+}
+
+LinkPlacement LinkBuilder::PreviewPlacement(bool valid)
+{
+    return {.type = linkType, .pointA = startPoint, .pointB = endPoint, .preview = true, .invalid = !valid};
 }
 
 Vector2 LinkBuilder::FindBestGridPoint(Vector2 start, Vector2 target)

@@ -4,6 +4,7 @@
 // release places the real link in one undo group, optionally followed by a chain of links from its end
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
+#include "Game/Bridge/Editing/LinkPlacement.h"
 #include "Game/Bridge/Editing/LinkRefusal.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -134,6 +135,13 @@ public:
 
 private:
     void RefillEndCandidates(Ref<BridgeJoint> from);
+    // Whether the drag's start joint outlives the preview's clearing: anchored, or holding a real link.
+    SCRIPT_HIDDEN bool KeepsStartJoint(Ref<BridgeJoint> joint);
+    // The end brought within the link type's reach (the best grid point towards it when beyond); whether
+    // the link to it is valid.
+    SCRIPT_HIDDEN bool ReachEnd();
+    // The drag's preview link, shown valid or not.
+    SCRIPT_HIDDEN LinkPlacement PreviewPlacement(bool valid);
     Ref<System::Action<>> m_EndDrag;
 };
 } // namespace Brenvik

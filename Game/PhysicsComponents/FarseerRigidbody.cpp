@@ -208,6 +208,15 @@ void FarseerRigidbody::SyncBodyFromTransform()
     m_Body->SetTransform(Vector2{position.x, position.y}, m_AppliedAngle * MirrorSign() * kDegreesToRadians);
 }
 
+void FarseerRigidbody::RestartAtTransform()
+{
+    if (!m_Body)
+        return;
+    SaveInitialPose();
+    SyncBodyFromTransform();
+    m_Body->set_Awake(true);
+}
+
 void FarseerRigidbody::SaveInitialPose()
 {
     Ref<QuarnEngine::Transform> transform = get_transform();

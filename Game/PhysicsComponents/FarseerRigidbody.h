@@ -56,6 +56,9 @@ public:
     void SetPositionAndRotation(Vector2 position, float degrees, bool makeInitial);
     void SyncBodyFromTransform();
     void SaveInitialPose();
+    // The body moved to where its transform stands, as one made there would be: awake, that pose its
+    // initial one. A pooled element shown again in place is moved so rather than made again.
+    SCRIPT_HIDDEN void RestartAtTransform();
     float get_appliedAngle() { return m_AppliedAngle; }
     // Turns the transform about its own z axis by the difference to the angle applied before.
     void ApplyAngle(float degrees);

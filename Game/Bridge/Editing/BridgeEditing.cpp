@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Brenvik
 {
@@ -131,6 +132,24 @@ bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
     crossed.Clear();
     return found;
 }
+// A placement's two points as its link takes them: the one with the smaller x (then y) first.
+std::pair<Vector2, Vector2> OrderedEnds(const LinkPlacement& placement)
+{
+    Vector2 start = placement.pointA;
+    Vector2 end = placement.pointB;
+    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
+        std::swap(start, end);
+    return {start, end};
+}
+
+// The stored segment of a placement's link between its ordered points, its mode as given.
+Ref<KolvaneProtocolBuffersModel::PackedSegment> SegmentOf(const LinkPlacement& placement, Vector2 start, Vector2 end)
+{
+    using KolvaneProtocolBuffersModel::Vector2Message;
+    return ScriptRuntime::New<KolvaneProtocolBuffersModel::PackedSegment>(
+        LinkTypes::ToKind(placement.type), Vector2Message::FromVector(start.x, start.y),
+        Vector2Message::FromVector(end.x, end.y), SegmentModes::ToStored(placement.segmentMode));
+}
 } // namespace BridgeEditingDetail
 using namespace BridgeEditingDetail;
 using KolvaneProtocolBuffersModel::PackedSegment;
@@ -213,24 +232,27 @@ Ref<GameObject> BridgeEditing::SelectLinkPrefab(LinkType type, bool drivable, bo
 
 bool BridgeEditing::DecideDrivable(Ref<PackedSegment> segment)
 {
+    return DecideDrivableIgnoring(segment, nullptr);
+}
+
+bool BridgeEditing::DecideDrivableIgnoring(Ref<PackedSegment> segment, const BridgeLink* ignored)
+{
     const SegmentMode mode = SegmentModes::FromStored(segment->GetMode());
     if (mode != SegmentMode::NotSet)
         return mode == SegmentMode::Drivable;
     const LinkType type = LinkTypes::FromKind(segment->GetKind());
     if (!LinkTypes::IsRigid(type) || !m_Bridge.slopeSettings)
         return false;
-    return LevelGeometry::IsDrivableSlope(segment, Ref<BridgeController>(&m_Bridge), m_Bridge.slopeSettings->slopeLimit,
-                                          m_Bridge.slopeSettings->bendLimit);
+    return LevelGeometry::IsDrivableSlopeIgnoring(segment, Ref<BridgeController>(&m_Bridge),
+                                                  m_Bridge.slopeSettings->slopeLimit, m_Bridge.slopeSettings->bendLimit,
+                                                  ignored);
 }
 
 Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
 {
     const LinkType type = placement.type;
     const bool preview = placement.preview;
-    Vector2 start = placement.pointA;
-    Vector2 end = placement.pointB;
-    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
-        std::swap(start, end);
+    const auto [start, end] = OrderedEnds(placement);
     Ref<BridgeJoint> first = m_Bridge.Structure().FindRealJointAt(start);
     Ref<BridgeJoint> second = m_Bridge.Structure().FindRealJointAt(end);
     const bool bothExisted = first && second;
@@ -238,9 +260,7 @@ Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
         first = FindJointAt({.create = true, .preview = preview}, Ref<BridgeJoint>(), start);
     if (!second)
         second = FindJointAt({.create = true, .preview = preview}, Ref<BridgeJoint>(), end);
-    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
-        LinkTypes::ToKind(type), Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y),
-        SegmentModes::ToStored(placement.segmentMode));
+    Ref<PackedSegment> segment = SegmentOf(placement, start, end);
     const bool drivable = placement.takeMode ? placement.segmentMode == SegmentMode::Drivable : DecideDrivable(segment);
     segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
     Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, m_Bridge.links));
@@ -265,10 +285,72 @@ Ref<BridgeLink> BridgeEditing::CreateLink(LinkPlacement placement)
     link->preview = preview;
     instance->SetActive(true);
     link->Initialize(type, first, second, SegmentModes::Of(drivable), preview, placement.invalid);
+    if (preview)
+    {
+        m_PreviewLinkObject = link->GetInstanceID();
+        m_PreviewLinkId = link->id;
+        m_PreviewPrefab = prefab->GetInstanceID();
+    }
     if (placement.record)
         RecordLinkCreated(SegmentModes::Of(drivable), start, end, placement.tagValue, placement.tagExtra);
     if (preview && bothExisted && link->get_IsValid() && placement.pointB != m_Bridge.lastLinkEnd)
         SpawnJointEffect(placement.pointB);
+    m_Bridge.lastLinkEnd = placement.pointB;
+    return link;
+}
+
+Ref<BridgeLink> BridgeEditing::MovePreviewLink(LinkPlacement placement)
+{
+    const LinkType type = placement.type;
+    // A type 1 link is made again: its initialisation logs that it is built as type 2.
+    if (!placement.preview || placement.record || placement.takeMode || type == LinkType::Beam ||
+        m_Bridge.previewLinks->Count() != 1 || m_Bridge.previewJoints->Count() != 1)
+        return nullptr;
+    Ref<BridgeLink> link = (*m_Bridge.previewLinks)[0];
+    if (link->GetInstanceID() != m_PreviewLinkObject || link->id != m_PreviewLinkId || !link->alive ||
+        link->destroyedFlag || link->LinkType != type || link->controller.Get() != &m_Bridge)
+        return nullptr;
+    const auto [start, end] = OrderedEnds(placement);
+    Ref<BridgeJoint> realStart = m_Bridge.Structure().FindRealJointAt(start);
+    Ref<BridgeJoint> realEnd = m_Bridge.Structure().FindRealJointAt(end);
+    if (static_cast<bool>(realStart) == static_cast<bool>(realEnd))
+        return nullptr;
+    const int32_t realIndex = realStart ? 0 : 1;
+    Ref<BridgeJoint> real = realStart ? realStart : realEnd;
+    Ref<BridgeJoint> freeEnd = link->GetJoint(1 - realIndex);
+    // The real joint keeps a link of its own (or its anchor) when the preview goes; the free end holds
+    // only the preview link.
+    if (link->JointAt(realIndex) != real.Get() || !freeEnd || freeEnd.Get() != (*m_Bridge.previewJoints)[0].Get() ||
+        !freeEnd->alive || freeEnd->get_AttachmentCount() != 1 || (!real->anchored && real->get_AttachmentCount() < 2))
+        return nullptr;
+    Ref<PackedSegment> segment = SegmentOf(placement, start, end);
+    // Decided as after the clearing: the shown link, still at the real joint, does not count.
+    const bool drivable = DecideDrivableIgnoring(segment, link.Get());
+    segment->SetMode(SegmentModes::ToStored(SegmentModes::Of(drivable)));
+    Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, m_Bridge.links));
+    if (!prefab || prefab->GetInstanceID() != m_PreviewPrefab)
+        return nullptr;
+
+    // The link leaves its joints and its list as its removal would, the free end joint staying; the fixtures
+    // go and come back in the order the pools' return and take would send them, both bodies moved between.
+    Ref<FarseerCollider> freeCollider = freeEnd->collider;
+    Ref<FarseerCollider> linkCollider = link->collider;
+    link->joints->Data()[1 - realIndex] = nullptr;
+    m_Bridge.Structure().UnregisterLink(link);
+    if (freeCollider)
+        freeCollider->DestroyFixture();
+    if (linkCollider)
+        linkCollider->DestroyFixture();
+    freeEnd->RestartAsPreview(realIndex == 0 ? end : start);
+    if (freeCollider)
+        freeCollider->CreateFixture();
+    Ref<BridgeJoint> first = realIndex == 0 ? real : freeEnd;
+    Ref<BridgeJoint> second = realIndex == 0 ? freeEnd : real;
+    link->RestartPreview(first->GetPosition(), second->GetPosition(), DepthOffset(start, end));
+    if (linkCollider)
+        linkCollider->CreateFixture();
+    link->Initialize(type, first, second, SegmentModes::Of(drivable), true, placement.invalid);
+    m_PreviewLinkId = link->id;
     m_Bridge.lastLinkEnd = placement.pointB;
     return link;
 }

@@ -55,6 +55,11 @@ public:
 
     // Placing links. PlaceLink is CreateLink, then BridgeChanged.
     Ref<BridgeLink> CreateLink(LinkPlacement placement);
+    // The one preview link moved to a preview placement in place, with its free end joint: what
+    // clearing the preview and CreateLink would make, without sending both back to their pools and
+    // taking them again. Only when CreateLink would take the link's prefab, one end is a real joint
+    // the clearing would leave and the other the link's own preview joint; null (nothing changed) else.
+    Ref<BridgeLink> MovePreviewLink(LinkPlacement placement);
     Ref<BridgeLink> PlaceLink(LinkPlacement placement);
     // A stored segment's link: its kind, mode and points, the mode taken as given.
     Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
@@ -109,8 +114,15 @@ private:
     void RemoveLinkGrouped(Ref<BridgeLink> link, RemovalUndo undo);
     // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
     bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
+    // DecideDrivable with one link left out (the preview link a move replaces).
+    bool DecideDrivableIgnoring(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment, const BridgeLink* ignored);
 
     BridgeController& m_Bridge;
+    // The preview link CreateLink made last (its object's instance id and the id of its life) and its
+    // prefab's instance id: the one MovePreviewLink may move, while it would still be made from that prefab.
+    int32_t m_PreviewLinkObject = 0;
+    int32_t m_PreviewLinkId = 0;
+    int32_t m_PreviewPrefab = 0;
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};
     bool m_HasGroupPosition = false;

@@ -4,6 +4,8 @@
 #include "Game/Bridge/LinkStressTint.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/Undo/UndoHistory.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
@@ -83,6 +85,82 @@ TEST_F(LinkBuilderTest, DragShowsOnePreviewLinkRebuiltAtEachGridStep)
     m_Controller->BridgeReset->Invoke();
     EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle) << "a bridge reset ends the drag";
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
+}
+
+namespace
+{
+// What a drag update leaves shown: the preview link (ends, decisions, placement, body, weight), the joint
+// masses it changes and the candidates.
+struct ShownPreview
+{
+    Vector2 first, second;
+    bool drivable = false, valid = false;
+    QuarnEngine::Vector3 position, scale;
+    QuarnEngine::Quaternion rotation;
+    Vector2 bodyPosition;
+    float bodyAngle = 0.0f, weight = 0.0f, startMass = 0.0f, endMass = 0.0f;
+    int32_t previewJoints = 0, candidates = 0;
+    bool operator==(const ShownPreview&) const = default;
+};
+
+ShownPreview Shown(BridgeController& controller, LinkBuilder& builder, BridgeJoint& start)
+{
+    Ref<BridgeLink> link = (*controller.previewLinks)[0];
+    Ref<QuarnEngine::Transform> at = link->get_transform();
+    return {link->GetJoint(0)->GetPosition(),
+            link->GetJoint(1)->GetPosition(),
+            link->IsDrivable,
+            link->get_IsValid(),
+            at->get_position(),
+            at->get_localScale(),
+            at->get_rotation(),
+            link->body->get_position(),
+            link->body->get_rotation(),
+            link->get_Weight(),
+            start.GetMass(),
+            builder.GetEndJoint()->GetMass(),
+            controller.previewJoints->Count(),
+            builder.endCandidates->Count()};
+}
+} // namespace
+
+// A drag update from a real joint moves the shown link where it can rather than making it again: each
+// step leaves what a drag made afresh to the same end leaves, whether the link was moved (to the other
+// side of the start, onto a slope that is no longer drivable, back) or made again (onto a real joint).
+TEST_F(LinkBuilderTest, AMovedPreviewIsTheOneADragStraightThereShows)
+{
+    // Links with a deck, in a physics world: the bodies and fixtures move or are made again too.
+    MakeBuilderScene([](BridgeController& controller)
+                     { controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>(); });
+    StartWorld();
+    Ref<BridgeJoint> start = Joint(Vector2{0, 0});
+    Joint(Vector2{3, 0});
+    // A drivable road at the start: the bend to it decides whether a new road is drivable.
+    ASSERT_TRUE(m_Controller->Editing().CreateLink({.pointA = Vector2{0, 0}, .pointB = Vector2{-1, 0}})->IsDrivable);
+    const Vector2 ends[] = {{1, 0}, {2, 0.5f}, {1, 1.5f}, {-1, 1}, {-1.5f, -0.5f}, {3, 0}, {2, 1}, {0.5f, -1}};
+    for (size_t i = 1; i < std::size(ends); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << ends[i].x << "," << ends[i].y);
+        const auto dragTo = [&](std::initializer_list<Vector2> points)
+        {
+            m_Builder->EndDrag();
+            m_Builder->BeginDrag(start);
+            m_Builder->EnterDragMode();
+            for (const Vector2 point : points)
+                m_Builder->SetEnd(point);
+            EXPECT_EQ(m_Controller->previewLinks->Count(), 1);
+            return Shown(*m_Controller, *m_Builder, *start);
+        };
+        const ShownPreview moved = dragTo({ends[i - 1], ends[i]});
+        const ShownPreview fresh = dragTo({ends[i]});
+        EXPECT_TRUE(moved == fresh);
+        EXPECT_EQ(moved.second == ends[i] ? moved.second : moved.first, ends[i]);
+    }
+    m_Builder->EndDrag();
+    EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
+    EXPECT_EQ(m_Controller->previewJoints->Count(), 0);
+    EXPECT_FLOAT_EQ(start->GetMass(), m_Controller->jointMass + (*m_Controller->links)[0]->get_Weight() * 0.5f)
+        << "the moves leave the start joint only its own link's mass";
 }
 
 TEST_F(LinkBuilderTest, ReleasePlacesTheLinkInOneUndoGroup)
