@@ -268,15 +268,10 @@ private:
         kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
         kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector | kVectorIsCompanion,
     };
-    // An id's places in the live sheet, 32 bytes so a set finds its slot by one shift.
+    // An id's places in the live sheet and what its sets do there; the plain sets read PlainPlace
+    // tables alone.
     struct SetPlaces
     {
-        // Outside every int32_t: no id a set is given matches it.
-        static constexpr int64_t kNoPlainID = INT64_MIN;
-        // The id while its float's (or vector's) place is plain, a set storing there alone, else
-        // kNoPlainID: one compare of a set's id checks both the slot's owner and the way.
-        int64_t plainFloatID = kNoPlainID;
-        int64_t plainVectorID = kNoPlainID;
         int32_t propertyID = -1; // whose places these are; -1 for none
         int32_t floatOffset = -1;
         int32_t vectorOffset = -1;
@@ -290,37 +285,62 @@ private:
         ColorRGBAf* savedColor = nullptr;
     };
     SavedPlaces& SavedPlacesOf(const SetPlaces& places) { return m_SavedPlaces[&places - m_SetPlaces.data()]; }
+    // One way's place of a slot's id while a set of that way stores there alone: what a plain set
+    // reads, 8 bytes so the set finds it by the slot in one scaled address. Else `id` is one whose
+    // low bits name another slot, so no id that maps to this slot equals it: one compare of a set's
+    // id checks both the slot's owner and the way.
+    struct PlainPlace
+    {
+        int32_t id;
+        int32_t offset;
+    };
+    static constexpr PlainPlace NoPlainPlace(size_t slot) { return {static_cast<int32_t>(slot ^ 1u), -1}; }
+    // What the plain sets find without kept places: a table of two slots (mask 1) of no plain place.
+    static const PlainPlace kNoPlainPlaces[2];
+    // The plain places of each way, one per slot of m_SetPlaces; never null.
+    struct PlainTables
+    {
+        const PlainPlace* floats = kNoPlainPlaces;
+        const PlainPlace* vectors = kNoPlainPlaces;
+        uint32_t mask = 1;
+        const PlainPlace& Float(int32_t propertyID) const { return floats[static_cast<uint32_t>(propertyID) & mask]; }
+        const PlainPlace& Vector(int32_t propertyID) const { return vectors[static_cast<uint32_t>(propertyID) & mask]; }
+    };
     // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
     // seldom meet): a few entries for the few ids most materials are set, not one per id of the
     // whole name table (a table by id cost every material with a set kilobytes, and the pass
     // applications their cache). A slot taken by another id doubles the table up to this size;
     // beyond it the later id takes the slot.
-    static constexpr size_t kFirstSetPlaces = 4;
+    static constexpr size_t kFirstSetPlaces = 4; // at least two: NoPlainPlace names another slot
     static constexpr size_t kMaxSetPlaces = 1024;
     // Both counts only grow, so their sum stays only while each does. The forms' count moves with the
     // active colour space too, which a colour place's way follows.
     static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
-    // The id's kept places when the sheet the setters write is the built, unshared one they were
-    // found in; else null, and the call goes the full way.
+    // While places are kept: the sheet the setters write is still the built, unshared one they were
+    // found in.
+    bool SetPlacesHold() const { return m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1; }
+    // The id's kept places when they hold; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
     {
         const size_t count = m_SetPlaces.size();
-        if (count == 0 || m_SetPlacesStamp != SetPlacesStamp() || m_SharedData->GetRefCount() != 1)
+        if (count == 0 || !SetPlacesHold())
             return nullptr;
         const SetPlaces* places = m_SetPlaces.data() + (static_cast<uint32_t>(propertyID) & (count - 1));
         return places->propertyID == propertyID ? places : nullptr;
     }
-    // What a writer without kept places finds for every id: no plain place.
-    static const SetPlaces kNoSetPlaces;
     // After a full-way set of a float or vector id: its places in the sheet and the tables.
     void KeepSetPlaces(int32_t propertyID);
     // The slot for the id, the table doubled first while another id holds it and it may grow.
     SetPlaces& SetPlacesSlot(int32_t propertyID);
+    // The slot's plain places from its flags.
+    void SetPlainPlaces(const SetPlaces& places);
     void DropSetPlaces()
     {
         WriteBackSetValues();
         m_SetPlaces.clear();
         m_SavedPlaces.clear();
+        m_PlainPlaces.clear();
+        m_PlainTables = PlainTables();
         m_PlaceGeneration = NextPlaceGeneration();
     }
     // Each kept plain place's live value copied into its saved entry. Main thread, like every set.
@@ -348,8 +368,7 @@ private:
         // No handle's key: generations leave the key's low bits clear.
         static constexpr uint64_t kNoGeneration = ~uint64_t(0);
         uint8_t* values = nullptr;
-        const SetPlaces* table = &kNoSetPlaces;
-        uint32_t mask = 0;
+        PlainTables plain;
         uint64_t generation = kNoGeneration;
     };
     WriterPlaces GetWriterPlaces();
@@ -366,8 +385,7 @@ private:
     // measured slower).
     bool HandleHolds(const PropertyHandle& handle, PropertyHandle::Way way, bool color) const
     {
-        return handle.key == PropertyHandle::MakeKey(m_PlaceGeneration, way, color) &&
-               m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1;
+        return handle.key == PropertyHandle::MakeKey(m_PlaceGeneration, way, color) && SetPlacesHold();
     }
     // A place generation no material has had (main thread and loaders alike make materials).
     static uint64_t NextPlaceGeneration();
@@ -418,6 +436,10 @@ private:
     // Moves at every drop of the places: a handle resolved before holds no longer. Taken from one
     // count for all materials, in steps that leave a handle key's low bits clear.
     uint64_t m_PlaceGeneration = NextPlaceGeneration();
+    // The plain places of m_SetPlaces' slots, read by every plain set.
+    PlainTables m_PlainTables;
+    // The storage of m_PlainTables' entries: the floats' then the vectors'.
+    dynamic_array<PlainPlace> m_PlainPlaces{kMemMaterial};
     // One per entry of m_SetPlaces; after the fields a set reads.
     dynamic_array<SavedPlaces> m_SavedPlaces{kMemMaterial};
     // Written, never read.
@@ -462,41 +484,36 @@ public:
     // One compare of the id with its slot's plain id (the slot's owner and its way at once).
     void SetFloat(int32_t propertyID, float value)
     {
-        const SetPlaces& places = Slot(propertyID);
-        if (places.plainFloatID == propertyID) [[likely]]
+        const PlainPlace& place = m_Places.plain.Float(propertyID);
+        if (place.id == propertyID) [[likely]]
         {
-            *reinterpret_cast<float*>(m_Places.values + places.floatOffset) = value;
+            *reinterpret_cast<float*>(m_Places.values + place.offset) = value;
             return;
         }
         m_Places = m_Material.WriteFloatFullWay(propertyID, value);
     }
     void SetColor(int32_t propertyID, const ColorRGBAf& color)
     {
-        const SetPlaces& places = Slot(propertyID);
-        if (places.plainVectorID == propertyID) [[likely]]
+        const PlainPlace& place = m_Places.plain.Vector(propertyID);
+        if (place.id == propertyID) [[likely]]
         {
-            StoreLanes(m_Places.values + places.vectorOffset, color);
+            StoreLanes(m_Places.values + place.offset, color);
             return;
         }
         m_Places = m_Material.WriteColorFullWay(propertyID, color);
     }
 
 private:
-    // The table is never null: without kept places it is the one entry of no plain place.
-    const SetPlaces& Slot(int32_t propertyID) const
-    {
-        return m_Places.table[static_cast<uint32_t>(propertyID) & m_Places.mask];
-    }
     Material& m_Material;
     WriterPlaces m_Places;
 };
 
+// The id's plain place first: only kept places match one, and with them the snapshot the checks read.
 inline void Material::SetFloat(int32_t propertyID, float value)
 {
-    const SetPlaces* places = FindSetPlaces(propertyID);
-    if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
+    if (const PlainPlace& place = m_PlainTables.Float(propertyID); place.id == propertyID && SetPlacesHold())
     {
-        m_SharedData->properties.SetFloatAt(places->floatOffset, false, value);
+        m_SharedData->properties.SetFloatAt(place.offset, false, value);
         return;
     }
     StoreFloat(propertyID, value);
@@ -504,10 +521,9 @@ inline void Material::SetFloat(int32_t propertyID, float value)
 
 inline void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
 {
-    const SetPlaces* places = FindSetPlaces(propertyID);
-    if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
+    if (const PlainPlace& place = m_PlainTables.Vector(propertyID); place.id == propertyID && SetPlacesHold())
     {
-        m_SharedData->properties.SetVectorAt(places->vectorOffset, false, x, y, z, w);
+        m_SharedData->properties.SetVectorAt(place.offset, false, x, y, z, w);
         return;
     }
     StoreVector(propertyID, x, y, z, w);

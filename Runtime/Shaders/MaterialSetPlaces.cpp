@@ -9,11 +9,12 @@
 #include <atomic>
 #include <cstring>
 
-const Material::SetPlaces Material::kNoSetPlaces{};
+const Material::PlainPlace Material::kNoPlainPlaces[2] = {NoPlainPlace(0), NoPlainPlace(1)};
 
 void Material::KeepSetPlaces(int32_t propertyID)
 {
-    static_assert(sizeof(SetPlaces) == 32, "a slot found by one shift");
+    static_assert(sizeof(PlainPlace) == 8, "a plain place found by one scaled address");
+    static_assert(kFirstSetPlaces >= 2, "NoPlainPlace names another slot");
     // Kept only where PropertiesToWrite would write the sheet as it is.
     const ResolvedShader& resolved = m_ResolvedShader;
     if (propertyID < 0 || !resolved.kept ||
@@ -63,10 +64,18 @@ void Material::KeepSetPlaces(int32_t propertyID)
         if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
             places.flags |= kStateProperty;
     }
-    if ((places.flags & kFloatNotPlain) == 0)
-        places.plainFloatID = propertyID;
-    if ((places.flags & kVectorNotPlain) == 0)
-        places.plainVectorID = propertyID;
+    SetPlainPlaces(places);
+}
+
+void Material::SetPlainPlaces(const SetPlaces& places)
+{
+    const size_t slot = static_cast<size_t>(&places - m_SetPlaces.data());
+    const auto plain = [&](uint8_t notPlain, int32_t offset) {
+        return places.propertyID >= 0 && (places.flags & notPlain) == 0 ? PlainPlace{places.propertyID, offset}
+                                                                        : NoPlainPlace(slot);
+    };
+    m_PlainPlaces[slot] = plain(kFloatNotPlain, places.floatOffset);
+    m_PlainPlaces[m_SetPlaces.size() + slot] = plain(kVectorNotPlain, places.vectorOffset);
 }
 
 Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector)
@@ -123,6 +132,16 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
             }
         m_SetPlaces.swap(grown);
         m_SavedPlaces.swap(grownSaved);
+    }
+    if (m_PlainPlaces.size() != 2 * m_SetPlaces.size())
+    {
+        // The table is new or has grown: every slot's plain places again, where the sets find them.
+        m_PlainPlaces.resize_uninitialized(2 * m_SetPlaces.size());
+        for (const SetPlaces& places : m_SetPlaces)
+            SetPlainPlaces(places);
+        m_PlainTables.floats = m_PlainPlaces.data();
+        m_PlainTables.vectors = m_PlainPlaces.data() + m_SetPlaces.size();
+        m_PlainTables.mask = static_cast<uint32_t>(m_SetPlaces.size() - 1);
     }
     SetPlaces& slot = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
     if (slot.propertyID >= 0 && slot.propertyID != propertyID)
@@ -198,11 +217,7 @@ Material::WriterPlaces Material::GetWriterPlaces()
         return places;
     places.values = m_SharedData->properties.GetValuesForWrite();
     places.generation = m_PlaceGeneration;
-    if (!m_SetPlaces.empty())
-    {
-        places.table = m_SetPlaces.data();
-        places.mask = static_cast<uint32_t>(m_SetPlaces.size() - 1);
-    }
+    places.plain = m_PlainTables;
     return places;
 }
 

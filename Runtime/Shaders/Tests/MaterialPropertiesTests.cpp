@@ -1072,6 +1072,45 @@ TEST_F(MaterialPropertiesTest, WriterSetsByIdOfPlacesThatAreNotPlainGoTheFullWay
     }
 }
 
+// A slot without a plain place is marked with an id that maps to another slot, so no id a set finds
+// there matches it: ids 0 to 7 are the marks of the table of two slots a material without kept places
+// shows and of the first table of four. Each set of them, by the material's own setters and through a
+// writer, goes the full way once and lands; a mark that matched would store before the sheet's values
+// (AddressSanitizer sees it).
+TEST_F(MaterialPropertiesTest, SetsOfTheIdsThatMarkEmptySlotsGoTheFullWay)
+{
+    for (const bool throughWriter : {false, true})
+        for (const int32_t keptFirst : {-1, 5})
+        {
+            SCOPED_TRACE(testing::Message() << "through a writer " << throughWriter << ", kept first " << keptFirst);
+            Material& bare = *Material::CreateMaterial("Bare");
+            Keep(&bare);
+            if (keptFirst >= 0)
+                bare.SetFloat(keptFirst, 1.0f);
+            const auto setAll = [&](auto& setter, float base) {
+                for (int32_t id = 0; id < 8; ++id)
+                {
+                    setter.SetFloat(id, base + static_cast<float>(id));
+                    setter.SetColor(id, ColorRGBAf(base, static_cast<float>(id), 0.0f, 1.0f));
+                }
+            };
+            for (const float base : {10.0f, 20.0f})
+                if (throughWriter)
+                {
+                    Material::PropertyWriter writer(bare);
+                    setAll(writer, base);
+                }
+                else
+                    setAll(bare, base);
+            for (int32_t id = 0; id < 8; ++id)
+            {
+                SCOPED_TRACE(id);
+                EXPECT_EQ(bare.GetFloat(id), 20.0f + static_cast<float>(id));
+                EXPECT_EQ(bare.GetColor(id), ColorRGBAf(20.0f, static_cast<float>(id), 0.0f, 1.0f));
+            }
+        }
+}
+
 namespace
 {
 // The serialized property flags: stored in gamma space (never converted), converted as a colour.
