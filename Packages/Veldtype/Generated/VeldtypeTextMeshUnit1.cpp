@@ -241,6 +241,7 @@ template <> struct ScriptRuntime::ScriptRegistration<VeldtypeTextMeshRegistratio
             .Field("m_boldSpacing", &::Veldtype::VLD_FontAsset::m_boldSpacing)
             .Field("m_italicStyle", &::Veldtype::VLD_FontAsset::m_italicStyle)
             .Field("m_tabSize", &::Veldtype::VLD_FontAsset::m_tabSize)
+            .StaticField("kKernedCodes", &::Veldtype::VLD_FontAsset::kKernedCodes, kFieldPrivate | kFieldLiteral)
             .StaticField("s_defaultFontAsset", &::Veldtype::VLD_FontAsset::s_defaultFontAsset, kFieldPrivate)
             .Constructor()
             .Method<&::Veldtype::VLD_FontAsset::get_defaultFontAsset>("get_defaultFontAsset")
