@@ -1,5 +1,6 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
+#include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/RecordedBroadcast.h"
@@ -100,17 +101,23 @@ bool IsAtOrBelow(ScriptRuntime::Ref<Transform> transform, const ScriptRuntime::R
     return false;
 }
 
-// The receivers of a direct Start (MessageDispatch::SendToHierarchy: the hierarchy's active and enabled
-// behaviours) count as started before it is sent, as the engine's own Start makes them.
-void CountDirectStartAsRun(const Ref<GameObject>& self)
+// A direct Start goes to the hierarchy's active and enabled behaviours in order, each counted as started
+// just before its call, as the engine's own Start does: one that an earlier receiver's Start disables is
+// neither called nor counted, so the engine starts it when it is enabled again.
+void StartHierarchyDirectly(const Ref<GameObject>& self)
 {
     Ref<System::Array<QuarnEngine::Component>> behaviours =
         self->GetComponentsInChildren(ScriptRuntime::TypeOf<QuarnEngine::MonoBehaviour>(), false);
+    Ref<System::String> start = SCRIPT_STR("Start");
     for (int32_t i = 0; i < behaviours->Length(); ++i)
     {
-        QuarnEngine::MonoBehaviour* each = ScriptRuntime::Cast<QuarnEngine::MonoBehaviour>(behaviours->Data()[i].Get()).Get();
-        if (each->get_isActiveAndEnabled())
-            GetNativeOfScriptObject<::MonoBehaviour>(each).CountStartAsRun();
+        Ref<QuarnEngine::MonoBehaviour> each = ScriptRuntime::Cast<QuarnEngine::MonoBehaviour>(behaviours->Data()[i].Get());
+        if (each.IsNull())
+            ScriptRuntime::ThrowNullReference();
+        if (!each->get_isActiveAndEnabled())
+            continue;
+        GetNativeOfScriptObject<::MonoBehaviour>(each.Get()).CountStartAsRun();
+        MessageDispatch::InvokeMethod(each, start);
     }
 }
 
@@ -288,8 +295,9 @@ void PoolableObject::ReplayToSelf(Lifecycle message)
     if (invokeDirectly)
     {
         if (message == Lifecycle::Start)
-            CountDirectStartAsRun(get_gameObject());
-        SendMessageToSelf(name, includeInactive);
+            StartHierarchyDirectly(get_gameObject());
+        else
+            SendMessageToSelf(name, includeInactive);
         return;
     }
     // As the engine's BroadcastMessage delivers it.

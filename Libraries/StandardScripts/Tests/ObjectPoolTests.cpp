@@ -368,6 +368,36 @@ TEST_F(ObjectPoolTest, RunsStartOncePerUseWhateverFramesPassBetweenItsUses)
     }
 }
 
+// A receiver of the replayed Start that turns a later receiver off before its turn: the later one hears
+// Start once in that use, from the replay or, where the replay passes it by, from the engine once it is
+// enabled again.
+TEST_F(ObjectPoolTest, AReceiverTurnedOffByAnEarlierStartHearsStartOnceInThatUse)
+{
+    for (const bool invokeDirectly : {false, true})
+    {
+        SCOPED_TRACE(invokeDirectly ? "direct calls" : "engine messages");
+        Ref<GameObject> prefab = MakePrefab("Root");
+        prefab->GetComponent<PoolableObject>()->invokeDirectly = invokeDirectly;
+        prefab->GetComponent<PoolableObject>()->warmCount = 1;
+        prefab->AddComponent<PoolChildAdder>();
+        prefab->AddComponent<PoolMessageRecorder>();
+        RunFrame(); // the prefab's own Start
+        TakeEvents();
+        Ref<GameObject> copy = Spawn(prefab);
+        ObjectPoolController::Destroy(copy);
+        copy->GetComponent<PoolChildAdder>()->m_DisablesRecorderOnStart = true;
+        copy = Spawn(prefab);
+        copy->GetComponent<PoolMessageRecorder>()->set_enabled(true);
+        RunFrame();
+        RunFrame();
+        EXPECT_EQ(TakeEvents(), (Strings{"Root(Clone)1 Awake", "Root(Clone)1 OnDestroy", "Root(Clone)1 Awake",
+                                         "Root(Clone)1 Start"}));
+        EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+        ObjectPoolController::ResetForTests();
+        QuarnEngine::Object::DestroyImmediate(prefab);
+    }
+}
+
 TEST_F(ObjectPoolTest, KeepsReleasedInstancesAcrossASceneChangeOnlyWhenAskedTo)
 {
     RuntimeSceneManager& scenes = *GetSceneManager();

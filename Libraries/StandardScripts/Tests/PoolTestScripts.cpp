@@ -64,6 +64,11 @@ void PoolMessageRecorder::OnPoolDespawned() { Note("Despawned"); }
 
 void PoolChildAdder::Start()
 {
+    if (m_DisablesRecorderOnStart)
+    {
+        m_DisablesRecorderOnStart = false;
+        GetComponent<PoolMessageRecorder>()->set_enabled(false);
+    }
     if (!m_ArmedForStart)
         return;
     m_ArmedForStart = false;

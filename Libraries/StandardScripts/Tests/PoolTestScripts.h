@@ -61,7 +61,8 @@ private:
     SCRIPT_HIDDEN void Note(const char* what);
 };
 // When armed, gives its object a new child with a recorder on OnDestroy, or on Start (once each): a
-// receiver that changes the hierarchy in the middle of a replayed message.
+// receiver that changes the hierarchy in the middle of a replayed message. Asked to, its Start turns its
+// object's recorder off (once): a receiver that disables a later one before its turn.
 class PoolChildAdder : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(PoolChildAdder, QuarnEngine::MonoBehaviour)
@@ -71,6 +72,7 @@ public:
     void OnDestroy();
     bool m_Armed = false;
     bool m_ArmedForStart = false;
+    bool m_DisablesRecorderOnStart = false;
 
 private:
     SCRIPT_HIDDEN void AddLateChild();

@@ -242,6 +242,7 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         DefineClass<::StandardScriptsTests::PoolChildAdder>(image, "StandardScriptsTests", "PoolChildAdder")
             .Field("m_Armed", &::StandardScriptsTests::PoolChildAdder::m_Armed)
             .Field("m_ArmedForStart", &::StandardScriptsTests::PoolChildAdder::m_ArmedForStart)
+            .Field("m_DisablesRecorderOnStart", &::StandardScriptsTests::PoolChildAdder::m_DisablesRecorderOnStart)
             .Constructor()
             .Method<&::StandardScriptsTests::PoolChildAdder::Start>("Start")
             .Method<&::StandardScriptsTests::PoolChildAdder::OnDestroy>("OnDestroy");
