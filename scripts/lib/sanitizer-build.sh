@@ -20,6 +20,18 @@ use_compile_cache() {
     fi
 }
 
+# Every program the scripts start takes its heap in transparent huge pages where the kernel gives them on
+# request (transparent_hugepage "madvise", Debian's default; "always" gives them anyway): the compilers walk
+# large graphs of small allocations, and with fewer TLB misses a unit costs about a tenth less CPU, its object
+# byte for byte the same (docs/ci.md). A tunable older C libraries do not know is ignored; the sanitizers'
+# allocators in the tests do not read it. A value the caller gave for it wins.
+use_huge_page_heaps() {
+    case ":${GLIBC_TUNABLES:-}:" in
+        *:glibc.malloc.hugetlb=*) ;;
+        *) export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 ;;
+    esac
+}
+
 # configure_sanitizer_build <folder> <sanitizer option>: a debug build without benchmarks; the option
 # is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN. Test code and the
 # generated script registrations compile at -O0 (see QUARN_TEST_COMPILE_OPTIONS and
@@ -28,9 +40,10 @@ use_compile_cache() {
 # once optimised: a smashed stack, reads of padding), the level AddressSanitizer's guide recommends.
 # Under AddressSanitizer + UndefinedBehaviorSanitizer it costs the library units twice the CPU of -O0
 # and gives most of it back in the tests, which run in half the time (docs/ci.md).
-# In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code compiles without line tables
-# (-g0: about a tenth of each test unit, docs/ci.md), so a report's frame in test code names its
-# function without its line. It keeps UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN stays on): a
+# In the AddressSanitizer + UndefinedBehaviorSanitizer build, test code and the generated script
+# registrations compile without line tables (-g0: about a tenth of each test unit and of each
+# registration part, docs/ci.md), so a report's frame there names its function without its line (a
+# registration's functions are one a class, named for it). It keeps UndefinedBehaviorSanitizer (QUARN_TEST_CODE_UBSAN stays on): a
 # test helper's undefined behaviour is a fault the tests must show, as one did on a fresh machine.
 # The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
 # (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): under both
@@ -56,9 +69,10 @@ use_compile_cache() {
 # g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
 # namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() werror=ON test_options=-O0 test_ubsan=ON
+    local level=-O1 compilers=() werror=ON test_options=-O0 test_ubsan=ON generated_options=-O0
     if [ "$2" = QUARN_SANITIZE ]; then
         test_options="-O0;-g0"
+        generated_options="-O0;-g0"
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O1 -mfma"
         fi
@@ -78,7 +92,7 @@ configure_sanitizer_build() {
     fi
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS="$test_options" \
-          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
+          -DQUARN_GENERATED_COMPILE_OPTIONS="$generated_options" -DQUARN_WARNINGS_AS_ERRORS=$werror \
           -DQUARN_SHARED_LIBRARIES=ON -DQUARN_TEST_CODE_UBSAN=$test_ubsan >/dev/null
 }
 
