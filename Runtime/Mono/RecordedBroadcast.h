@@ -4,8 +4,7 @@
 // name's receivers in broadcast order; a later one calls them without walking or looking up, once the
 // hierarchy matched the record (compared only when something changed since; recorded again when it
 // differs). It calls what BroadcastScriptingMessage would, in its order, with its warnings: a receiver
-// that changes a hierarchy, component list or activity hands the rest to the general walk. A message of
-// kind ReplayedStart counts as each receiver's Start, as the engine's own would.
+// that changes a hierarchy, component list or activity hands the rest to the general walk.
 //
 // Threads: main thread.
 #include "Runtime/Mono/BroadcastWalk.h"
@@ -29,7 +28,7 @@ public:
     struct Message
     {
         const char* name; // kept by pointer: a string literal
-        BroadcastWalk::Kind kind;
+        BroadcastWalk::Kind kind; // ReplayedStart counts as each receiver's Start, as the engine's own would
     };
     explicit RecordedBroadcast(std::vector<Message> messages);
     // A broadcast of messages[nameIndex] to the game object and its hierarchy.

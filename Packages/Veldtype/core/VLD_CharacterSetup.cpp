@@ -61,6 +61,28 @@ void WarnOfMissingCharacter(const Ref<VLD_Settings>& settings, int32_t code, Qua
                                      " was not found in the font asset or its fallbacks; it is drawn as a space."),
             Ref<QuarnEngine::Object>(text));
 }
+// A sprite drawn in a character's place, and the material reference it is drawn with.
+struct SpriteInPlace
+{
+    int32_t code;
+    int32_t spriteIndex;
+    const Ref<VLD_FontAsset>& font;
+    const Ref<VLD_SpriteAsset>& sprites;
+    int32_t materialIndex;
+};
+
+// The sprite's record; its material reference counts one more use.
+void FillSpriteRecord(VLD_CharacterInfo& record, const SpriteInPlace& sprite, std::vector<MaterialReference>& references)
+{
+    ++references[static_cast<size_t>(sprite.materialIndex)].referenceCount;
+    record.elementType = VLD_TextElementType::Sprite;
+    record.character = static_cast<char16_t>(sprite.code);
+    record.spriteIndex = sprite.spriteIndex;
+    record.fontAsset = sprite.font;
+    record.spriteAsset = sprite.sprites;
+    record.textElement = nullptr;
+    record.materialReferenceIndex = sprite.materialIndex;
+}
 } // namespace VLD_CharacterSetupDetail
 
 using namespace VLD_CharacterSetupDetail;
@@ -121,15 +143,10 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                     m_isUsingBold = true;
                 if (m_textElementType == VLD_TextElementType::Sprite)
                 {
-                    ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
-                    VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
-                    record.character = static_cast<char16_t>(kSpriteCodeBase + m_spriteIndex);
-                    record.spriteIndex = m_spriteIndex;
-                    record.fontAsset = m_currentFontAsset;
-                    record.spriteAsset = m_currentSpriteAsset;
-                    record.materialReferenceIndex = m_currentMaterialIndex;
-                    record.elementType = VLD_TextElementType::Sprite;
-                    record.textElement = nullptr;
+                    FillSpriteRecord(records[static_cast<size_t>(m_totalCharacterCount)],
+                                     {kSpriteCodeBase + m_spriteIndex, m_spriteIndex, m_currentFontAsset,
+                                      m_currentSpriteAsset, m_currentMaterialIndex},
+                                     m_materialReferences);
                     m_textElementType = VLD_TextElementType::Character;
                     m_currentMaterialIndex = materialBeforeTag;
                     ++spriteCount;
@@ -182,17 +199,11 @@ int32_t VLD_Text::PrepareCharacters(std::vector<int32_t>& codePoints)
                 *memo = KnownGlyph{searched, &m_currentFontAsset->characterLookup()->find(c)->second};
             if (!spriteHolder.IsNull())
             {
-                VLD_CharacterInfo& record = records[static_cast<size_t>(m_totalCharacterCount)];
-                record.elementType = VLD_TextElementType::Sprite;
                 m_currentMaterialIndex = MaterialReference::AddMaterialReference(spriteHolder->get_material(), spriteHolder,
                                                                                  m_materialReferences, m_materialReferenceLookup);
-                ++m_materialReferences[static_cast<size_t>(m_currentMaterialIndex)].referenceCount;
-                record.character = static_cast<char16_t>(c);
-                record.spriteIndex = spriteIndex;
-                record.fontAsset = m_currentFontAsset;
-                record.spriteAsset = spriteHolder;
-                record.textElement = nullptr;
-                record.materialReferenceIndex = m_currentMaterialIndex;
+                FillSpriteRecord(records[static_cast<size_t>(m_totalCharacterCount)],
+                                 {c, spriteIndex, m_currentFontAsset, spriteHolder, m_currentMaterialIndex},
+                                 m_materialReferences);
                 m_textElementType = VLD_TextElementType::Character;
                 if (fontChanged)
                     m_currentFontAsset = savedFont;

@@ -61,6 +61,115 @@ float Pack(float u, float v)
     return static_cast<float>(std::trunc(static_cast<double>(u) * 511.0) * 4096.0 +
                               std::trunc(static_cast<double>(v) * 511.0));
 }
+// How a text maps the second texture coordinates of its characters: each axis by character, line, the
+// whole mesh or the other axis's aspect.
+struct UV2Mapping
+{
+    VLD_TextureMapping horizontal;
+    VLD_TextureMapping vertical;
+    bool justified; // middle-justified lines map horizontally as the paragraph
+    const VLD_Extents& mesh;
+    float justification;
+};
+
+// A character's corners' second coordinates before they are packed.
+void MapCharacterUV2(const UV2Mapping& how, const VLD_LineInfo& line, float uvOffset, VLD_CharacterInfo& r)
+{
+    VLD_Vertex& bl = r.vertexBottomLeft;
+    VLD_Vertex& tl = r.vertexTopLeft;
+    VLD_Vertex& tr = r.vertexTopRight;
+    VLD_Vertex& br = r.vertexBottomRight;
+    const auto lineU = [&](const VLD_Vertex& v) {
+        return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
+               uvOffset;
+    };
+    const auto paragraphU = [&](const VLD_Vertex& v) {
+        return (v.position.x + how.justification - how.mesh.min.x) /
+                   (how.mesh.max.x - how.mesh.min.x) +
+               uvOffset;
+    };
+    switch (how.horizontal)
+    {
+    case VLD_TextureMapping::Character:
+        bl.uv2.x = tl.uv2.x = 0.0f;
+        tr.uv2.x = br.uv2.x = 1.0f;
+        break;
+    case VLD_TextureMapping::Line:
+        if (how.justified)
+            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
+                v->uv2.x = paragraphU(*v);
+        else
+            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
+                v->uv2.x = lineU(*v);
+        break;
+    case VLD_TextureMapping::Paragraph:
+        for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
+            v->uv2.x = paragraphU(*v);
+        break;
+    case VLD_TextureMapping::MatchAspect:
+    {
+        switch (how.vertical)
+        {
+        case VLD_TextureMapping::Character:
+            bl.uv2.y = 0.0f;
+            tl.uv2.y = 1.0f;
+            tr.uv2.y = 0.0f;
+            br.uv2.y = 1.0f;
+            break;
+        case VLD_TextureMapping::Line:
+        case VLD_TextureMapping::Paragraph:
+        {
+            const bool byLine = how.vertical == VLD_TextureMapping::Line;
+            const float low = byLine ? line.lineExtents.min.y : how.mesh.min.y;
+            const float high = byLine ? line.lineExtents.max.y : how.mesh.max.y;
+            bl.uv2.y = (bl.position.y - low) / (high - low) + uvOffset;
+            tl.uv2.y = (tl.position.y - low) / (high - low) + uvOffset;
+            tr.uv2.y = bl.uv2.y;
+            br.uv2.y = tl.uv2.y;
+            break;
+        }
+        case VLD_TextureMapping::MatchAspect:
+            QuarnEngine::Debug::LogError(System::String::FromUtf8(
+                "A text can't match the aspect both horizontally and vertically: the vertical "
+                "texture coordinates are left as they were."));
+            break;
+        }
+        const float xd = (1.0f - (bl.uv2.y + tl.uv2.y) * r.aspectRatio) / 2.0f;
+        bl.uv2.x = tl.uv2.x = bl.uv2.y * r.aspectRatio + xd + uvOffset;
+        tr.uv2.x = br.uv2.x = tl.uv2.y * r.aspectRatio + xd + uvOffset;
+        break;
+    }
+    }
+    if (how.horizontal != VLD_TextureMapping::MatchAspect)
+    {
+        switch (how.vertical)
+        {
+        case VLD_TextureMapping::Character:
+            bl.uv2.y = br.uv2.y = 0.0f;
+            tl.uv2.y = tr.uv2.y = 1.0f;
+            break;
+        case VLD_TextureMapping::Line:
+        case VLD_TextureMapping::Paragraph:
+        {
+            const bool byLine = how.vertical == VLD_TextureMapping::Line;
+            const float low = byLine ? line.descender : how.mesh.min.y;
+            const float high = byLine ? line.ascender : how.mesh.max.y;
+            bl.uv2.y = (bl.position.y - low) / (high - low);
+            tl.uv2.y = (tl.position.y - low) / (high - low);
+            tr.uv2.y = tl.uv2.y;
+            br.uv2.y = bl.uv2.y;
+            break;
+        }
+        case VLD_TextureMapping::MatchAspect:
+        {
+            const float yd = (1.0f - (bl.uv2.x + tr.uv2.x) / r.aspectRatio) / 2.0f;
+            bl.uv2.y = br.uv2.y = bl.uv2.x / r.aspectRatio + yd;
+            tl.uv2.y = tr.uv2.y = tr.uv2.x / r.aspectRatio + yd;
+            break;
+        }
+        }
+    }
+}
 } // namespace VLD_TextOutputDetail
 
 using namespace VLD_TextOutputDetail;
@@ -309,98 +418,10 @@ void VLD_Text::WriteLaidOutText()
                 }
                 else
                 {
-                    const float uvOffset = t.lineUVOffset;
-                    const auto lineU = [&](const VLD_Vertex& v) {
-                        return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
-                               uvOffset;
-                    };
-                    const auto paragraphU = [&](const VLD_Vertex& v) {
-                        return (v.position.x + justification - m_meshExtents.min.x) /
-                                   (m_meshExtents.max.x - m_meshExtents.min.x) +
-                               uvOffset;
-                    };
-                    switch (m_horizontalMapping)
-                    {
-                    case VLD_TextureMapping::Character:
-                        bl.uv2.x = tl.uv2.x = 0.0f;
-                        tr.uv2.x = br.uv2.x = 1.0f;
-                        break;
-                    case VLD_TextureMapping::Line:
-                        if (m_textAlignment == VLD_TextAlignment::MiddleJustified)
-                            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
-                                v->uv2.x = paragraphU(*v);
-                        else
-                            for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
-                                v->uv2.x = lineU(*v);
-                        break;
-                    case VLD_TextureMapping::Paragraph:
-                        for (VLD_Vertex* v : {&bl, &tl, &tr, &br})
-                            v->uv2.x = paragraphU(*v);
-                        break;
-                    case VLD_TextureMapping::MatchAspect:
-                    {
-                        switch (m_verticalMapping)
-                        {
-                        case VLD_TextureMapping::Character:
-                            bl.uv2.y = 0.0f;
-                            tl.uv2.y = 1.0f;
-                            tr.uv2.y = 0.0f;
-                            br.uv2.y = 1.0f;
-                            break;
-                        case VLD_TextureMapping::Line:
-                        case VLD_TextureMapping::Paragraph:
-                        {
-                            const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
-                            const float low = byLine ? line.lineExtents.min.y : m_meshExtents.min.y;
-                            const float high = byLine ? line.lineExtents.max.y : m_meshExtents.max.y;
-                            bl.uv2.y = (bl.position.y - low) / (high - low) + uvOffset;
-                            tl.uv2.y = (tl.position.y - low) / (high - low) + uvOffset;
-                            tr.uv2.y = bl.uv2.y;
-                            br.uv2.y = tl.uv2.y;
-                            break;
-                        }
-                        case VLD_TextureMapping::MatchAspect:
-                            QuarnEngine::Debug::LogError(System::String::FromUtf8(
-                                "A text can't match the aspect both horizontally and vertically: the vertical "
-                                "texture coordinates are left as they were."));
-                            break;
-                        }
-                        const float xd = (1.0f - (bl.uv2.y + tl.uv2.y) * r.aspectRatio) / 2.0f;
-                        bl.uv2.x = tl.uv2.x = bl.uv2.y * r.aspectRatio + xd + uvOffset;
-                        tr.uv2.x = br.uv2.x = tl.uv2.y * r.aspectRatio + xd + uvOffset;
-                        break;
-                    }
-                    }
-                    if (m_horizontalMapping != VLD_TextureMapping::MatchAspect)
-                    {
-                        switch (m_verticalMapping)
-                        {
-                        case VLD_TextureMapping::Character:
-                            bl.uv2.y = br.uv2.y = 0.0f;
-                            tl.uv2.y = tr.uv2.y = 1.0f;
-                            break;
-                        case VLD_TextureMapping::Line:
-                        case VLD_TextureMapping::Paragraph:
-                        {
-                            const bool byLine = m_verticalMapping == VLD_TextureMapping::Line;
-                            const float low = byLine ? line.descender : m_meshExtents.min.y;
-                            const float high = byLine ? line.ascender : m_meshExtents.max.y;
-                            bl.uv2.y = (bl.position.y - low) / (high - low);
-                            tl.uv2.y = (tl.position.y - low) / (high - low);
-                            tr.uv2.y = tl.uv2.y;
-                            br.uv2.y = bl.uv2.y;
-                            break;
-                        }
-                        case VLD_TextureMapping::MatchAspect:
-                        {
-                            const float yd = (1.0f - (bl.uv2.x + tr.uv2.x) / r.aspectRatio) / 2.0f;
-                            bl.uv2.y = br.uv2.y = bl.uv2.x / r.aspectRatio + yd;
-                            tl.uv2.y = tr.uv2.y = tr.uv2.x / r.aspectRatio + yd;
-                            break;
-                        }
-                        }
-                    }
-
+                    MapCharacterUV2({m_horizontalMapping, m_verticalMapping,
+                                     m_textAlignment == VLD_TextAlignment::MiddleJustified, m_meshExtents,
+                                     justification},
+                                    line, t.lineUVOffset, r);
                     const float x0 = bl.uv2.x;
                     const float y0 = bl.uv2.y;
                     const float x1 = tr.uv2.x;
