@@ -28,6 +28,7 @@
 #include "ScriptAPI/UI/LayoutComponents.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
+#include "ScriptAPI/UI/LayoutGroupInternal.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/Mask.h"
