@@ -20,14 +20,11 @@ void* RenderNodeDataCursor::Allocate(size_t size)
     return m_Current.Append(rounded);
 }
 
-void RenderNodeReferenceBatch::Add(const void* object, CountFunction apply)
+void RenderNodeReferenceBatch::AddSearching(const void* object, CountFunction apply)
 {
-    // Allocations are at least 16-byte aligned: the low bits say nothing; a multiplicative hash spreads
-    // neighbouring objects over the table.
-    const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4) * 0x9E3779B97F4A7C15ull;
     for (;;)
     {
-        for (int i = static_cast<int>(hash >> (64 - kSlotBits));; i = (i + 1) & (kSlots - 1))
+        for (int i = FirstSlot(object);; i = (i + 1) & (kSlots - 1))
         {
             Slot& slot = m_Slots[i];
             if (slot.object == object)

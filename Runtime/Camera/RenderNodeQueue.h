@@ -38,8 +38,16 @@ public:
     RenderNodeReferenceBatch(const RenderNodeReferenceBatch&) = delete;
     RenderNodeReferenceBatch& operator=(const RenderNodeReferenceBatch&) = delete;
 
-    // One reference of object, applied through apply(object, count) at the latest at Flush.
-    void Add(const void* object, CountFunction apply);
+    // One reference of object, applied through apply(object, count) at the latest at Flush. An object
+    // already counted in its first slot (most, the table being at most half full) is counted inline.
+    void Add(const void* object, CountFunction apply)
+    {
+        Slot& first = m_Slots[FirstSlot(object)];
+        if (first.object == object)
+            ++first.count;
+        else
+            AddSearching(object, apply);
+    }
     // Applies every pending count and empties the batch.
     void Flush();
 
@@ -54,6 +62,15 @@ private:
         CountFunction apply = nullptr;
         int32_t count = 0;
     };
+
+    // Allocations are at least 16-byte aligned: the low bits say nothing; a multiplicative hash spreads
+    // neighbouring objects over the table.
+    static int FirstSlot(const void* object)
+    {
+        const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4) * 0x9E3779B97F4A7C15ull;
+        return static_cast<int>(hash >> (64 - kSlotBits));
+    }
+    void AddSearching(const void* object, CountFunction apply);
 
     Slot m_Slots[kSlots];
     int m_Held = 0;
