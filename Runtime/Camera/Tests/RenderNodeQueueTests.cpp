@@ -77,6 +77,8 @@ TEST(RenderNodeQueue, NewRendererDataBlockHoldsTheDefaultsWhenMade)
     queue.GetNodeArray().resize_uninitialized(0);
 }
 
+// Frames 0 and 1 clear keeping and freeing the array; frame 2 clears for a refill of the two nodes,
+// whose kept records a later clear must not release again.
 TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
 {
     Material* material = MakeTestMaterial("Counted", 3000);
@@ -92,7 +94,7 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
     static int s_NodeCleanups = 0;
     static int s_SlotCalls = 0;
     RenderNodeQueue queue(kMemRenderer);
-    for (int frame = 0; frame < 2; ++frame)
+    for (int frame = 0; frame < 3; ++frame)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         s_NodeCleanups = 0;
@@ -116,8 +118,11 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
         EXPECT_NE(queue.GetNode(1).customPropertiesFlags & kRenderNodeSeveralCustomProperties, 0u);
         const int32_t defaultCount = GetDefaultSharedMaterialData()->GetRefCount();
 
-        queue.Clear(frame == 0);
-        EXPECT_EQ(queue.GetNodeCount(), 0u);
+        if (frame < 2)
+            queue.Clear(frame == 0);
+        else
+            queue.ClearForRefill(2);
+        EXPECT_EQ(queue.GetNodeCount(), frame < 2 ? 0u : 2u);
         EXPECT_EQ(queue.GetPageCount(), 0);
         EXPECT_EQ(snapshot->GetRefCount(), 2);
         EXPECT_EQ(GetDefaultSharedMaterialData()->GetRefCount(), defaultCount - 1);
@@ -129,6 +134,9 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
         snapshot->Release();
         queue.Clear();
         EXPECT_EQ(s_SlotCalls, frame) << "a slot runs once";
+        EXPECT_EQ(s_NodeCleanups, 2) << "a node's clean-up runs once";
+        EXPECT_EQ(single->GetRefCount(), 1);
+        EXPECT_EQ(first->GetRefCount(), 1);
     }
     for (ShaderPropertySheet* sheet : {single, first, second})
         sheet->Release();
