@@ -20,40 +20,41 @@ void* RenderNodeDataCursor::Allocate(size_t size)
     return m_Current.Append(rounded);
 }
 
-void RenderNodeReferenceBatch::Add(const void* object, AddFunction add)
+void RenderNodeReferenceBatch::AddSearching(const void* object, CountFunction apply)
 {
-    Slot* free = nullptr;
-    for (Slot& slot : m_Slots)
+    for (;;)
     {
-        if (slot.object == object)
+        for (int i = FirstSlot(object);; i = (i + 1) & (kSlots - 1))
         {
-            ++slot.count;
+            Slot& slot = m_Slots[i];
+            if (slot.object == object)
+            {
+                ++slot.count;
+                return;
+            }
+            if (slot.object != nullptr)
+                continue;
+            if (m_Held == kMaxObjects)
+                break;
+            slot = Slot{object, apply, 1};
+            ++m_Held;
             return;
         }
-        if (free == nullptr && slot.object == nullptr)
-            free = &slot;
+        Flush();
     }
-    if (free == nullptr)
-    {
-        free = &m_Slots[m_Oldest];
-        FlushSlot(*free);
-        m_Oldest = (m_Oldest + 1) % kSlots;
-    }
-    *free = Slot{object, add, 1};
-}
-
-void RenderNodeReferenceBatch::FlushSlot(Slot& slot)
-{
-    if (slot.object != nullptr)
-        slot.add(slot.object, slot.count);
-    slot = Slot();
 }
 
 void RenderNodeReferenceBatch::Flush()
 {
+    if (m_Held == 0)
+        return;
     for (Slot& slot : m_Slots)
-        FlushSlot(slot);
-    m_Oldest = 0;
+    {
+        if (slot.object != nullptr)
+            slot.apply(slot.object, slot.count);
+        slot = Slot();
+    }
+    m_Held = 0;
 }
 
 void ReleaseSharedGfxData(SharedGfxData* data)
@@ -71,21 +72,27 @@ void ReleaseSharedGfxData(SharedGfxData* data)
 
 void ReleaseRenderNodeReferences(RenderNode& node)
 {
+    RenderNodeReferenceBatch releases;
+    ReleaseRenderNodeReferences(node, releases);
+}
+
+void ReleaseRenderNodeReferences(RenderNode& node, RenderNodeReferenceBatch& releases)
+{
     if ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) != 0)
     {
         RenderNodeCustomProperties* entries = static_cast<RenderNodeCustomProperties*>(node.customProperties);
         for (int32_t i = 0; i < node.materialCount; ++i)
             if (entries[i].sheet != nullptr)
-                entries[i].sheet->Release();
+                releases.Add(entries[i].sheet, &ReleaseSharedObjectReferences<ShaderPropertySheet>);
     }
     else if (node.customProperties != nullptr)
-        static_cast<ShaderPropertySheet*>(node.customProperties)->Release();
+        releases.Add(node.customProperties, &ReleaseSharedObjectReferences<ShaderPropertySheet>);
     node.customProperties = nullptr;
     node.customPropertiesFlags = 0;
     if (node.materials != nullptr)
         for (int32_t i = 0; i < node.materialCount; ++i)
             if (node.materials[i].sharedMaterialData != nullptr)
-                node.materials[i].sharedMaterialData->Release();
+                releases.Add(node.materials[i].sharedMaterialData, &ReleaseSharedObjectReferences<SharedMaterialData>);
     node.materials = nullptr;
 }
 
@@ -104,23 +111,39 @@ RenderNodeQueue::~RenderNodeQueue()
 
 void RenderNodeQueue::Clear(bool keepMemory)
 {
+    ReleaseContent();
+    if (keepMemory)
+        m_Nodes.resize_uninitialized(0);
+    else
+        m_Nodes.clear_dealloc();
+}
+
+void RenderNodeQueue::ClearForRefill(size_t count)
+{
+    ReleaseContent();
+    m_Nodes.resize_uninitialized(count);
+}
+
+void RenderNodeQueue::ReleaseContent()
+{
     // Jobs still reading the nodes finish before anything they read goes.
     if (!m_JobFences.empty())
     {
         SyncFences(m_JobFences.data(), static_cast<uint32_t>(m_JobFences.size()));
         m_JobFences.clear();
     }
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
-        RenderNode& node = m_Nodes[i];
-        if (node.cleanupCallback != nullptr)
-            node.cleanupCallback(*this, static_cast<uint32_t>(i));
-        ReleaseRenderNodeReferences(node);
+        RenderNodeReferenceBatch releases;
+        for (size_t i = 0; i < m_Nodes.size(); ++i)
+        {
+            RenderNode& node = m_Nodes[i];
+            if (node.cleanupCallback != nullptr)
+                node.cleanupCallback(*this, static_cast<uint32_t>(i));
+            // A record kept for a refill is released once only.
+            node.cleanupCallback = nullptr;
+            ReleaseRenderNodeReferences(node, releases);
+        }
     }
-    if (keepMemory)
-        m_Nodes.resize_uninitialized(0);
-    else
-        m_Nodes.clear_dealloc();
     for (SharedGfxData* data : m_DeferredReleases)
         ReleaseSharedGfxData(data);
     m_DeferredReleases.clear();

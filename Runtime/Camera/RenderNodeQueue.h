@@ -17,44 +17,74 @@
 
 struct SharedGfxData;
 
-// Counts the references one thread's nodes take of the same few shared objects (a mesh or material
-// thousands of renderers share) and adds each object's count in one step at Flush: preparation jobs
-// taking them one at a time would all contend for the object's counter. Until Flush the objects live
-// through their owners' own references, which nobody drops while preparation runs. Four objects are
-// counted at once; a fifth flushes the oldest. One thread.
+// Counts the references one thread's nodes take or drop of the same few shared objects (a mesh or
+// material thousands of renderers share) and applies each object's count in one step at Flush:
+// preparation jobs taking them one at a time would all contend for the object's counter, and a queue's
+// clear dropping them one at a time would wait on each counter's atomic step in turn. Until Flush the
+// objects live through their owners' own references (taken ones; nobody drops those while preparation
+// runs) or through the pending ones (dropped ones). Up to kMaxObjects objects are counted at once, found
+// by their address in an open table, so that a scene's materials interleaved from renderer to renderer
+// each stay counted; one more object flushes them all first. A batch either takes or drops. One thread.
 class RenderNodeReferenceBatch
 {
 public:
-    using AddFunction = void (*)(const void* object, int32_t count);
-    static constexpr int kSlots = 4;
+    // Applies count references of object: adds them (AddSharedObjectReferences) or drops them
+    // (ReleaseSharedObjectReferences).
+    using CountFunction = void (*)(const void* object, int32_t count);
+    static constexpr int kMaxObjects = 32;
 
     RenderNodeReferenceBatch() = default;
     ~RenderNodeReferenceBatch() { Flush(); }
     RenderNodeReferenceBatch(const RenderNodeReferenceBatch&) = delete;
     RenderNodeReferenceBatch& operator=(const RenderNodeReferenceBatch&) = delete;
 
-    // One reference of object, added through add(object, count) at the latest at Flush.
-    void Add(const void* object, AddFunction add);
-    // Adds every pending count and empties the batch.
+    // One reference of object, applied through apply(object, count) at the latest at Flush. An object
+    // already counted in its first slot (most, the table being at most half full) is counted inline.
+    void Add(const void* object, CountFunction apply)
+    {
+        Slot& first = m_Slots[FirstSlot(object)];
+        if (first.object == object)
+            ++first.count;
+        else
+            AddSearching(object, apply);
+    }
+    // Applies every pending count and empties the batch.
     void Flush();
 
 private:
+    // Twice the objects held, so that a search stops at an empty slot after a few steps.
+    static constexpr int kSlotBits = 6;
+    static constexpr int kSlots = 1 << kSlotBits;
+    static_assert(kSlots == 2 * kMaxObjects, "the table stays at most half full");
     struct Slot
     {
         const void* object = nullptr;
-        AddFunction add = nullptr;
+        CountFunction apply = nullptr;
         int32_t count = 0;
     };
-    void FlushSlot(Slot& slot);
+
+    // Allocations are at least 16-byte aligned: the low bits say nothing; a multiplicative hash spreads
+    // neighbouring objects over the table.
+    static int FirstSlot(const void* object)
+    {
+        const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4) * 0x9E3779B97F4A7C15ull;
+        return static_cast<int>(hash >> (64 - kSlotBits));
+    }
+    void AddSearching(const void* object, CountFunction apply);
 
     Slot m_Slots[kSlots];
-    int m_Oldest = 0;
+    int m_Held = 0;
 };
 
 // The reference adder of a shared object (SharedObject's AddRef with a count) for a batch.
 template <class T> void AddSharedObjectReferences(const void* object, int32_t count)
 {
     static_cast<const T*>(object)->AddRef(count);
+}
+// The reference dropper of a shared object (SharedObject's Release with a count) for a batch.
+template <class T> void ReleaseSharedObjectReferences(const void* object, int32_t count)
+{
+    static_cast<const T*>(object)->Release(count);
 }
 
 // A thread's run of side data in the queue's pages: 16-byte aligned pieces, a new 32 KB page when
@@ -72,7 +102,7 @@ public:
 
     // The node's reference of object: counted in the cursor's batch when it has one (a preparation
     // job's, flushed at the job's end), added at once otherwise. Null takes nothing.
-    void TakeReference(const void* object, RenderNodeReferenceBatch::AddFunction add)
+    void TakeReference(const void* object, RenderNodeReferenceBatch::CountFunction add)
     {
         if (object == nullptr)
             return;
@@ -129,6 +159,11 @@ public:
     // materials' shared data) and the slots' data, then every page, so nothing a node points at is freed
     // while the node can still be read. keepMemory keeps the node array's capacity for the next frame.
     void Clear(bool keepMemory = false);
+    // Clear(true), then count nodes: the first of them (up to the old count) are the released records
+    // left as they are (no references, no clean-up callback, stale bytes otherwise), the rest new. For a
+    // preparation that writes every node it keeps before anything reads it: it spares writing the
+    // array twice.
+    void ClearForRefill(size_t count);
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RenderNode* GetNodes() { return m_Nodes.data(); }
@@ -154,6 +189,9 @@ public:
     size_t GetJobFenceCount() const { return m_JobFences.size(); }
 
 private:
+    // Everything Clear does but sizing the node array.
+    void ReleaseContent();
+
     dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_Pages;
     RenderNodeDataCursor m_Cursor;
@@ -172,3 +210,5 @@ private:
 void ReleaseSharedGfxData(SharedGfxData* data);
 // Drops the references a node's property sheets and material slots hold (not its kind's own data).
 void ReleaseRenderNodeReferences(RenderNode& node);
+// The same counted in releases, which drops them at its Flush (a clear of many nodes).
+void ReleaseRenderNodeReferences(RenderNode& node, RenderNodeReferenceBatch& releases);

@@ -261,12 +261,14 @@ RenderNodeQueuePrepareContext* RenderNodeQueuePrepareContext::Begin(CullResults&
     context->batchCulling = batchCulling;
 
     // Nodes left from an earlier preparation are released before their records are overwritten, so
-    // their material and property-sheet references are not lost.
-    if (queue.GetNodeCount() != 0)
-        queue.Clear(true);
-    // Sized for every entry now; End trims to what was written.
+    // their material and property-sheet references are not lost. Sized for every entry now (the jobs
+    // write each node before it is read, so the released records are kept as they are); End trims to
+    // what was written.
     dynamic_array<RenderNode>& nodes = queue.GetNodeArray();
-    nodes.resize_uninitialized(total);
+    if (queue.GetNodeCount() != 0)
+        queue.ClearForRefill(total);
+    else
+        nodes.resize_uninitialized(total);
 
     if ((flags & kPrepareComputeProbes) != 0)
         CaptureLightProbesForPreparation();

@@ -1,7 +1,7 @@
 #pragma once
 // Reference-counted base of objects with several owners: the memory label the object was
 // allocated with and a 32-bit count that starts at 1. AddRef adds one (or a given count); Release
-// subtracts one and the release that reaches 0 hands the object to its factory, which destroys it and
+// subtracts one (or a given count) and the release that reaches 0 hands the object to its factory, which destroys it and
 // frees it with the stored label. With kThreadSafe the count changes atomically, so references may be
 // taken and dropped on several threads; the last release is fenced before the object is destroyed.
 //
@@ -42,17 +42,19 @@ public:
     }
 
     // The object must not be touched after the release that destroys it.
-    void Release() const
+    void Release() const { Release(1); }
+    // count of the caller's references dropped in one step (0 < count <= the references it holds).
+    void Release(int32_t count) const
     {
         if constexpr (kThreadSafe)
         {
             // Release for the owners that stay, acquire for the last one: every other owner's last writes
             // happen before the destructor runs. (An acquire in the decrement, not a fence after it:
             // ThreadSanitizer sees atomic operations but not fences.)
-            if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            if (m_RefCount.fetch_sub(count, std::memory_order_acq_rel) != count)
                 return;
         }
-        else if (--m_RefCount != 0)
+        else if ((m_RefCount -= count) != 0)
             return;
         Destroy();
     }

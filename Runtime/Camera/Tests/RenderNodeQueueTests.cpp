@@ -77,6 +77,8 @@ TEST(RenderNodeQueue, NewRendererDataBlockHoldsTheDefaultsWhenMade)
     queue.GetNodeArray().resize_uninitialized(0);
 }
 
+// Frames 0 and 1 clear keeping and freeing the array; frame 2 clears for a refill of the two nodes,
+// whose kept records a later clear must not release again.
 TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
 {
     Material* material = MakeTestMaterial("Counted", 3000);
@@ -92,7 +94,7 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
     static int s_NodeCleanups = 0;
     static int s_SlotCalls = 0;
     RenderNodeQueue queue(kMemRenderer);
-    for (int frame = 0; frame < 2; ++frame)
+    for (int frame = 0; frame < 3; ++frame)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         s_NodeCleanups = 0;
@@ -116,8 +118,11 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
         EXPECT_NE(queue.GetNode(1).customPropertiesFlags & kRenderNodeSeveralCustomProperties, 0u);
         const int32_t defaultCount = GetDefaultSharedMaterialData()->GetRefCount();
 
-        queue.Clear(frame == 0);
-        EXPECT_EQ(queue.GetNodeCount(), 0u);
+        if (frame < 2)
+            queue.Clear(frame == 0);
+        else
+            queue.ClearForRefill(2);
+        EXPECT_EQ(queue.GetNodeCount(), frame < 2 ? 0u : 2u);
         EXPECT_EQ(queue.GetPageCount(), 0);
         EXPECT_EQ(snapshot->GetRefCount(), 2);
         EXPECT_EQ(GetDefaultSharedMaterialData()->GetRefCount(), defaultCount - 1);
@@ -129,6 +134,9 @@ TEST(RenderNodeQueue, ClearReleasesSheetsMaterialsAndSlotsWhenTheFrameEnds)
         snapshot->Release();
         queue.Clear();
         EXPECT_EQ(s_SlotCalls, frame) << "a slot runs once";
+        EXPECT_EQ(s_NodeCleanups, 2) << "a node's clean-up runs once";
+        EXPECT_EQ(single->GetRefCount(), 1);
+        EXPECT_EQ(first->GetRefCount(), 1);
     }
     for (ShaderPropertySheet* sheet : {single, first, second})
         sheet->Release();
@@ -224,55 +232,47 @@ TEST_F(RenderNodeCameraTest, VisibilityCallbacksSeeTheRendererAloneWhenACameraIs
     EXPECT_EQ(s_Far, camera.GetFar());
 }
 
-// A cursor with a batch holds back each object's references until the batch flushes them, or until a
-// fifth object takes the slot of the oldest; without a batch every reference is added at once.
-TEST(RenderNodeReferenceBatch, AddsEachObjectsCountOnceAtFlushOrWhenAFifthObjectEvictsIt)
+// A cursor with a batch holds back each object's references until the batch flushes them, for as many
+// objects as the batch holds (taken in turns, as interleaved materials are); one object more flushes them
+// all first; without a batch every reference is added at once.
+TEST(RenderNodeReferenceBatch, AddsEachObjectsCountOnceAtFlushOrWhenOneObjectMoreThanItHoldsComes)
 {
-    ShaderPropertySheet* sheets[6];
-    for (int i = 0; i < 6; ++i)
+    constexpr int kHeld = RenderNodeReferenceBatch::kMaxObjects;
+    ShaderPropertySheet* sheets[kHeld + 2];
+    for (int i = 0; i < kHeld + 2; ++i)
         sheets[i] = MakeTestSheet(static_cast<float>(i));
+    ShaderPropertySheet* unbatched = sheets[kHeld + 1];
     RenderNodeDataCursor cursor;
-    cursor.TakeSharedReference(sheets[5]);
-    EXPECT_EQ(sheets[5]->GetRefCount(), 2) << "no batch: at once";
+    cursor.TakeSharedReference(unbatched);
+    EXPECT_EQ(unbatched->GetRefCount(), 2) << "no batch: at once";
     cursor.TakeSharedReference<ShaderPropertySheet>(nullptr);
     {
         RenderNodeReferenceBatch batch;
         cursor.SetReferenceBatch(&batch);
-        struct Step
-        {
-            int sheet;
-            int32_t counts[5]; // of sheets 0 to 4 after the step
-        };
-        const Step steps[] = {
-            {0, {1, 1, 1, 1, 1}},
-            {0, {1, 1, 1, 1, 1}},
-            {0, {1, 1, 1, 1, 1}},
-            {1, {1, 1, 1, 1, 1}},
-            {2, {1, 1, 1, 1, 1}},
-            {3, {1, 1, 1, 1, 1}},
-            {4, {4, 1, 1, 1, 1}}, // sheet 0, the oldest, goes out with its three
-            {0, {4, 2, 1, 1, 1}}, // then sheet 1
-            {2, {4, 2, 1, 1, 1}}, // still counted in its slot
-        };
-        for (size_t i = 0; i < std::size(steps); ++i)
-        {
-            cursor.TakeSharedReference(sheets[steps[i].sheet]);
-            for (int s = 0; s < 5; ++s)
-                EXPECT_EQ(sheets[s]->GetRefCount(), steps[i].counts[s]) << "step " << i << ", sheet " << s;
-        }
+        for (int round = 0; round < 3; ++round)
+            for (int s = 0; s < kHeld; ++s)
+                cursor.TakeSharedReference(sheets[s]);
+        for (int s = 0; s < kHeld; ++s)
+            EXPECT_EQ(sheets[s]->GetRefCount(), 1) << "held back: sheet " << s;
+        cursor.TakeSharedReference(sheets[kHeld]);
+        for (int s = 0; s < kHeld; ++s)
+            EXPECT_EQ(sheets[s]->GetRefCount(), 4) << "flushed by the one more: sheet " << s;
+        EXPECT_EQ(sheets[kHeld]->GetRefCount(), 1) << "the one more is held back";
+        cursor.TakeSharedReference(sheets[0]);
+        cursor.TakeSharedReference(sheets[kHeld]);
+        EXPECT_EQ(sheets[0]->GetRefCount(), 4) << "counted again after the flush";
         batch.Flush();
-        const int32_t flushed[5] = {5, 2, 3, 2, 2};
-        for (int s = 0; s < 5; ++s)
-            EXPECT_EQ(sheets[s]->GetRefCount(), flushed[s]) << "sheet " << s;
-        cursor.TakeSharedReference(sheets[3]);
-        EXPECT_EQ(sheets[3]->GetRefCount(), 2) << "counted again after the flush";
+        EXPECT_EQ(sheets[0]->GetRefCount(), 5);
+        EXPECT_EQ(sheets[kHeld]->GetRefCount(), 3);
+        cursor.TakeSharedReference(sheets[1]);
+        EXPECT_EQ(sheets[1]->GetRefCount(), 4) << "held back after the flush";
         cursor.SetReferenceBatch(nullptr);
     }
-    EXPECT_EQ(sheets[3]->GetRefCount(), 3) << "the batch flushes when it goes";
-    const int32_t references[6] = {5, 2, 3, 3, 2, 2};
-    for (int s = 0; s < 6; ++s)
+    EXPECT_EQ(sheets[1]->GetRefCount(), 5) << "the batch flushes when it goes";
+    for (int s = 0; s < kHeld + 2; ++s)
     {
-        for (int32_t r = 0; r < references[s]; ++r)
+        const int32_t references = sheets[s]->GetRefCount();
+        for (int32_t r = 0; r < references; ++r)
             sheets[s]->Release();
     }
 }

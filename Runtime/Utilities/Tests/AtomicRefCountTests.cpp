@@ -1,5 +1,6 @@
 // AtomicAddRef and AtomicRelease on thread-shared objects: the release that leaves the count below 1
 // destroys (once, on the thread that made it, freeing with the stored label); the others only count.
+// A release of several references at once counts them in one step and destroys only when it reaches 0.
 #include "Runtime/Utilities/SharedObject.h"
 
 #include "Runtime/Core/Tests/AllocationRecorder.h"
@@ -56,6 +57,22 @@ TEST(AtomicRelease, DestroysOnlyWhenTheCountFallsBelowOne)
     EXPECT_EQ(object->GetRefCount(), 1);
     AtomicRelease(object);
     EXPECT_EQ(destroyed.load(), 1) << "a count of 1 destroys";
+    EXPECT_EQ(recorder.LiveBlocks(), 0u);
+    EXPECT_EQ(recorder.LabelMismatches(), 0u);
+}
+
+TEST(SharedObjectRelease, DropsSeveralReferencesInOneStepAndDestroysOnlyWhenTheCountReachesZero)
+{
+    AllocationRecorder recorder;
+    std::atomic<int> destroyed{0};
+    std::thread::id destroyer;
+    Shared* object = QUARN_NEW_ARGS(Shared, kMemTest, kMemTest, &destroyed, &destroyer);
+    object->AddRef(4);
+    object->Release(3);
+    EXPECT_EQ(destroyed.load(), 0) << "two references stay";
+    EXPECT_EQ(object->GetRefCount(), 2);
+    object->Release(2);
+    EXPECT_EQ(destroyed.load(), 1) << "the last two go at once";
     EXPECT_EQ(recorder.LiveBlocks(), 0u);
     EXPECT_EQ(recorder.LabelMismatches(), 0u);
 }
