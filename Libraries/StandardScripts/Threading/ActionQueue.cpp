@@ -2,6 +2,8 @@
 
 #include "ScriptAPI/Core/Debug.h"
 
+#include <utility>
+
 namespace Ostrevan
 {
 using ScriptRuntime::Ref;
@@ -17,7 +19,10 @@ void ActionQueue::Ctor()
 void ActionQueue::Enqueue(Ref<SimpleCallback> action)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    pending->Add(action);
+    // The list takes the caller's count (an empty slot, then the action moved in): no count is added and
+    // dropped again for each action, under the lock.
+    pending->Add(Ref<SimpleCallback>());
+    (*pending)[pending->Count() - 1] = std::move(action);
 }
 
 int32_t ActionQueue::PendingCount()
