@@ -120,8 +120,38 @@ public:
     bool IsStageActive(int32_t stage) const { return m_ActiveStages[stage]; }
 
 private:
-    // The bytes of one call's values, kind by kind, each kind's group in one piece at write.
-    void WritePatchValues(const ShaderPropertySheet* properties, uint8_t* const groups[kDisplayListPatchKindCount]);
+    // One patch as a call writes it: the patch and where its value lies in the call's values.
+    struct CallStep
+    {
+        const DisplayListPatch* patch = nullptr;
+        DisplayListPatchKind kind = DisplayListPatchKind::Float;
+        uint32_t valueAt = 0;
+    };
+    // What a call does for a stretch of its values under the resolved layout: copies bytes of the
+    // sheet's value block (source: their offset there), writes zeros or identity matrices, or looks
+    // one step's patch up now (source: the step).
+    enum class CallOp : uint8_t
+    {
+        Copy,
+        Zero,
+        Identity,
+        Evaluate,
+    };
+    struct CallPlanItem
+    {
+        CallOp op = CallOp::Evaluate;
+        uint32_t valueAt = 0;
+        uint32_t bytes = 0;
+        uint32_t source = 0;
+    };
+
+    // One call's values (m_CallValueBytes of them), kind by kind as the worker reads them.
+    void WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values);
+    // The plan for sheets of this layout; false when a value lies outside the sheet's block.
+    bool Resolve(const ShaderPropertyLookup& sheet, uint64_t layoutStamp);
+    void AppendToPlan(const CallPlanItem& item);
+    // One call's values written into the list's bytes.
+    void PatchData(const uint8_t* values);
 
     GfxDeviceClient& m_Client;
     uint8_t* m_Data = nullptr;
@@ -131,4 +161,11 @@ private:
     bool m_ShadersSet = false;
     bool m_ActiveStages[6] = {};
     int32_t m_StencilRefBits = 0;
+    dynamic_array<CallStep> m_Steps;
+    uint32_t m_CallValueBytes = 0;
+    // The calling thread's: the layout the plan was resolved for (0: none), the plan and the bytes
+    // of the sheet's value block it reads.
+    uint64_t m_ResolvedStamp = 0;
+    dynamic_array<CallPlanItem> m_Plan;
+    size_t m_PlanBlockBytes = 0;
 };
