@@ -210,12 +210,18 @@ void GfxDisplayList::Release()
 {
     // Owners release on their own thread; a release beyond their references would free the list
     // under a call still in flight, or twice.
-    if (m_OwnerReferences.fetch_sub(1, std::memory_order_relaxed) <= 0)
+    const int32_t owners = m_OwnerReferences.fetch_sub(1, std::memory_order_relaxed);
+    if (owners <= 0)
     {
         m_OwnerReferences.fetch_add(1, std::memory_order_relaxed);
         QUARN_ASSERT(!"a display list released more often than its owners referenced it");
         return;
     }
+    // No owner calls the list any more: the calls' unused references go before the owner's own, so
+    // the list lives to the end of the last call in flight and no longer.
+    if (owners == 1)
+        for (; m_PrepaidCallReferences > 0; --m_PrepaidCallReferences)
+            ThreadSharedObject<GfxDisplayList>::Release();
     ThreadSharedObject<GfxDisplayList>::Release();
 }
 

@@ -76,14 +76,29 @@ public:
     // list is never freed twice.
     void AddOwnerReference();
     void Release();
+    // The references held: the owners' and the calls' in flight (on the owner's thread).
+    int32_t GetRefCount() const { return ThreadSharedObject<GfxDisplayList>::GetRefCount() - m_PrepaidCallReferences; }
 
 protected:
-    // A call's reference, taken by the call and dropped where the call is done.
-    void AddCallReference() const { AddRef(); }
+    // A call's reference, taken by the call (on the owner's thread) and dropped where the call is
+    // done. Taken kCallReferenceBatch at a time: one atomic add a call cost more than the call's
+    // other work; the last owner's release returns those no call took.
+    void AddCallReference()
+    {
+        if (m_PrepaidCallReferences == 0)
+        {
+            AddRef(kCallReferenceBatch);
+            m_PrepaidCallReferences = kCallReferenceBatch;
+        }
+        --m_PrepaidCallReferences;
+    }
     void ReleaseCallReference() const { SharedObject::Release(); }
 
 private:
+    static constexpr int32_t kCallReferenceBatch = 64;
+
     std::atomic<int32_t> m_OwnerReferences{1};
+    int32_t m_PrepaidCallReferences = 0;
 };
 
 class ThreadedDisplayList final : public GfxDisplayList

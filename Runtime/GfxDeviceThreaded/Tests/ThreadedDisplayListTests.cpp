@@ -282,25 +282,33 @@ TEST_F(ThreadedDisplayListTest, CallsWithACopyOfTheSheetAndWithTheSheetLaidOutAg
     }
 }
 
+// One call, and more calls than the references a list takes for its calls at a time.
 TEST_F(ThreadedDisplayListTest, TheOwnerReleasingRightAfterACallLeavesTheListToTheWorkerAfterItsReplay)
 {
     TestWatchdog watchdog("owner release after a call");
-    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
-    const SheetPointer sheet = MakeSheet({kFour, true, Scaled(2), 3.0f, 7});
-    const int32_t live = ThreadedDisplayList::GetLiveCount();
-    ThreadedDisplayList* list = Record(client, sheet.get());
-    ASSERT_NE(list, nullptr);
-    Finish(client);
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1);
-    Device().hold = true; // the worker waits before the call's replay
-    list->Call(sheet.get());
-    list->Release();
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1) << "the call's reference keeps it";
-    EXPECT_EQ(list->GetRefCount(), 1);
-    Device().hold = false;
-    Finish(client);
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live) << "destroyed by the worker after the replay";
-    EXPECT_EQ(Device().preparedValues.size(), 2u);
+    for (const int32_t calls : {1, 130})
+    {
+        SCOPED_TRACE(std::to_string(calls) + " calls");
+        GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+        const SheetPointer sheet = MakeSheet({kFour, true, Scaled(2), 3.0f, 7});
+        const int32_t live = ThreadedDisplayList::GetLiveCount();
+        ThreadedDisplayList* list = Record(client, sheet.get());
+        ASSERT_NE(list, nullptr);
+        Finish(client);
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1);
+        Device().hold = true; // the worker waits before the first call's replay
+        for (int32_t i = 0; i < calls; ++i)
+            list->Call(sheet.get());
+        list->Release();
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1) << "the calls' references keep it";
+        EXPECT_EQ(list->GetRefCount(), calls);
+        Device().hold = false;
+        Finish(client);
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live) << "destroyed by the worker after the replays";
+        EXPECT_EQ(Device().preparedValues.size(), static_cast<size_t>(1 + calls));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ThreadedDisplayListTest, AListReleasedOnceTooOftenIsCaughtAndNotFreedTwice)
