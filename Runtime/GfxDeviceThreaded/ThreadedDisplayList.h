@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class GfxDeviceClient;
+class ShaderPropertyLookup;
 class ShaderPropertySheet;
 class ThreadedStreamBuffer;
 struct ClientRecordingContext;
