@@ -50,7 +50,7 @@ constexpr int kDraws = 10000;
 constexpr double kRecordGoal = 1.5;
 constexpr double kFrameGoal = 1.3;
 constexpr int kListCalls = 2000;
-constexpr int kListDraws = 12;  // with the viewport, states and programs: 30 commands and the end
+constexpr int kListDraws = 12; // with the viewport, states and programs: 30 commands and the end
 constexpr double kListGoal = 1.5;
 // The bytes a call writes: the command (with the address's alignment) and the address, then the
 // values: 2 floats, 4 vectors, a matrix, a texture binding.
@@ -467,63 +467,70 @@ int CheckGoals()
     int chunkRounds = 1;
     const std::string uploads = std::to_string(kTextures) + " textures of 512 x 512 RGBA32 with mips: ";
     const std::string chunks = std::to_string(kChunks) + " chunks of 1 KiB: ";
+    const std::string calls = std::to_string(kListCalls) + " display-list calls: ";
     // One frame a round of the recording: a frame more would wait for the worker to free the ring.
-    const bool met = MeetsPairGoals({{draws + "recording / memcpy", kRecordGoal,
-                                      [&]
-                                      {
-                                          return MedianThreadCpuMicroseconds(
-                                              [&]
-                                              {
-                                                  sides.RecordFrame();
-                                                  ++recorded;
-                                              },
-                                              1, [&] { sides.FinishRecorded(); });
-                                      },
-                                      [&]
-                                      {
-                                          return MedianThreadCpuMicroseconds([&] { sides.MemcpyFrame(); }, 5,
-                                                                             [] {});
-                                      }},
-                                     {draws + "whole frame / direct", kFrameGoal,
-                                      [&]
-                                      {
-                                          return MedianMicroseconds(
-                                              [&]
-                                              {
-                                                  sides.RecordedFrame();
-                                                  ++recorded;
-                                              },
-                                              5);
-                                      },
-                                      [&]
-                                      {
-                                          return MedianMicroseconds(
-                                              [&]
-                                              {
-                                                  sides.DirectFrame();
-                                                  ++direct;
-                                              },
-                                              5);
-                                      }},
-                                     {uploads + "copied uploads / memcpy", kUploadGoal,
-                                      [&] {
-                                          return MedianMicroseconds([&] { sides.UploadTextures(); }, 1,
-                                                                    [&] { sides.FinishRecorded(); });
-                                      },
-                                      [&] { return MedianMicroseconds([&] { sides.MemcpyTextures(); }, 1); }},
-                                     {chunks + "dynamic-buffer chunks / memcpy", kChunkGoal,
-                                      [&]
-                                      {
-                                          return MedianMicroseconds(
-                                              [&]
-                                              {
-                                                  sides.WriteChunks();
-                                                  ++chunkRounds;
-                                              },
-                                              1, [&] { sides.FinishRecorded(); });
-                                      },
-                                      [&] { return MedianMicroseconds([&] { sides.MemcpyChunks(); }, 1); }}},
-                                    kMinimumPairs);
+    const bool met = MeetsPairGoals(
+        {{draws + "recording / memcpy", kRecordGoal,
+          [&]
+          {
+              return MedianThreadCpuMicroseconds(
+                  [&]
+                  {
+                      sides.RecordFrame();
+                      ++recorded;
+                  },
+                  1, [&] { sides.FinishRecorded(); });
+          },
+          [&] { return MedianThreadCpuMicroseconds([&] { sides.MemcpyFrame(); }, 5, [] {}); }},
+         {draws + "whole frame / direct", kFrameGoal,
+          [&]
+          {
+              return MedianMicroseconds(
+                  [&]
+                  {
+                      sides.RecordedFrame();
+                      ++recorded;
+                  },
+                  5);
+          },
+          [&]
+          {
+              return MedianMicroseconds(
+                  [&]
+                  {
+                      sides.DirectFrame();
+                      ++direct;
+                  },
+                  5);
+          }},
+         {calls + "calls / memcpy", kListGoal,
+          [&]
+          {
+              return MedianThreadCpuMicroseconds(
+                  [&]
+                  {
+                      sides.CallList();
+                      ++sides.listRounds;
+                  },
+                  1, [&] { sides.FinishRecorded(); });
+          },
+          [&] { return MedianThreadCpuMicroseconds([&] { sides.MemcpyCalls(); }, 5, [] {}); }},
+         {uploads + "copied uploads / memcpy", kUploadGoal,
+          [&] { return MedianMicroseconds([&] { sides.UploadTextures(); }, 1, [&] { sides.FinishRecorded(); }); },
+          [&] { return MedianMicroseconds([&] { sides.MemcpyTextures(); }, 1); }},
+         {chunks + "dynamic-buffer chunks / memcpy", kChunkGoal,
+          [&]
+          {
+              return MedianMicroseconds(
+                  [&]
+                  {
+                      sides.WriteChunks();
+                      ++chunkRounds;
+                  },
+                  1, [&] { sides.FinishRecorded(); });
+          },
+          [&] { return MedianMicroseconds([&] { sides.MemcpyChunks(); }, 1); }}},
+        kMinimumPairs);
     sides.FinishRecorded();
     sides.chunkRounds = chunkRounds;
     CheckResult(sides.TexturesArrived() && sides.ChunkArrived(), "an upload or a chunk did not reach the real device");

@@ -38,6 +38,13 @@ struct ShaderPropertyFound
     int32_t offset = -1; // the value's byte offset in its sheet's value block; -1 when it has none
 };
 
+// The bytes a lookup's value offsets index.
+struct ShaderValueBlock
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
 class ShaderPropertyLookup
 {
 public:
@@ -69,6 +76,12 @@ public:
     virtual const void* FindValueAt(int32_t, size_t) const { return nullptr; }
     // The texture of the texture property whose value starts at that offset; false when none does.
     virtual bool FindTextureAt(int32_t, TextureID&) const { return false; }
+    // Names the layout the finds answer from: two lookups with one stamp report every value at the
+    // same offset with the same count, so a caller may resolve offsets once per stamp and read them
+    // from GetValueBlock. 0: no such promise, every find is made again.
+    virtual uint64_t GetLayoutStamp() const { return 0; }
+    // The value block the finds' offsets index (null and 0 bytes for a lookup without one).
+    virtual ShaderValueBlock GetValueBlock() const { return {}; }
 };
 
 // How the device layer reaches the lookup of a shader property sheet (the shader system installs

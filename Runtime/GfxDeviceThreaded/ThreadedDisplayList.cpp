@@ -57,45 +57,70 @@ const ShaderPropertyLookup* LookupOf(const ShaderPropertySheet* sheet)
     return sheet != nullptr ? GetShaderPropertySheetLookup(*sheet) : nullptr;
 }
 
-// One float, vector or matrix patch: arraySize elements from the sheet (by recorded offset, else by
-// name); the elements it lacks are zero, and identity for matrices.
-void EvaluateValues(const GfxDeviceClient& client, DisplayListPatchKind kind, const DisplayListPatch& patch,
-                    const ShaderPropertyLookup* sheet, uint8_t* destination)
+// Where the sheet holds a float, vector or matrix patch's value (by recorded offset, else by name)
+// and how many elements it has there; null data when the sheet has none.
+struct FoundValue
+{
+    const void* data = nullptr;
+    size_t elements = 0;
+};
+
+FoundValue FindPlainValue(DisplayListPatchKind kind, const DisplayListPatch& patch, const ShaderPropertyLookup& sheet)
+{
+    const size_t elementSize = kDisplayListPatchElementSizes[static_cast<int32_t>(kind)];
+    FoundValue value;
+    if (patch.sheetOffset >= 0)
+    {
+        value.data = sheet.FindValueAt(patch.sheetOffset, patch.values.sheetCount * elementSize);
+        value.elements = value.data != nullptr ? patch.values.sheetCount : 0;
+        return value;
+    }
+    ShaderPropertyFound property;
+    if (sheet.FindValues(static_cast<ShaderValueKind>(kind), patch.nameID, property) && property.data != nullptr)
+    {
+        value.data = property.data;
+        value.elements = static_cast<size_t>(std::max(property.count, 0));
+    }
+    return value;
+}
+
+// Identity matrices over bytes (a multiple of a matrix's).
+void FillIdentity(uint8_t* destination, size_t bytes)
+{
+    static const Matrix4x4f kIdentity = Matrix4x4f::Identity;
+    for (size_t at = 0; at < bytes; at += sizeof(Matrix4x4f))
+        std::memcpy(destination + at, &kIdentity, sizeof(Matrix4x4f));
+}
+
+// The patch's arraySize elements: those found first; the elements it lacks are zero, and identity
+// for matrices.
+void CopyPlainValue(DisplayListPatchKind kind, const DisplayListPatch& patch, const FoundValue& value,
+                    uint8_t* destination)
 {
     const size_t elementSize = kDisplayListPatchElementSizes[static_cast<int32_t>(kind)];
     const size_t elements = patch.values.arraySize;
-    if (BuiltinKindOf(patch.nameID) != 0)
-    {
-        CopyBuiltin(client, patch.nameID, destination, elements * elementSize);
-        return;
-    }
-    const void* data = nullptr;
-    size_t found = 0;
-    if (sheet != nullptr && patch.sheetOffset >= 0)
-    {
-        data = sheet->FindValueAt(patch.sheetOffset, patch.values.sheetCount * elementSize);
-        found = data != nullptr ? patch.values.sheetCount : 0;
-    }
-    else if (sheet != nullptr)
-    {
-        ShaderPropertyFound property;
-        if (sheet->FindValues(static_cast<ShaderValueKind>(kind), patch.nameID, property) && property.data != nullptr)
-        {
-            data = property.data;
-            found = static_cast<size_t>(std::max(property.count, 0));
-        }
-    }
-    const size_t copied = std::min(found, elements);
+    const size_t copied = std::min(value.elements, elements);
     if (copied != 0)
-        std::memcpy(destination, data, copied * elementSize);
+        std::memcpy(destination, value.data, copied * elementSize);
     if (kind != DisplayListPatchKind::Matrix)
     {
         std::memset(destination + copied * elementSize, 0, (elements - copied) * elementSize);
         return;
     }
-    static const Matrix4x4f kIdentity = Matrix4x4f::Identity;
-    for (size_t e = copied; e < elements; ++e)
-        std::memcpy(destination + e * elementSize, &kIdentity, elementSize);
+    FillIdentity(destination + copied * elementSize, (elements - copied) * elementSize);
+}
+
+// One float, vector or matrix patch: from the built-in tables, else from the sheet.
+void EvaluateValues(const GfxDeviceClient& client, DisplayListPatchKind kind, const DisplayListPatch& patch,
+                    const ShaderPropertyLookup* sheet, uint8_t* destination)
+{
+    if (BuiltinKindOf(patch.nameID) != 0)
+    {
+        const size_t elementSize = kDisplayListPatchElementSizes[static_cast<int32_t>(kind)];
+        CopyBuiltin(client, patch.nameID, destination, patch.values.arraySize * elementSize);
+        return;
+    }
+    CopyPlainValue(kind, patch, sheet != nullptr ? FindPlainValue(kind, patch, *sheet) : FoundValue{}, destination);
 }
 
 // A texture patch: the texture of the sheet's property at the recorded offset with the recorded unit
@@ -142,6 +167,18 @@ size_t PatchBytes(DisplayListPatchKind kind, const DisplayListPatch& patch)
     return kind <= DisplayListPatchKind::Matrix ? size * static_cast<size_t>(patch.values.arraySize) : size;
 }
 
+// One patch's value of any kind, looked up now.
+void EvaluatePatch(const GfxDeviceClient& client, DisplayListPatchKind kind, const DisplayListPatch& patch,
+                   const ShaderPropertyLookup* sheet, uint8_t* destination)
+{
+    if (kind <= DisplayListPatchKind::Matrix)
+        EvaluateValues(client, kind, patch, sheet, destination);
+    else if (kind == DisplayListPatchKind::Texture)
+        EvaluateTexture(patch, sheet, destination);
+    else
+        EvaluateInteger(patch, sheet, destination);
+}
+
 // One patch's value into the list's bytes (a texture binding without its sampler); a patch outside
 // the bytes changes nothing.
 void CopyPatch(uint8_t* data, size_t dataSize, DisplayListPatchKind kind, const DisplayListPatch& patch,
@@ -173,12 +210,18 @@ void GfxDisplayList::Release()
 {
     // Owners release on their own thread; a release beyond their references would free the list
     // under a call still in flight, or twice.
-    if (m_OwnerReferences.fetch_sub(1, std::memory_order_relaxed) <= 0)
+    const int32_t owners = m_OwnerReferences.fetch_sub(1, std::memory_order_relaxed);
+    if (owners <= 0)
     {
         m_OwnerReferences.fetch_add(1, std::memory_order_relaxed);
         QUARN_ASSERT(!"a display list released more often than its owners referenced it");
         return;
     }
+    // No owner calls the list any more: the calls' unused references go before the owner's own, so
+    // the list lives to the end of the last call in flight and no longer.
+    if (owners == 1)
+        for (; m_PrepaidCallReferences > 0; --m_PrepaidCallReferences)
+            ThreadSharedObject<GfxDisplayList>::Release();
     ThreadSharedObject<GfxDisplayList>::Release();
 }
 
@@ -200,6 +243,22 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, GfxDeviceClient& clie
     m_ShadersSet = context.shadersSet;
     std::copy(std::begin(context.activeStages), std::end(context.activeStages), std::begin(m_ActiveStages));
     m_StencilRefBits = static_cast<int32_t>(context.stencilRefBits);
+    // The call's values kind by kind, each kind's patches in order: the worker reads them so.
+    m_Steps = dynamic_array<CallStep>(label);
+    m_Plan = dynamic_array<CallPlanItem>(label);
+    uint32_t at = 0;
+    for (int32_t kind = 0; kind < kDisplayListPatchKindCount; ++kind)
+    {
+        const uint32_t groupEnd = at + static_cast<uint32_t>(m_PatchTotals[kind]) * kDisplayListPatchElementSizes[kind];
+        for (const DisplayListPatch& patch : m_Patches[kind])
+        {
+            m_Steps.push_back(CallStep{&patch, static_cast<DisplayListPatchKind>(kind), at});
+            at += static_cast<uint32_t>(
+                ThreadedDisplayListCpp::PatchBytes(static_cast<DisplayListPatchKind>(kind), patch));
+        }
+        at = groupEnd;
+    }
+    m_CallValueBytes = at;
     ThreadedDisplayListCpp::s_LiveLists.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -215,35 +274,110 @@ int32_t ThreadedDisplayList::GetLiveCount()
     return ThreadedDisplayListCpp::s_LiveLists.load(std::memory_order_relaxed);
 }
 
-void ThreadedDisplayList::WritePatchValues(const ShaderPropertySheet* properties,
-                                           uint8_t* const groups[kDisplayListPatchKindCount])
+void ThreadedDisplayList::AppendToPlan(const CallPlanItem& item)
+{
+    // A stretch that goes on where the last one of its kind ends (in the values and, for a copy,
+    // in the sheet's block) joins it: sheets keep a kind's values together.
+    if (!m_Plan.empty() && item.op != CallOp::Evaluate)
+    {
+        CallPlanItem& last = m_Plan.back();
+        if (last.op == item.op && last.valueAt + last.bytes == item.valueAt &&
+            (item.op != CallOp::Copy || last.source + last.bytes == item.source))
+        {
+            last.bytes += item.bytes;
+            return;
+        }
+    }
+    m_Plan.push_back(item);
+}
+
+bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t layoutStamp)
+{
+    using namespace ThreadedDisplayListCpp;
+    m_ResolvedStamp = 0;
+    m_Plan.clear();
+    m_PlanBlockBytes = 0;
+    const ShaderValueBlock block = sheet.GetValueBlock();
+    for (uint32_t i = 0; i < static_cast<uint32_t>(m_Steps.size()); ++i)
+    {
+        const CallStep& step = m_Steps[i];
+        const DisplayListPatch& patch = *step.patch;
+        if (step.kind > DisplayListPatchKind::Matrix || BuiltinKindOf(patch.nameID) != 0)
+        {
+            AppendToPlan({CallOp::Evaluate, step.valueAt, static_cast<uint32_t>(PatchBytes(step.kind, patch)), i});
+            continue;
+        }
+        const FoundValue value = FindPlainValue(step.kind, patch, sheet);
+        const size_t elementSize = kDisplayListPatchElementSizes[static_cast<int32_t>(step.kind)];
+        const size_t copied = std::min<size_t>(value.elements, patch.values.arraySize) * elementSize;
+        if (copied != 0)
+        {
+            const auto* data = static_cast<const uint8_t*>(value.data);
+            if (block.data == nullptr || data < block.data || copied > block.size ||
+                static_cast<size_t>(data - block.data) > block.size - copied)
+                return false;
+            const auto offset = static_cast<uint32_t>(data - block.data);
+            AppendToPlan({CallOp::Copy, step.valueAt, static_cast<uint32_t>(copied), offset});
+            m_PlanBlockBytes = std::max<size_t>(m_PlanBlockBytes, offset + copied);
+        }
+        const size_t rest = PatchBytes(step.kind, patch) - copied;
+        if (rest != 0)
+            AppendToPlan({step.kind == DisplayListPatchKind::Matrix ? CallOp::Identity : CallOp::Zero,
+                          step.valueAt + static_cast<uint32_t>(copied), static_cast<uint32_t>(rest), 0});
+    }
+    m_ResolvedStamp = layoutStamp;
+    return true;
+}
+
+void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values)
 {
     using namespace ThreadedDisplayListCpp;
     const ShaderPropertyLookup* sheet = LookupOf(properties);
-    for (int32_t k = 0; k < kDisplayListPatchKindCount; ++k)
+    const uint64_t stamp = sheet != nullptr ? sheet->GetLayoutStamp() : 0;
+    // A sheet of the layout resolved last: the plan's stretches, no find by name a call.
+    if (stamp != 0 && (stamp == m_ResolvedStamp || Resolve(*sheet, stamp)))
     {
-        const auto kind = static_cast<DisplayListPatchKind>(k);
-        uint8_t* at = groups[k];
-        for (const DisplayListPatch& patch : m_Patches[k])
+        const ShaderValueBlock block = sheet->GetValueBlock();
+        if (block.size >= m_PlanBlockBytes)
         {
-            if (kind <= DisplayListPatchKind::Matrix)
-                EvaluateValues(m_Client, kind, patch, sheet, at);
-            else if (kind == DisplayListPatchKind::Texture)
-                EvaluateTexture(patch, sheet, at);
-            else
-                EvaluateInteger(patch, sheet, at);
-            at += PatchBytes(kind, patch);
+            for (const CallPlanItem& item : m_Plan)
+            {
+                uint8_t* at = values + item.valueAt;
+                switch (item.op)
+                {
+                case CallOp::Copy:
+                    std::memcpy(at, block.data + item.source, item.bytes);
+                    break;
+                case CallOp::Zero:
+                    std::memset(at, 0, item.bytes);
+                    break;
+                case CallOp::Identity:
+                    FillIdentity(at, item.bytes);
+                    break;
+                case CallOp::Evaluate:
+                {
+                    const CallStep& step = m_Steps[item.source];
+                    EvaluatePatch(m_Client, step.kind, *step.patch, sheet, at);
+                    break;
+                }
+                }
+            }
+            return;
         }
     }
+    for (const CallStep& step : m_Steps)
+        EvaluatePatch(m_Client, step.kind, *step.patch, sheet, values + step.valueAt);
+}
+
+void ThreadedDisplayList::PatchData(const uint8_t* values)
+{
+    for (const CallStep& step : m_Steps)
+        ThreadedDisplayListCpp::CopyPatch(m_Data, m_Size, step.kind, *step.patch, values + step.valueAt);
 }
 
 void ThreadedDisplayList::Call(const ShaderPropertySheet* properties)
 {
-    using namespace ThreadedDisplayListCpp;
     GfxDeviceClient& client = m_Client;
-    size_t groupSizes[kDisplayListPatchKindCount];
-    for (int32_t k = 0; k < kDisplayListPatchKindCount; ++k)
-        groupSizes[k] = static_cast<size_t>(m_PatchTotals[k]) * kDisplayListPatchElementSizes[k];
     if (client.IsSerializing())
     {
         // Called inside another recording, the call would drop its reference at every replay of that
@@ -252,37 +386,19 @@ void ThreadedDisplayList::Call(const ShaderPropertySheet* properties)
             client.GetCurrentContext().notCacheable = true;
         // The reference travels with the command; the worker drops it after the replay.
         AddCallReference();
-        client.WriteCommand(GfxCommand::DisplayListCall);
-        client.WritePayload(GfxCmdDisplayListCall{this});
-        ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
-        uint8_t* groups[kDisplayListPatchKindCount] = {};
-        for (int32_t k = 0; k < kDisplayListPatchKindCount; ++k)
-            if (groupSizes[k] != 0)
-                groups[k] = static_cast<uint8_t*>(queue.GetWriteDataPointer(static_cast<uint32_t>(groupSizes[k]), 4));
-        WritePatchValues(properties, groups);
+        client.WriteCommand(GfxCommand::DisplayListCall, GfxCmdDisplayListCall{this});
+        if (m_CallValueBytes != 0)
+            WriteCallValues(properties,
+                            static_cast<uint8_t*>(client.GetCurrentQueue()->GetWriteDataPointer(m_CallValueBytes, 4)));
         client.SubmitCommands();
     }
     else
     {
         // Nothing records (mode 1, or the main thread owns the device): patched and replayed here.
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        size_t total = 0;
-        for (size_t size : groupSizes)
-            total += size;
-        values.resize_uninitialized(std::max<size_t>(total, 1));
-        uint8_t* groups[kDisplayListPatchKindCount] = {};
-        for (int32_t k = 0, at = 0; k < kDisplayListPatchKindCount; at += static_cast<int32_t>(groupSizes[k]), ++k)
-            groups[k] = values.data() + at;
-        WritePatchValues(properties, groups);
-        for (int32_t k = 0; k < kDisplayListPatchKindCount; ++k)
-        {
-            const uint8_t* at = groups[k];
-            for (const DisplayListPatch& patch : m_Patches[k])
-            {
-                CopyPatch(m_Data, m_Size, static_cast<DisplayListPatchKind>(k), patch, at);
-                at += PatchBytes(static_cast<DisplayListPatchKind>(k), patch);
-            }
-        }
+        values.resize_uninitialized(std::max<size_t>(m_CallValueBytes, 1));
+        WriteCallValues(properties, values.data());
+        PatchData(values.data());
         client.GetWorker().RunDisplayList(*this);
     }
     if (m_ShadersSet)
@@ -293,19 +409,8 @@ void ThreadedDisplayList::Call(const ShaderPropertySheet* properties)
 
 void ThreadedDisplayList::ApplyPatches(ThreadedStreamBuffer& queue)
 {
-    using namespace ThreadedDisplayListCpp;
-    for (int32_t k = 0; k < kDisplayListPatchKindCount; ++k)
-    {
-        const size_t size = static_cast<size_t>(m_PatchTotals[k]) * kDisplayListPatchElementSizes[k];
-        if (size == 0)
-            continue;
-        const uint8_t* at = static_cast<const uint8_t*>(queue.GetReadDataPointer(static_cast<uint32_t>(size), 4));
-        for (const DisplayListPatch& patch : m_Patches[k])
-        {
-            CopyPatch(m_Data, m_Size, static_cast<DisplayListPatchKind>(k), patch, at);
-            at += PatchBytes(static_cast<DisplayListPatchKind>(k), patch);
-        }
-    }
+    if (m_CallValueBytes != 0)
+        PatchData(static_cast<const uint8_t*>(queue.GetReadDataPointer(m_CallValueBytes, 4)));
 }
 
 // --- the worker's side ---

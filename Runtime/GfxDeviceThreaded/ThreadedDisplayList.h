@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class GfxDeviceClient;
+class ShaderPropertyLookup;
 class ShaderPropertySheet;
 class ThreadedStreamBuffer;
 struct ClientRecordingContext;
@@ -76,14 +77,29 @@ public:
     // list is never freed twice.
     void AddOwnerReference();
     void Release();
+    // The references held: the owners' and the calls' in flight (on the owner's thread).
+    int32_t GetRefCount() const { return ThreadSharedObject<GfxDisplayList>::GetRefCount() - m_PrepaidCallReferences; }
 
 protected:
-    // A call's reference, taken by the call and dropped where the call is done.
-    void AddCallReference() const { AddRef(); }
+    // A call's reference, taken by the call (on the owner's thread) and dropped where the call is
+    // done. Taken kCallReferenceBatch at a time: one atomic add a call cost more than the call's
+    // other work; the last owner's release returns those no call took.
+    void AddCallReference()
+    {
+        if (m_PrepaidCallReferences == 0)
+        {
+            AddRef(kCallReferenceBatch);
+            m_PrepaidCallReferences = kCallReferenceBatch;
+        }
+        --m_PrepaidCallReferences;
+    }
     void ReleaseCallReference() const { SharedObject::Release(); }
 
 private:
+    static constexpr int32_t kCallReferenceBatch = 64;
+
     std::atomic<int32_t> m_OwnerReferences{1};
+    int32_t m_PrepaidCallReferences = 0;
 };
 
 class ThreadedDisplayList final : public GfxDisplayList
@@ -120,8 +136,38 @@ public:
     bool IsStageActive(int32_t stage) const { return m_ActiveStages[stage]; }
 
 private:
-    // The bytes of one call's values, kind by kind, each kind's group in one piece at write.
-    void WritePatchValues(const ShaderPropertySheet* properties, uint8_t* const groups[kDisplayListPatchKindCount]);
+    // One patch as a call writes it: the patch and where its value lies in the call's values.
+    struct CallStep
+    {
+        const DisplayListPatch* patch = nullptr;
+        DisplayListPatchKind kind = DisplayListPatchKind::Float;
+        uint32_t valueAt = 0;
+    };
+    // What a call does for a stretch of its values under the resolved layout: copies bytes of the
+    // sheet's value block (source: their offset there), writes zeros or identity matrices, or looks
+    // one step's patch up now (source: the step).
+    enum class CallOp : uint8_t
+    {
+        Copy,
+        Zero,
+        Identity,
+        Evaluate,
+    };
+    struct CallPlanItem
+    {
+        CallOp op = CallOp::Evaluate;
+        uint32_t valueAt = 0;
+        uint32_t bytes = 0;
+        uint32_t source = 0;
+    };
+
+    // One call's values (m_CallValueBytes of them), kind by kind as the worker reads them.
+    void WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values);
+    // The plan for sheets of this layout; false when a value lies outside the sheet's block.
+    bool Resolve(const ShaderPropertyLookup& sheet, uint64_t layoutStamp);
+    void AppendToPlan(const CallPlanItem& item);
+    // One call's values written into the list's bytes.
+    void PatchData(const uint8_t* values);
 
     GfxDeviceClient& m_Client;
     uint8_t* m_Data = nullptr;
@@ -131,4 +177,11 @@ private:
     bool m_ShadersSet = false;
     bool m_ActiveStages[6] = {};
     int32_t m_StencilRefBits = 0;
+    dynamic_array<CallStep> m_Steps;
+    uint32_t m_CallValueBytes = 0;
+    // The calling thread's: the layout the plan was resolved for (0: none), the plan and the bytes
+    // of the sheet's value block it reads.
+    uint64_t m_ResolvedStamp = 0;
+    dynamic_array<CallPlanItem> m_Plan;
+    size_t m_PlanBlockBytes = 0;
 };

@@ -29,8 +29,8 @@ constexpr int32_t kShaderPropertyKindCount = 6;
 // Flags of the setters.
 enum ShaderPropertyFlags : uint32_t
 {
-    kShaderPropertyColor = 1u << 0,      // the value is a colour: converted in linear space
-    kShaderPropertyAlwaysAdd = 1u << 1,  // skip the lookup, always add
+    kShaderPropertyColor = 1u << 0,     // the value is a colour: converted in linear space
+    kShaderPropertyAlwaysAdd = 1u << 1, // skip the lookup, always add
 };
 
 // The 36-byte value of a texture property.
@@ -250,7 +250,7 @@ public:
     // Names the layout the finds answer from (names, kinds, offsets, array sizes): two sheets with
     // one stamp give every find the same index and offset. A copy takes its source's stamp, every
     // add, clear or flat read a new one (0: empty), so a reader may resolve places once per stamp.
-    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
+    uint64_t GetLayoutStamp() const override { return m_LayoutStamp; }
     size_t GetFlatSize() const;
     void WriteFlat(void* buffer) const;
     // Points the arrays at the block (no copy); the block must outlive the sheet's use of it.
@@ -289,6 +289,7 @@ public:
     void ReleaseTransferReference() const override { Release(); }
     const void* FindValueAt(int32_t offset, size_t size) const override;
     bool FindTextureAt(int32_t offset, TextureID& texture) const override;
+    ShaderValueBlock GetValueBlock() const override { return {m_Values.data(), m_Values.size()}; }
 
     // From this many properties on the sheet keeps its index table; finds of a kind with at least
     // kIndexMinRange properties go through it (below that a walk of the range is as fast).

@@ -1,7 +1,8 @@
 // Display lists called with fresh values: a list without patches (the call carries its address
 // alone and the replay is the recording's), vector arrays shorter at the call than at recording, a
-// matrix the call's sheet lacks, one list called twice in a frame with two sheets, the owner letting
-// go right after a call, a list recorded around one-shot work, and a list released once too often.
+// matrix the call's sheet lacks, one list called twice in a frame with two sheets, calls with a copy
+// of the sheet and with the sheet laid out again, the owner letting go right after a call, a list
+// recorded around one-shot work, and a list released once too often.
 #include "Runtime/GfxDeviceThreaded/ThreadedDisplayList.h"
 
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
@@ -237,25 +238,77 @@ TEST_F(ThreadedDisplayListTest, OneListCalledTwiceInAFrameWithTwoSheetsReplaysEa
     list->Release();
 }
 
+// A call reads its values where the sheet of the layout it resolved last keeps them: a copy of that
+// sheet (the same layout, its own bytes and values) gives the copy's values, and the same sheet laid
+// out again (the float before the vectors) gives its new places'.
+TEST_F(ThreadedDisplayListTest, CallsWithACopyOfTheSheetAndWithTheSheetLaidOutAgainReadThoseSheetsValues)
+{
+    TestWatchdog watchdog("resolved sheet layouts");
+    for (const GfxThreadingMode mode : {GfxThreadingMode::Threaded, GfxThreadingMode::SingleThreaded})
+    {
+        SCOPED_TRACE(mode == GfxThreadingMode::Threaded ? "mode 2" : "mode 1");
+        GfxDeviceClient& client = Client(mode);
+        const SheetPointer sheet = MakeSheet({kFour, true, Scaled(2), 3.0f, 7});
+        ThreadedDisplayList* list = Record(client, sheet.get());
+        ASSERT_NE(list, nullptr);
+        list->Call(sheet.get());
+        SheetPointer copy(QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader, *sheet));
+        copy->SetFloat(Name("_ListScale"), 0, -6.0f);
+        copy->SetMatrix(Name("_ListMatrix"), Scaled(9), 0);
+        ASSERT_EQ(copy->GetLayoutStamp(), sheet->GetLayoutStamp());
+        list->Call(copy.get());
+        const std::vector<uint8_t> copyValues = Prepared(*copy);
+        const uint64_t firstLayout = sheet->GetLayoutStamp();
+        sheet->Clear(false);
+        sheet->SetTextureWithDimension(Name("_ListTexture"), TextureID(7), 2, 0);
+        sheet->SetFloat(Name("_ListScale"), 0, 4.0f);
+        const std::vector<Vector4f> others = {Vector4f(-1, -1, -1, -1), Vector4f(-2, -2, -2, -2)};
+        sheet->SetArrayProperty(Name("_ListVectors"), ShaderPropertyKind::Vector, others.data(), 2);
+        sheet->SetMatrix(Name("_ListMatrix"), Scaled(3), 0);
+        sheet->SetLookupSource(ShaderPropertySource::Global);
+        ASSERT_NE(sheet->GetLayoutStamp(), firstLayout);
+        list->Call(sheet.get());
+        if (mode == GfxThreadingMode::Threaded)
+            Finish(client);
+        const std::vector<std::vector<uint8_t>>& seen = Device().preparedValues;
+        ASSERT_EQ(seen.size(), 4u) << "the recording's call and three";
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[2], copyValues);
+        EXPECT_EQ(seen[3],
+                  Prepared(*MakeSheet({{others[0], others[1], Vector4f(), Vector4f()}, true, Scaled(3), 4.0f, 7})));
+        list->Release();
+        TearDown();
+        SetUp();
+    }
+}
+
+// One call, and more calls than the references a list takes for its calls at a time.
 TEST_F(ThreadedDisplayListTest, TheOwnerReleasingRightAfterACallLeavesTheListToTheWorkerAfterItsReplay)
 {
     TestWatchdog watchdog("owner release after a call");
-    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
-    const SheetPointer sheet = MakeSheet({kFour, true, Scaled(2), 3.0f, 7});
-    const int32_t live = ThreadedDisplayList::GetLiveCount();
-    ThreadedDisplayList* list = Record(client, sheet.get());
-    ASSERT_NE(list, nullptr);
-    Finish(client);
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1);
-    Device().hold = true; // the worker waits before the call's replay
-    list->Call(sheet.get());
-    list->Release();
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1) << "the call's reference keeps it";
-    EXPECT_EQ(list->GetRefCount(), 1);
-    Device().hold = false;
-    Finish(client);
-    EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live) << "destroyed by the worker after the replay";
-    EXPECT_EQ(Device().preparedValues.size(), 2u);
+    for (const int32_t calls : {1, 130})
+    {
+        SCOPED_TRACE(std::to_string(calls) + " calls");
+        GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
+        const SheetPointer sheet = MakeSheet({kFour, true, Scaled(2), 3.0f, 7});
+        const int32_t live = ThreadedDisplayList::GetLiveCount();
+        ThreadedDisplayList* list = Record(client, sheet.get());
+        ASSERT_NE(list, nullptr);
+        Finish(client);
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1);
+        Device().hold = true; // the worker waits before the first call's replay
+        for (int32_t i = 0; i < calls; ++i)
+            list->Call(sheet.get());
+        list->Release();
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live + 1) << "the calls' references keep it";
+        EXPECT_EQ(list->GetRefCount(), calls);
+        Device().hold = false;
+        Finish(client);
+        EXPECT_EQ(ThreadedDisplayList::GetLiveCount(), live) << "destroyed by the worker after the replays";
+        EXPECT_EQ(Device().preparedValues.size(), static_cast<size_t>(1 + calls));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ThreadedDisplayListTest, AListReleasedOnceTooOftenIsCaughtAndNotFreedTwice)
