@@ -311,8 +311,6 @@ void LightProbeStateCache::Write(const ObjectProbeInput& object)
     bool keyword = true;
     const bool fromVolume = object.usesProxyVolume && !object.proxyVolumeSHFallback;
     const bool fromAmbient = !fromVolume && object.mode == LightProbeMode::Ambient;
-    if (fromAmbient && m_HoldsAmbient)
-        return;
     if (fromVolume)
     {
         // The volume lights the object: zero SH, keyword on.

@@ -154,7 +154,8 @@ public:
     void Set(const ObjectProbeInput& object, bool wanted)
     {
         // Without sampling the value is unoccluded (1, 1, 1, 1).
-        if (!m_HoldsUnoccluded || (wanted && static_cast<int32_t>(object.mode) >= static_cast<int32_t>(LightProbeMode::Baked)) ||
+        const bool sampled = wanted && static_cast<int32_t>(object.mode) >= static_cast<int32_t>(LightProbeMode::Baked);
+        if (!m_HoldsUnoccluded || sampled ||
             (m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kProbesOcclusion) != 0)
             Write(object, wanted);
     }
