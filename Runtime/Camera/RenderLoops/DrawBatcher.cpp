@@ -11,8 +11,6 @@
 
 namespace DrawBatcherCpp
 {
-constexpr uint32_t kSortFlagNegativeScale = 1u << 15;
-constexpr uint32_t kSortFlag17 = 1u << 17;
 constexpr int32_t kBuiltinVectorID = 0x40000000;
 constexpr int32_t kBuiltinMatrixID = static_cast<int32_t>(0x80000000u);
 
@@ -23,30 +21,6 @@ void CountFlush(GfxDevice& device, BatchFlushReason reason)
         ++device.GetStats().batchFlushes[code];
 }
 } // namespace DrawBatcherCpp
-
-uint8_t CompareDrawState(const BatchDrawState& next, const BatchDrawState& previous)
-{
-    using namespace DrawBatcherCpp;
-    if (next.materialData != previous.materialData)
-        return static_cast<uint8_t>(BatchFlushReason::MaterialData);
-    if (next.shaderPass != previous.shaderPass)
-        return static_cast<uint8_t>(BatchFlushReason::ShaderPass);
-    const uint32_t flags = next.sortFlags ^ previous.sortFlags;
-    if ((flags & kSortFlagNegativeScale) != 0)
-        return static_cast<uint8_t>(BatchFlushReason::NegativeScale);
-    if ((flags & kSortFlag17) != 0)
-        return static_cast<uint8_t>(BatchFlushReason::SortFlag17);
-    if (flags != 0)
-        return static_cast<uint8_t>(BatchFlushReason::StateChange);
-    if (next.lightmapIndices != previous.lightmapIndices)
-        return static_cast<uint8_t>(BatchFlushReason::Lightmap);
-    const uint32_t stencil = next.stencilReference ^ previous.stencilReference;
-    if ((stencil & 0xFu) != 0)
-        return static_cast<uint8_t>(BatchFlushReason::StencilReference);
-    if (stencil != 0)
-        return static_cast<uint8_t>(BatchFlushReason::StateChange);
-    return 0;
-}
 
 DrawBatcher::DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancing,
                          bool forceSingleDraws)
@@ -131,6 +105,13 @@ void DrawBatcher::SetPass(ShaderPassContext& passContext, const BatchPassFacts& 
     }
     if (!m_PassInstanced && !m_PassProcedural)
         m_InstancedBuiltins = 0;
+    m_PassBatchesPlainDraws = !DrawsAlone();
+}
+
+bool DrawBatcher::DrawsAlone() const
+{
+    return m_ForceSingleDraws || m_PassProcedural || (!m_Instancing && !m_Pass.dynamicBatchingCapable) ||
+           m_Pass.batchingMode != kShaderBatchingAllowed;
 }
 
 void DrawBatcher::TakeCallbacks(const RenderNode& node)
@@ -168,7 +149,7 @@ void DrawBatcher::AppendInstanceUnits(uint32_t nodeIndex, int32_t subMeshIndex)
     }
 }
 
-void DrawBatcher::AddDraw(uint32_t nodeIndex, int32_t subMeshIndex)
+void DrawBatcher::AddDrawFullPath(uint32_t nodeIndex, int32_t subMeshIndex)
 {
     if (m_ShaderChannels < 0)
     {
@@ -194,10 +175,7 @@ void DrawBatcher::AddDraw(uint32_t nodeIndex, int32_t subMeshIndex)
             m_PassInstanced = false;
         return;
     }
-    const bool alone = m_ForceSingleDraws || m_PassProcedural ||
-                       (!m_Instancing && !m_Pass.dynamicBatchingCapable) ||
-                       (node.drawFlags & RenderNodeBatchFlags::kBatchable) == 0 ||
-                       m_Pass.batchingMode != kShaderBatchingAllowed;
+    const bool alone = DrawsAlone() || (node.drawFlags & RenderNodeBatchFlags::kBatchable) == 0;
     if (alone)
         Flush(BatchFlushReason::DrawAlone);
     if (alone && !m_PassInstanced)

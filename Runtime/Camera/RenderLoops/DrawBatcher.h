@@ -7,6 +7,7 @@
 // Threads: one batcher per loop job; it touches only its device and its node queue.
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -14,7 +15,6 @@
 
 class GfxDevice;
 class GpuProgramParams;
-class RenderNodeQueue;
 class SharedMaterialData;
 struct Vector4f;
 class Matrix4x4f;
@@ -86,8 +86,36 @@ struct BatchDrawState
     uint32_t lightmapIndices = 0; // baked index low half, realtime high half
     uint32_t stencilReference = 0;
 };
-// 0 when the two draw alike, else the BatchFlushReason value to flush with.
-uint8_t CompareDrawState(const BatchDrawState& next, const BatchDrawState& previous);
+namespace DrawStateSortFlags
+{
+constexpr uint32_t kNegativeScale = 1u << 15;
+constexpr uint32_t kBit17 = 1u << 17;
+} // namespace DrawStateSortFlags
+
+// 0 when the two draw alike, else the BatchFlushReason value to flush with. Inline: the loops compare
+// every draw with the previous one.
+inline uint8_t CompareDrawState(const BatchDrawState& next, const BatchDrawState& previous)
+{
+    if (next.materialData != previous.materialData)
+        return static_cast<uint8_t>(BatchFlushReason::MaterialData);
+    if (next.shaderPass != previous.shaderPass)
+        return static_cast<uint8_t>(BatchFlushReason::ShaderPass);
+    const uint32_t flags = next.sortFlags ^ previous.sortFlags;
+    const uint32_t stencil = next.stencilReference ^ previous.stencilReference;
+    if ((flags | (next.lightmapIndices ^ previous.lightmapIndices) | stencil) == 0)
+        return 0;
+    if ((flags & DrawStateSortFlags::kNegativeScale) != 0)
+        return static_cast<uint8_t>(BatchFlushReason::NegativeScale);
+    if ((flags & DrawStateSortFlags::kBit17) != 0)
+        return static_cast<uint8_t>(BatchFlushReason::SortFlag17);
+    if (flags != 0)
+        return static_cast<uint8_t>(BatchFlushReason::StateChange);
+    if (next.lightmapIndices != previous.lightmapIndices)
+        return static_cast<uint8_t>(BatchFlushReason::Lightmap);
+    if ((stencil & 0xFu) != 0)
+        return static_cast<uint8_t>(BatchFlushReason::StencilReference);
+    return static_cast<uint8_t>(BatchFlushReason::StateChange);
+}
 
 class DrawBatcher
 {
@@ -107,7 +135,20 @@ public:
                  BatchPassApply apply, void* userData);
     // Only nodes whose draw flags carry RenderNodeBatchFlags::kBatchable join a run. A node whose own property
     // sheet cannot travel as per-instance data is drawn alone with the pass applied without the variant.
-    void AddDraw(uint32_t nodeIndex, int32_t subMeshIndex);
+    void AddDraw(uint32_t nodeIndex, int32_t subMeshIndex)
+    {
+        // The common draw, a batchable node like the one before it under a pass that batches plain
+        // draws, joins the run at once; the rest takes the full path.
+        const RenderNode& node = m_Nodes.GetNode(nodeIndex);
+        if (m_PassBatchesPlainDraws && !m_HasPerDrawValues && !m_PassInstanced && m_ShaderChannels >= 0 &&
+            (node.drawFlags & RenderNodeBatchFlags::kBatchable) != 0 && node.drawCallback == m_DrawCallback &&
+            node.batchedDrawCallback == m_BatchCallback)
+        {
+            m_Pending.push_back(RenderNodeRunEntry{nodeIndex, subMeshIndex, {0, 0}});
+            return;
+        }
+        AddDrawFullPath(nodeIndex, subMeshIndex);
+    }
     // Submits the pending draws; nothing without any. A run goes to the nodes' batch callback as one
     // submission when dynamic batching is allowed (the build setting and the pass); otherwise, when the node
     // has no batch callback or single draws are forced, every draw is submitted alone through the node's
@@ -138,6 +179,9 @@ public:
     const InstancingBatcher& GetInstancingBatcher() const { return m_Batcher; }
 
 private:
+    void AddDrawFullPath(uint32_t nodeIndex, int32_t subMeshIndex);
+    // Every draw of the pass goes alone, whatever its node.
+    bool DrawsAlone() const;
     void SubmitSingle(uint32_t nodeIndex, int32_t subMeshIndex);
     void TakeCallbacks(const RenderNode& node);
     // Applies the remembered pass with the keywords of the mode; false when it failed.
@@ -161,6 +205,8 @@ private:
     BatchPassFacts m_Pass;
     bool m_PassInstanced = false;
     bool m_PassProcedural = false;
+    // The pass lets batchable draws join runs without instancing (SetPass resolves it once).
+    bool m_PassBatchesPlainDraws = false;
     uint32_t m_InstancedBuiltins = 0;
     InstancingBatcher m_Batcher;
     // The pass SetPass applied, to apply again without the instancing variant for a draw alone.

@@ -22,11 +22,18 @@ constexpr int32_t kBuiltinTextureID = static_cast<int32_t>(0xC0000000u);
 constexpr int32_t kTexSpecCube0 = 23;
 constexpr int32_t kTexSpecCube1 = 24;
 const Vector4f kNoLightmapST(1.0f, 1.0f, 0.0f, 0.0f);
+// The squared distance below which a probe-occlusion value counts as the one written.
+constexpr float kOcclusionTolerance = 1e-10f;
 
 float SquaredDistance(const Vector4f& a, const Vector4f& b)
 {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z, w = a.w - b.w;
     return x * x + y * y + z * z + w * w;
+}
+
+bool IsUnoccluded(const Vector4f& value)
+{
+    return SquaredDistance(value, Vector4f(1.0f)) <= kOcclusionTolerance;
 }
 
 void AddScaled(float out[kSHCoefficientCount], const float* source, float scale)
@@ -229,7 +236,7 @@ LODFadeStateCache::LODFadeStateCache(DrawBatcher& batcher) : m_Batcher(batcher)
     m_Batcher.WriteVector(kShaderVecLODFade, Vector4f(0.0f));
 }
 
-void LODFadeStateCache::Set(uint16_t fade, uint8_t mode)
+void LODFadeStateCache::Write(uint16_t fade, uint8_t mode)
 {
     using namespace LightingStateCachesCpp;
     if ((m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kLODFade) != 0)
@@ -259,18 +266,24 @@ LightmapSTStateCache::LightmapSTStateCache(DrawBatcher& batcher)
     m_Batcher.WriteVector(kShaderVecDynamicLightmapST, m_Realtime);
 }
 
-void LightmapSTStateCache::Set(const RenderNode& node)
+bool LightmapSTStateCache::IsLightmapped(const RenderNode& node)
 {
     using namespace LightingStateCachesCpp;
-    const bool lightmapped = (node.lightmapIndex < kLightmapNotRendered ||
-                              node.realtimeLightmapIndex < kLightmapNotRendered) &&
-                             node.staticBatchSubMeshCount == 0;
+    return (node.lightmapIndex < kLightmapNotRendered || node.realtimeLightmapIndex < kLightmapNotRendered) &&
+           node.staticBatchSubMeshCount == 0;
+}
+
+void LightmapSTStateCache::Write(const RenderNode& node)
+{
+    using namespace LightingStateCachesCpp;
+    const bool lightmapped = IsLightmapped(node);
     const Vector4f baked = lightmapped ? node.lightmapST : kNoLightmapST;
     const Vector4f realtime = lightmapped ? node.realtimeLightmapST : kNoLightmapST;
     if (baked == m_Baked && realtime == m_Realtime)
         return;
     m_Baked = baked;
     m_Realtime = realtime;
+    m_HoldsNone = baked == kNoLightmapST && realtime == kNoLightmapST;
     if ((m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kLightmapST) != 0)
     {
         m_Batcher.WriteDeviceVector(kShaderVecLightmapST, baked);
@@ -291,16 +304,13 @@ LightProbeStateCache::LightProbeStateCache(DrawBatcher& batcher, const LightingE
     m_PassContext.keywords.Disable(LightingStateCachesCpp::kKeywordLightProbeSH);
 }
 
-void LightProbeStateCache::Set(const ObjectProbeInput& object)
+void LightProbeStateCache::Write(const ObjectProbeInput& object)
 {
     using namespace LightingStateCachesCpp;
     Vector4f sh[kSHVectorCount];
     bool keyword = true;
     const bool fromVolume = object.usesProxyVolume && !object.proxyVolumeSHFallback;
     const bool fromAmbient = !fromVolume && object.mode == LightProbeMode::Ambient;
-    // The environment does not change while the cache lives: ambient after ambient writes nothing.
-    if (fromAmbient && m_HoldsAmbient)
-        return;
     if (fromVolume)
     {
         // The volume lights the object: zero SH, keyword on.
@@ -356,7 +366,7 @@ OcclusionProbeStateCache::OcclusionProbeStateCache(DrawBatcher& batcher, const L
     m_Batcher.WriteVector(kShaderVecProbesOcclusion, m_Value);
 }
 
-void OcclusionProbeStateCache::Set(const ObjectProbeInput& object, bool wanted)
+void OcclusionProbeStateCache::Write(const ObjectProbeInput& object, bool wanted)
 {
     using namespace LightingStateCachesCpp;
     Vector4f value(1.0f);
@@ -370,13 +380,15 @@ void OcclusionProbeStateCache::Set(const ObjectProbeInput& object, bool wanted)
     if ((m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kProbesOcclusion) != 0)
     {
         m_Value = value;
+        m_HoldsUnoccluded = IsUnoccluded(value);
         m_Batcher.WriteDeviceVector(kShaderVecProbesOcclusion, value);
         return;
     }
-    if (SquaredDistance(value, m_Value) <= 1e-10f)
+    if (SquaredDistance(value, m_Value) <= kOcclusionTolerance)
         return;
     m_Batcher.Flush(BatchFlushReason::ProbeOcclusion);
     m_Value = value;
+    m_HoldsUnoccluded = IsUnoccluded(value);
     m_Batcher.WriteVector(kShaderVecProbesOcclusion, value);
 }
 
@@ -437,10 +449,8 @@ ReflectionProbeStateCache::ReflectionProbeStateCache(DrawBatcher& batcher, Shade
     Write(m_Record);
 }
 
-bool ReflectionProbeStateCache::Set(const ReflectionProbeRecord& record)
+bool ReflectionProbeStateCache::Change(const ReflectionProbeRecord& record)
 {
-    if (memcmp(&record, &m_Record, sizeof(record)) == 0)
-        return false;
     m_Batcher.Flush(BatchFlushReason::ReflectionProbe);
     const bool texturesChanged =
         record.probes[0].texture != m_Record.probes[0].texture || record.probes[1].texture != m_Record.probes[1].texture;

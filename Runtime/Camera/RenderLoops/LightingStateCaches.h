@@ -17,6 +17,7 @@
 #include "Runtime/ReflectionProbes/ReflectionProbeRecord.h"
 
 #include <cstdint>
+#include <cstring>
 
 class ShaderPropertySheet;
 
@@ -80,9 +81,15 @@ class LODFadeStateCache
 {
 public:
     explicit LODFadeStateCache(DrawBatcher& batcher);
-    void Set(uint16_t fade, uint8_t mode);
+    // Inline, as the caches below: every draw asks, and most find their values written already.
+    void Set(uint16_t fade, uint8_t mode)
+    {
+        if (fade != m_Fade || mode != m_Mode || (m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kLODFade) != 0)
+            Write(fade, mode);
+    }
 
 private:
+    void Write(uint16_t fade, uint8_t mode);
     DrawBatcher& m_Batcher;
     uint16_t m_Fade = 0;
     uint8_t m_Mode = 0;
@@ -92,12 +99,19 @@ class LightmapSTStateCache
 {
 public:
     explicit LightmapSTStateCache(DrawBatcher& batcher);
-    void Set(const RenderNode& node);
+    void Set(const RenderNode& node)
+    {
+        if (!m_HoldsNone || IsLightmapped(node))
+            Write(node);
+    }
 
 private:
+    static bool IsLightmapped(const RenderNode& node);
+    void Write(const RenderNode& node);
     DrawBatcher& m_Batcher;
     Vector4f m_Baked;
     Vector4f m_Realtime;
+    bool m_HoldsNone = true; // both values are those of a node without lightmaps
 };
 
 // What the light-probe caches read of one object.
@@ -114,9 +128,16 @@ class LightProbeStateCache
 {
 public:
     LightProbeStateCache(DrawBatcher& batcher, const LightingEnvironment& environment, ShaderPassContext& passContext);
-    void Set(const ObjectProbeInput& object);
+    void Set(const ObjectProbeInput& object)
+    {
+        // The environment does not change while the cache lives: ambient after ambient writes nothing.
+        if (!m_HoldsAmbient || object.mode != LightProbeMode::Ambient ||
+            (object.usesProxyVolume && !object.proxyVolumeSHFallback))
+            Write(object);
+    }
 
 private:
+    void Write(const ObjectProbeInput& object);
     DrawBatcher& m_Batcher;
     const LightingEnvironment& m_Environment;
     ShaderPassContext& m_PassContext;
@@ -130,12 +151,21 @@ class OcclusionProbeStateCache
 public:
     OcclusionProbeStateCache(DrawBatcher& batcher, const LightingEnvironment& environment);
     // wanted: the loop samples probe occlusion for this object.
-    void Set(const ObjectProbeInput& object, bool wanted);
+    void Set(const ObjectProbeInput& object, bool wanted)
+    {
+        // Without sampling the value is unoccluded (1, 1, 1, 1).
+        const bool sampled = wanted && static_cast<int32_t>(object.mode) >= static_cast<int32_t>(LightProbeMode::Baked);
+        if (!m_HoldsUnoccluded || sampled ||
+            (m_Batcher.GetInstancedBuiltins() & InstancedBuiltins::kProbesOcclusion) != 0)
+            Write(object, wanted);
+    }
 
 private:
+    void Write(const ObjectProbeInput& object, bool wanted);
     DrawBatcher& m_Batcher;
     const LightingEnvironment& m_Environment;
     Vector4f m_Value;
+    bool m_HoldsUnoccluded = false; // m_Value is within the compare's tolerance of (1, 1, 1, 1)
 };
 
 // A light-probe proxy volume as the loops bind it.
@@ -173,9 +203,30 @@ public:
     ReflectionProbeStateCache(DrawBatcher& batcher, ShaderPassContext& passContext);
     // True when a slot's texture changed: the textures reach the draws only when the pass is applied
     // again.
-    bool Set(const ReflectionProbeRecord& record);
+    bool Set(const ReflectionProbeRecord& record) { return !SameBits(record, m_Record) && Change(record); }
 
 private:
+    // Bit for bit, eight bytes at a time straight from both records (they hold no padding).
+    static bool SameBits(const ReflectionProbeRecord& a, const ReflectionProbeRecord& b)
+    {
+        constexpr size_t kWords = sizeof(ReflectionProbeRecord) / 8;
+        constexpr size_t kTail = sizeof(ReflectionProbeRecord) % 8;
+        const unsigned char* left = reinterpret_cast<const unsigned char*>(&a);
+        const unsigned char* right = reinterpret_cast<const unsigned char*>(&b);
+        uint64_t difference = 0;
+        for (size_t i = 0; i < kWords; ++i)
+        {
+            uint64_t x, y;
+            memcpy(&x, left + i * 8, 8);
+            memcpy(&y, right + i * 8, 8);
+            difference |= x ^ y;
+        }
+        uint64_t x = 0, y = 0;
+        memcpy(&x, left + kWords * 8, kTail);
+        memcpy(&y, right + kWords * 8, kTail);
+        return (difference | (x ^ y)) == 0;
+    }
+    bool Change(const ReflectionProbeRecord& record);
     void Write(const ReflectionProbeRecord& record);
     DrawBatcher& m_Batcher;
     ShaderPassContext& m_PassContext;

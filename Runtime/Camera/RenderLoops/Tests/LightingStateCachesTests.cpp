@@ -297,8 +297,10 @@ TEST_F(LightingStateCacheTest, ReflectionProbeRecordWrittenOnChangeWithBoxesAndB
     EXPECT_TRUE(cache.Set(record));
     EXPECT_EQ(textureIn(kSpecCube0), 41u);
     EXPECT_EQ(textureIn(kSpecCube1), 42u);
+    // The blend, the record's last bytes, alone differs: the values are written again.
     record.blend = 0.5f;
     EXPECT_FALSE(cache.Set(record));
+    EXPECT_EQ(Written(kShaderVecSpecCube0BoxMin).w, 0.5f);
     batcher.Flush(BatchFlushReason::LoopEnd);
 }
 
