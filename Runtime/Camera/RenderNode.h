@@ -158,7 +158,7 @@ struct RenderNode
     RenderNodeDrawCallback drawCallback;
     void* zeroedPointer;
     RenderNodeBatchedDrawCallback batchedDrawCallback;
-    RenderNodeCleanupCallback cleanupCallback;
+    RenderNodeCleanupCallback cleanupCallback = nullptr; // a node sized but never written is cleared safely
     uint32_t drawFlags;
     uint32_t spareWord1;
     uint32_t instanceID;
