@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace MeshEditingCpp
@@ -42,17 +43,47 @@ const char* const kTexCoordNames[kTexCoordSets] = {"uv", "uv2", "uv3", "uv4", "u
 
 using Box = PointBox;
 
-uint32_t ReadInputIndex(const void* indices, size_t i, bool sixteenBit)
+// Whether every one of count indices plus baseVertex names one of vertexCount vertices. The allowed
+// indices are one unsigned range, so the test is a subtraction and a comparison an index, with no
+// branch in the loop: a mesh read back whole sets hundreds of thousands.
+template <class Index>
+bool IndicesWithinTyped(const void* indices, size_t count, int32_t baseVertex, uint32_t vertexCount)
 {
-    if (sixteenBit)
+    const int64_t lowest = std::max<int64_t>(0, -static_cast<int64_t>(baseVertex));
+    // No index reaches 2^32, so the range ends there at most (and its width then fits 32 bits).
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(vertexCount) - baseVertex, int64_t{1} << 32);
+    if (end <= lowest)
+        return count == 0;
+    const uint32_t first = static_cast<uint32_t>(lowest);
+    const uint32_t width = static_cast<uint32_t>(end - lowest);
+    const uint8_t* bytes = static_cast<const uint8_t*>(indices);
+    uint32_t outside = 0;
+    for (size_t i = 0; i < count; ++i)
     {
-        uint16_t value;
-        std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 2, 2);
-        return value;
+        Index index;
+        std::memcpy(&index, bytes + i * sizeof(Index), sizeof(Index));
+        outside |= static_cast<uint32_t>(static_cast<uint32_t>(index) - first >= width);
     }
-    uint32_t value;
-    std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 4, 4);
-    return value;
+    return outside == 0;
+}
+
+bool IndicesWithin(const void* indices, size_t count, bool sixteenBit, int32_t baseVertex, uint32_t vertexCount)
+{
+    return sixteenBit ? IndicesWithinTyped<uint16_t>(indices, count, baseVertex, vertexCount)
+                      : IndicesWithinTyped<uint32_t>(indices, count, baseVertex, vertexCount);
+}
+
+// count input indices stored in Stored's width (the low bits of each when it is narrower).
+template <class Input, class Stored> void StoreIndices(uint8_t* to, const void* indices, size_t count)
+{
+    const uint8_t* from = static_cast<const uint8_t*>(indices);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Input index;
+        std::memcpy(&index, from + i * sizeof(Input), sizeof(Input));
+        const Stored stored = static_cast<Stored>(index);
+        std::memcpy(to + i * sizeof(Stored), &stored, sizeof(Stored));
+    }
 }
 
 // The stored indices a sub-mesh has in the CPU buffer (none when its bytes were freed after upload).
@@ -113,17 +144,18 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
     return box;
 }
 
-// The lowest and highest of count indices, read in their stored width.
+// The lowest and highest of count indices, read and compared in their stored width (so that as many
+// go through a vector register at once as fit).
 template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
 {
-    uint32_t lowest = ~0u;
-    uint32_t highest = 0;
+    Index lowest = std::numeric_limits<Index>::max();
+    Index highest = 0;
     for (size_t i = 0; i < count; ++i)
     {
         Index stored;
         std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
-        lowest = std::min<uint32_t>(lowest, stored);
-        highest = std::max<uint32_t>(highest, stored);
+        lowest = std::min(lowest, stored);
+        highest = std::max(highest, stored);
     }
     return {lowest, highest};
 }
@@ -617,17 +649,10 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
                          GetInstanceID());
     const uint32_t vertexCount = static_cast<uint32_t>(GetVertexCount());
     if ((flags & (kReserveOnly | kSkipRangeCheck)) == 0)
-    {
-        const bool sixteenBit = (flags & kIndices16) != 0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const int64_t index = static_cast<int64_t>(MeshEditingCpp::ReadInputIndex(indices, i, sixteenBit)) + baseVertex;
-            QUARN_FAIL_RETURN_IF(index < 0 || index >= static_cast<int64_t>(vertexCount), false,
-                                 Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount))
-                                     .c_str(),
-                                 GetInstanceID());
-        }
-    }
+        QUARN_FAIL_RETURN_IF(
+            !MeshEditingCpp::IndicesWithin(indices, count, (flags & kIndices16) != 0, baseVertex, vertexCount), false,
+            Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount)).c_str(),
+            GetInstanceID());
     // Pending bounds recompute this sub-mesh's box from the new indices, as the write would, unless it
     // keeps the box or takes the whole mesh's.
     const bool boundsWait = (flags & (kKeepSubMeshBounds | kWholeMeshSubMesh)) == 0;
@@ -700,18 +725,10 @@ void Mesh::WriteSubMeshIndices(int32_t subMeshIndex, const void* indices, size_t
         std::memcpy(write, indices, count * 2);
     else if (z == 4 && !sixteenBitInput)
         std::memcpy(write, indices, count * 4);
+    else if (z == 2)
+        MeshEditingCpp::StoreIndices<uint32_t, uint16_t>(write, indices, count);
     else
-        for (size_t i = 0; i < count; ++i, write += z)
-        {
-            const uint32_t index = MeshEditingCpp::ReadInputIndex(indices, i, sixteenBitInput);
-            if (z == 2)
-            {
-                const uint16_t low = static_cast<uint16_t>(index);
-                std::memcpy(write, &low, 2);
-            }
-            else
-                std::memcpy(write, &index, 4);
-        }
+        MeshEditingCpp::StoreIndices<uint16_t, uint32_t>(write, indices, count);
 }
 
 bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMesh, MeshTopology topology)
