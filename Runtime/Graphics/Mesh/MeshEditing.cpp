@@ -43,11 +43,9 @@ const char* const kTexCoordNames[kTexCoordSets] = {"uv", "uv2", "uv3", "uv4", "u
 
 using Box = PointBox;
 
-// Whether every one of count indices plus baseVertex names one of vertexCount vertices. The allowed
-// indices are one unsigned range, so the test is a subtraction and a comparison an index, with no
-// branch in the loop: a mesh read back whole sets hundreds of thousands.
-template <class Index>
-bool IndicesWithinTyped(const void* indices, size_t count, int32_t baseVertex, uint32_t vertexCount)
+// Whether every one of count indices plus baseVertex names one of vertexCount vertices: the allowed
+// indices are one unsigned range, one comparison an index without a branch (a mesh has 100,000s).
+template <class Index> bool IndicesWithin(const void* indices, size_t count, int32_t baseVertex, uint32_t vertexCount)
 {
     const int64_t lowest = std::max<int64_t>(0, -static_cast<int64_t>(baseVertex));
     // No index reaches 2^32, so the range ends there at most (and its width then fits 32 bits).
@@ -56,31 +54,23 @@ bool IndicesWithinTyped(const void* indices, size_t count, int32_t baseVertex, u
         return count == 0;
     const uint32_t first = static_cast<uint32_t>(lowest);
     const uint32_t width = static_cast<uint32_t>(end - lowest);
-    const uint8_t* bytes = static_cast<const uint8_t*>(indices);
     uint32_t outside = 0;
     for (size_t i = 0; i < count; ++i)
     {
         Index index;
-        std::memcpy(&index, bytes + i * sizeof(Index), sizeof(Index));
+        std::memcpy(&index, static_cast<const uint8_t*>(indices) + i * sizeof(Index), sizeof(Index));
         outside |= static_cast<uint32_t>(static_cast<uint32_t>(index) - first >= width);
     }
     return outside == 0;
 }
 
-bool IndicesWithin(const void* indices, size_t count, bool sixteenBit, int32_t baseVertex, uint32_t vertexCount)
-{
-    return sixteenBit ? IndicesWithinTyped<uint16_t>(indices, count, baseVertex, vertexCount)
-                      : IndicesWithinTyped<uint32_t>(indices, count, baseVertex, vertexCount);
-}
-
 // count input indices stored in Stored's width (the low bits of each when it is narrower).
 template <class Input, class Stored> void StoreIndices(uint8_t* to, const void* indices, size_t count)
 {
-    const uint8_t* from = static_cast<const uint8_t*>(indices);
     for (size_t i = 0; i < count; ++i)
     {
         Input index;
-        std::memcpy(&index, from + i * sizeof(Input), sizeof(Input));
+        std::memcpy(&index, static_cast<const uint8_t*>(indices) + i * sizeof(Input), sizeof(Input));
         const Stored stored = static_cast<Stored>(index);
         std::memcpy(to + i * sizeof(Stored), &stored, sizeof(Stored));
     }
@@ -144,8 +134,7 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
     return box;
 }
 
-// The lowest and highest of count indices, read and compared in their stored width (so that as many
-// go through a vector register at once as fit).
+// The lowest and highest of count indices, kept in their stored width (as many a vector as fit).
 template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
 {
     Index lowest = std::numeric_limits<Index>::max();
@@ -643,15 +632,19 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
     using namespace MeshIndexFlags;
     QUARN_FAIL_RETURN_IF(indices == nullptr && count > 0 && (flags & kReserveOnly) == 0, false, MeshEditingCpp::kSetNull,
                          GetInstanceID());
-    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false, MeshEditingCpp::kSetSubMeshOutOfBounds,
-                         GetInstanceID());
-    QUARN_FAIL_RETURN_IF(topology == MeshTopology::Triangles && count % 3 != 0, false, MeshEditingCpp::kSetNotMultipleOf3,
-                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false,
+                         MeshEditingCpp::kSetSubMeshOutOfBounds, GetInstanceID());
+    QUARN_FAIL_RETURN_IF(topology == MeshTopology::Triangles && count % 3 != 0, false,
+                         MeshEditingCpp::kSetNotMultipleOf3, GetInstanceID());
     const uint32_t vertexCount = static_cast<uint32_t>(GetVertexCount());
     if ((flags & (kReserveOnly | kSkipRangeCheck)) == 0)
         QUARN_FAIL_RETURN_IF(
-            !MeshEditingCpp::IndicesWithin(indices, count, (flags & kIndices16) != 0, baseVertex, vertexCount), false,
-            Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount)).c_str(),
+            !((flags & kIndices16) != 0
+                  ? MeshEditingCpp::IndicesWithin<uint16_t>(indices, count, baseVertex, vertexCount)
+                  : MeshEditingCpp::IndicesWithin<uint32_t>(indices, count, baseVertex, vertexCount)),
+            false,
+            Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount))
+                .c_str(),
             GetInstanceID());
     // Pending bounds recompute this sub-mesh's box from the new indices, as the write would, unless it
     // keeps the box or takes the whole mesh's.
@@ -721,14 +714,12 @@ void Mesh::WriteSubMeshIndices(int32_t subMeshIndex, const void* indices, size_t
         return;
     const bool sixteenBitInput = (flags & MeshIndexFlags::kIndices16) != 0;
     uint8_t* write = buffer.data() + first;
-    if (z == 2 && sixteenBitInput)
-        std::memcpy(write, indices, count * 2);
-    else if (z == 4 && !sixteenBitInput)
-        std::memcpy(write, indices, count * 4);
-    else if (z == 2)
-        MeshEditingCpp::StoreIndices<uint32_t, uint16_t>(write, indices, count);
+    if (z == 2)
+        (sixteenBitInput ? MeshEditingCpp::StoreIndices<uint16_t, uint16_t>
+                         : MeshEditingCpp::StoreIndices<uint32_t, uint16_t>)(write, indices, count);
     else
-        MeshEditingCpp::StoreIndices<uint16_t, uint32_t>(write, indices, count);
+        (sixteenBitInput ? MeshEditingCpp::StoreIndices<uint16_t, uint32_t>
+                         : MeshEditingCpp::StoreIndices<uint32_t, uint32_t>)(write, indices, count);
 }
 
 bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMesh, MeshTopology topology)
