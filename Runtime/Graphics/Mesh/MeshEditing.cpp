@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace MeshEditingCpp
@@ -42,17 +43,37 @@ const char* const kTexCoordNames[kTexCoordSets] = {"uv", "uv2", "uv3", "uv4", "u
 
 using Box = PointBox;
 
-uint32_t ReadInputIndex(const void* indices, size_t i, bool sixteenBit)
+// Whether every one of count indices plus baseVertex names one of vertexCount vertices: the allowed
+// indices are one unsigned range, one comparison an index without a branch (a mesh has 100,000s).
+template <class Index> bool IndicesWithin(const void* indices, size_t count, int32_t baseVertex, uint32_t vertexCount)
 {
-    if (sixteenBit)
+    const int64_t lowest = std::max<int64_t>(0, -static_cast<int64_t>(baseVertex));
+    // No index reaches 2^32, so the range ends there at most (and its width then fits 32 bits).
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(vertexCount) - baseVertex, int64_t{1} << 32);
+    if (end <= lowest)
+        return count == 0;
+    const uint32_t first = static_cast<uint32_t>(lowest);
+    const uint32_t width = static_cast<uint32_t>(end - lowest);
+    uint32_t outside = 0;
+    for (size_t i = 0; i < count; ++i)
     {
-        uint16_t value;
-        std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 2, 2);
-        return value;
+        Index index;
+        std::memcpy(&index, static_cast<const uint8_t*>(indices) + i * sizeof(Index), sizeof(Index));
+        outside |= static_cast<uint32_t>(static_cast<uint32_t>(index) - first >= width);
     }
-    uint32_t value;
-    std::memcpy(&value, static_cast<const uint8_t*>(indices) + i * 4, 4);
-    return value;
+    return outside == 0;
+}
+
+// count input indices stored in Stored's width (the low bits of each when it is narrower).
+template <class Input, class Stored> void StoreIndices(uint8_t* to, const void* indices, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        Input index;
+        std::memcpy(&index, static_cast<const uint8_t*>(indices) + i * sizeof(Input), sizeof(Input));
+        const Stored stored = static_cast<Stored>(index);
+        std::memcpy(to + i * sizeof(Stored), &stored, sizeof(Stored));
+    }
 }
 
 // The stored indices a sub-mesh has in the CPU buffer (none when its bytes were freed after upload).
@@ -113,17 +134,17 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
     return box;
 }
 
-// The lowest and highest of count indices, read in their stored width.
+// The lowest and highest of count indices, kept in their stored width (as many a vector as fit).
 template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
 {
-    uint32_t lowest = ~0u;
-    uint32_t highest = 0;
+    Index lowest = std::numeric_limits<Index>::max();
+    Index highest = 0;
     for (size_t i = 0; i < count; ++i)
     {
         Index stored;
         std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
-        lowest = std::min<uint32_t>(lowest, stored);
-        highest = std::max<uint32_t>(highest, stored);
+        lowest = std::min(lowest, stored);
+        highest = std::max(highest, stored);
     }
     return {lowest, highest};
 }
@@ -611,23 +632,20 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
     using namespace MeshIndexFlags;
     QUARN_FAIL_RETURN_IF(indices == nullptr && count > 0 && (flags & kReserveOnly) == 0, false, MeshEditingCpp::kSetNull,
                          GetInstanceID());
-    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false, MeshEditingCpp::kSetSubMeshOutOfBounds,
-                         GetInstanceID());
-    QUARN_FAIL_RETURN_IF(topology == MeshTopology::Triangles && count % 3 != 0, false, MeshEditingCpp::kSetNotMultipleOf3,
-                         GetInstanceID());
+    QUARN_FAIL_RETURN_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), false,
+                         MeshEditingCpp::kSetSubMeshOutOfBounds, GetInstanceID());
+    QUARN_FAIL_RETURN_IF(topology == MeshTopology::Triangles && count % 3 != 0, false,
+                         MeshEditingCpp::kSetNotMultipleOf3, GetInstanceID());
     const uint32_t vertexCount = static_cast<uint32_t>(GetVertexCount());
     if ((flags & (kReserveOnly | kSkipRangeCheck)) == 0)
-    {
-        const bool sixteenBit = (flags & kIndices16) != 0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const int64_t index = static_cast<int64_t>(MeshEditingCpp::ReadInputIndex(indices, i, sixteenBit)) + baseVertex;
-            QUARN_FAIL_RETURN_IF(index < 0 || index >= static_cast<int64_t>(vertexCount), false,
-                                 Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount))
-                                     .c_str(),
-                                 GetInstanceID());
-        }
-    }
+        QUARN_FAIL_RETURN_IF(
+            !((flags & kIndices16) != 0
+                  ? MeshEditingCpp::IndicesWithin<uint16_t>(indices, count, baseVertex, vertexCount)
+                  : MeshEditingCpp::IndicesWithin<uint32_t>(indices, count, baseVertex, vertexCount)),
+            false,
+            Format(MeshEditingCpp::kSetOutOfRange, static_cast<int32_t>(count), static_cast<int32_t>(vertexCount))
+                .c_str(),
+            GetInstanceID());
     // Pending bounds recompute this sub-mesh's box from the new indices, as the write would, unless it
     // keeps the box or takes the whole mesh's.
     const bool boundsWait = (flags & (kKeepSubMeshBounds | kWholeMeshSubMesh)) == 0;
@@ -696,22 +714,12 @@ void Mesh::WriteSubMeshIndices(int32_t subMeshIndex, const void* indices, size_t
         return;
     const bool sixteenBitInput = (flags & MeshIndexFlags::kIndices16) != 0;
     uint8_t* write = buffer.data() + first;
-    if (z == 2 && sixteenBitInput)
-        std::memcpy(write, indices, count * 2);
-    else if (z == 4 && !sixteenBitInput)
-        std::memcpy(write, indices, count * 4);
+    if (z == 2)
+        (sixteenBitInput ? MeshEditingCpp::StoreIndices<uint16_t, uint16_t>
+                         : MeshEditingCpp::StoreIndices<uint32_t, uint16_t>)(write, indices, count);
     else
-        for (size_t i = 0; i < count; ++i, write += z)
-        {
-            const uint32_t index = MeshEditingCpp::ReadInputIndex(indices, i, sixteenBitInput);
-            if (z == 2)
-            {
-                const uint16_t low = static_cast<uint16_t>(index);
-                std::memcpy(write, &low, 2);
-            }
-            else
-                std::memcpy(write, &index, 4);
-        }
+        (sixteenBitInput ? MeshEditingCpp::StoreIndices<uint16_t, uint32_t>
+                         : MeshEditingCpp::StoreIndices<uint32_t, uint32_t>)(write, indices, count);
 }
 
 bool Mesh::SetIndices(const uint32_t* indices, size_t count, int32_t subMesh, MeshTopology topology)

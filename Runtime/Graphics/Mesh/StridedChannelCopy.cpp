@@ -7,9 +7,11 @@
 
 namespace StridedChannelCopyCpp
 {
-// 256 vertices of a mesh of every channel (88 bytes a vertex) are 22 KB of its block, within a
-// first-level cache of 32 KB.
-constexpr uint32_t kRunVertices = 256;
+// 32 vertices of a mesh of every channel (88 bytes a vertex) are 2.8 KB of its block. The packed
+// side's channels of a run lie about the same place in their 4 KB pages (a channel is a whole number
+// of pages long when the vertex count is a power of two), so they share the first-level cache's sets
+// with the block's lines; a short run keeps those lines few enough to stay while every channel passes.
+constexpr uint32_t kRunVertices = 32;
 
 // Which side, if either, holds the elements packed: its stride is then the constant size, so that
 // each element's place there is known to the compiler.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -295,6 +296,50 @@ TEST_F(MeshEditingTest, IndexWritesMoveLaterSubMeshesAndKeepTheLowBitsOfWideIndi
     const uint32_t big[3] = {70000, 1, 2};
     ASSERT_TRUE(wide.SetIndices(big, 3, 0, MeshTopology::Triangles, 0, 0));
     EXPECT_EQ(Indices(wide, 0), (std::vector<uint32_t>{4464, 1, 2}));
+}
+
+// The range check takes each index plus the base vertex as a whole number: an index that the base
+// vertex moves below the first vertex or past the last is refused, in either input width, at the
+// ends of the index range and of the base vertex's too.
+TEST_F(MeshEditingTest, IndicesAreCheckedWithTheBaseVertexInEitherWidth)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> indices;
+        int32_t baseVertex;
+        bool sixteenBit;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"up to the last vertex", {0, 1, 3}, 0, false, true},
+        {"one past the last vertex", {0, 1, 4}, 0, false, false},
+        {"the largest index", {0, 1, 0xFFFFFFFFu}, 0, false, false},
+        {"moved down onto the vertices", {2, 3, 4}, -1, false, true},
+        {"moved down below the first vertex", {0, 1, 2}, -1, false, false},
+        {"moved up onto the last vertex", {0, 0, 0}, 3, false, true},
+        {"moved up past the last vertex", {0, 0, 1}, 3, false, false},
+        {"the lowest base vertex", {0x80000000u, 0x80000001u, 0x80000003u}, INT32_MIN, false, true},
+        {"the lowest base vertex, an index past", {0x80000000u, 0x80000001u, 0x80000004u}, INT32_MIN, false, false},
+        {"the highest base vertex", {0, 0, 0}, INT32_MAX, false, false},
+        {"16-bit up to the last vertex", {3, 1, 0}, 0, true, true},
+        {"16-bit past the last vertex", {0xFFFF, 0, 1}, 0, true, false},
+        {"16-bit moved down below the first vertex", {1, 0, 2}, -1, true, false},
+        {"16-bit moved down onto the vertices", {4, 1, 2}, -1, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        Positions(mesh, Square());
+        std::vector<uint16_t> narrow(c.indices.begin(), c.indices.end());
+        const void* indices = c.sixteenBit ? static_cast<const void*>(narrow.data()) : c.indices.data();
+        LogCapture log;
+        EXPECT_EQ(mesh.SetIndices(indices, c.indices.size(), 0, MeshTopology::Triangles,
+                                  c.sixteenBit ? MeshIndexFlags::kIndices16 : 0, c.baseVertex),
+                  c.accepted);
+        EXPECT_EQ(log.GetEntries().size(), c.accepted ? 0u : 1u);
+    }
 }
 
 TEST_F(MeshEditingTest, FlagsReserveSkipTheCheckAndSpanTheWholeMesh)
