@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/BaseClasses/Serialize/EvenIDTable.h"
 #include "Runtime/BaseClasses/Serialize/Remapper.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -158,8 +159,8 @@ public:
     void IntegrateObjectAndUnlockIntegrationMutex(int32_t instanceID);
     void ExtractActivationQueueObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& queue,
                                        uint32_t lockFlags = 0);
-    // Appends the queued objects' IDs grouped by awake bucket (0 to 20), each bucket in the queue's
-    // storage order; the queue keeps them.
+    // Appends the queued objects' IDs grouped by awake bucket (0 to 20), each bucket in the order its
+    // objects were produced; the queue keeps them.
     void CollectActivationQueueInstanceIDs(dynamic_array<int32_t>& instanceIDs, uint32_t lockFlags = 0);
     void IntegrateAllThreadedObjects();
     size_t GetActivationQueueCount();
@@ -186,9 +187,41 @@ private:
     };
     struct ActivationEntry
     {
-        Object* object = nullptr;
+        Object* object = nullptr; // null: taken out of the queue
+        int32_t instanceID = 0;
         bool completed = false;
         bool loadStarted = false;
+    };
+    // The objects read and not yet integrated, in the order they were produced: a load appends its
+    // objects one after another. A look-up by ID reads a slot table instead of a hashed bucket (the
+    // IDs of file objects index its pages; any other ID, which only a damaged file could make, is
+    // hashed). Entries taken out are skipped until the queue empties or they outnumber the rest.
+    class ActivationQueue
+    {
+    public:
+        explicit ActivationQueue(MemLabelId label) : m_Entries(label), m_Slots(label), m_OtherSlots(label) {}
+        ActivationEntry* Find(int32_t instanceID);
+        // instanceID: not queued.
+        void Add(const ActivationEntry& entry);
+        void Erase(int32_t instanceID);
+        void Clear();
+        void Reserve(size_t count) { m_Entries.reserve(m_Entries.size() + count); }
+        size_t size() const { return m_Count; }
+        // visit(entry) for every queued object, in the order produced.
+        template <class Visit> void ForEach(Visit visit)
+        {
+            for (ActivationEntry& entry : m_Entries)
+                if (entry.object != nullptr)
+                    visit(entry);
+        }
+
+    private:
+        void SetSlot(int32_t instanceID, uint32_t slot);
+
+        dynamic_array<ActivationEntry> m_Entries;
+        EvenIDTable<uint32_t> m_Slots; // index in m_Entries + 1
+        core::hash_map<int32_t, uint32_t> m_OtherSlots;
+        size_t m_Count = 0;
     };
     // Takes the locks of `wanted` the caller's `held` flags lack; releases them on destruction.
     class ScopedLock
@@ -243,7 +276,7 @@ private:
     bool m_ActiveReadPersistent = true; // the persistence the active read gives its object
     int32_t m_ActiveWriteStream = -1;
     std::set<core::string> m_ExternalStreams;
-    core::hash_map<int32_t, ActivationEntry, InstanceIDHash> m_ActivationQueue;
+    ActivationQueue m_ActivationQueue;
     Mutex m_StreamMutex;
     Mutex m_IntegrationMutex;
     Mutex m_ExternalMutex;

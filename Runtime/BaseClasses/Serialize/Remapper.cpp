@@ -1,6 +1,5 @@
 #include "Runtime/BaseClasses/Serialize/Remapper.h"
 
-#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -74,41 +73,6 @@ void Remapper::PathIDTable::Erase(int64_t pathID)
     m_Count -= m_Sparse.erase(pathID);
 }
 
-Remapper::IdentifierTable::~IdentifierTable()
-{
-    for (Page* page : m_Pages)
-        if (page != nullptr)
-            QUARN_DELETE(page, m_Label);
-}
-
-void Remapper::IdentifierTable::Insert(int32_t instanceID, const SerializedObjectIdentifier& identifier)
-{
-    const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
-    const uint32_t page = index >> kPageBits;
-    if (page >= m_Pages.size())
-        m_Pages.resize(page + 1, nullptr);
-    if (m_Pages[page] == nullptr)
-        m_Pages[page] = QUARN_NEW(Page, m_Label);
-    m_Pages[page]->entries[index & kPageMask] = identifier;
-    ++m_Pages[page]->count;
-    ++m_Count;
-}
-
-void Remapper::IdentifierTable::Erase(int32_t instanceID)
-{
-    if (Find(instanceID) == nullptr)
-        return;
-    const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
-    Page*& page = m_Pages[index >> kPageBits];
-    page->entries[index & kPageMask] = SerializedObjectIdentifier{};
-    --m_Count;
-    if (--page->count == 0)
-    {
-        QUARN_DELETE(page, m_Label);
-        page = nullptr;
-    }
-}
-
 int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created)
 {
     if (created != nullptr)
@@ -123,7 +87,7 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return entry;
     IncreaseHighestID(2);
     entry = m_HighestID;
-    m_IDToIdentifier.Insert(m_HighestID, identifier);
+    m_IDToIdentifier.Set(m_HighestID, identifier);
     if (created != nullptr)
         *created = true;
     return m_HighestID;

@@ -6,6 +6,7 @@
 //
 // Threads: owned by the persistent manager and used only under its stream lock; no lock of its own.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/BaseClasses/Serialize/EvenIDTable.h"
 #include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -111,46 +112,6 @@ private:
         core::hash_map<int64_t, int32_t, PathIDHash> m_Sparse;
         size_t m_Count = 0;
     };
-    // Instance ID -> identifier. The IDs with entries are even and handed out counting up, so half an
-    // ID indexes pages of entries, made as the first ID in them is (a scene's block of IDs makes none)
-    // and freed with their last entry.
-    class IdentifierTable
-    {
-    public:
-        explicit IdentifierTable(MemLabelId label) : m_Pages(label), m_Label(label) {}
-        ~IdentifierTable();
-        IdentifierTable(const IdentifierTable&) = delete;
-        IdentifierTable& operator=(const IdentifierTable&) = delete;
-
-        const SerializedObjectIdentifier* Find(int32_t instanceID) const
-        {
-            if (instanceID <= 0 || (instanceID & 1) != 0)
-                return nullptr;
-            const uint32_t index = static_cast<uint32_t>(instanceID) >> 1;
-            const uint32_t page = index >> kPageBits;
-            if (page >= m_Pages.size() || m_Pages[page] == nullptr)
-                return nullptr;
-            const SerializedObjectIdentifier& entry = m_Pages[page]->entries[index & kPageMask];
-            return entry.fileIndex != -1 ? &entry : nullptr;
-        }
-        // instanceID: positive and even, without an entry.
-        void Insert(int32_t instanceID, const SerializedObjectIdentifier& identifier);
-        void Erase(int32_t instanceID);
-        size_t size() const { return m_Count; }
-
-    private:
-        static constexpr uint32_t kPageBits = 12;
-        static constexpr uint32_t kPageMask = (1u << kPageBits) - 1;
-        struct Page
-        {
-            SerializedObjectIdentifier entries[size_t(1) << kPageBits]; // file index -1: no entry
-            uint32_t count = 0;
-        };
-        dynamic_array<Page*> m_Pages;
-        size_t m_Count = 0;
-        MemLabelId m_Label;
-    };
-
     // The file's table, made when first asked to create (null when absent and create is false).
     PathIDTable* FindFileTable(int32_t fileIndex, bool create);
 
@@ -160,8 +121,9 @@ private:
     std::map<int32_t, PathIDTable> m_FileTables;
     int32_t m_LastFileIndex = -1;
     PathIDTable* m_LastFileTable = nullptr;
-    // Every reference read and every object loaded asks this way.
-    IdentifierTable m_IDToIdentifier{kMemSerialization};
+    // Every reference read and every object loaded asks this way; the IDs with entries are the
+    // ones handed out one by one, so they index pages (a scene's block of IDs makes none).
+    EvenIDTable<SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
     int32_t m_HighestID = 0;
     int32_t m_BlockFirst = 0;
     int32_t m_BlockLast = 0;
