@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/BaseClasses/Serialize/EvenIDTable.h"
+#include "Runtime/BaseClasses/Serialize/ActivationQueue.h"
 #include "Runtime/BaseClasses/Serialize/Remapper.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -185,44 +185,7 @@ private:
         dynamic_array<int64_t>* destroyed = nullptr; // kMemSerialization, made on first use
         bool external = false;
     };
-    struct ActivationEntry
-    {
-        Object* object = nullptr; // null: taken out of the queue
-        int32_t instanceID = 0;
-        bool completed = false;
-        bool loadStarted = false;
-    };
-    // The objects read and not yet integrated, in the order they were produced: a load appends its
-    // objects one after another. A look-up by ID reads a slot table instead of a hashed bucket (the
-    // IDs of file objects index its pages; any other ID, which only a damaged file could make, is
-    // hashed). Entries taken out are skipped until the queue empties or they outnumber the rest.
-    class ActivationQueue
-    {
-    public:
-        explicit ActivationQueue(MemLabelId label) : m_Entries(label), m_Slots(label), m_OtherSlots(label) {}
-        ActivationEntry* Find(int32_t instanceID);
-        // instanceID: not queued.
-        void Add(const ActivationEntry& entry);
-        void Erase(int32_t instanceID);
-        void Clear();
-        void Reserve(size_t count) { m_Entries.reserve(m_Entries.size() + count); }
-        size_t size() const { return m_Count; }
-        // visit(entry) for every queued object, in the order produced.
-        template <class Visit> void ForEach(Visit visit)
-        {
-            for (ActivationEntry& entry : m_Entries)
-                if (entry.object != nullptr)
-                    visit(entry);
-        }
-
-    private:
-        void SetSlot(int32_t instanceID, uint32_t slot);
-
-        dynamic_array<ActivationEntry> m_Entries;
-        EvenIDTable<uint32_t> m_Slots; // index in m_Entries + 1
-        core::hash_map<int32_t, uint32_t> m_OtherSlots;
-        size_t m_Count = 0;
-    };
+    using ActivationEntry = ActivationQueue::Entry;
     // Takes the locks of `wanted` the caller's `held` flags lack; releases them on destruction.
     class ScopedLock
     {
