@@ -65,9 +65,10 @@ uint32_t RadixDigit(const AwakeFromLoadQueue::Item& item, int shift)
     return ((static_cast<uint32_t>(item.instanceID) ^ 0x80000000u) >> shift) & ((1u << kRadixBits) - 1);
 }
 
-// Items in instance-ID order, stable. A load hands over its objects in the activation queue's hash
-// order, which a comparison sort pays for with n log n mispredicted branches; three counting passes
-// over the ID's digits cost a fraction of that. Items already in order are left as they are.
+// Items in instance-ID order, stable. A load hands over its objects in the order they were produced,
+// which objects of other files and references produced ahead of their turn take out of ID order; a
+// comparison sort pays for that with n log n mispredicted branches, three counting passes over the
+// ID's digits cost a fraction of that. Items already in order are left as they are.
 void SortByInstanceID(dynamic_array<AwakeFromLoadQueue::Item>& items)
 {
     using Item = AwakeFromLoadQueue::Item;

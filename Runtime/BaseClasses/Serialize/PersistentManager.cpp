@@ -505,7 +505,7 @@ void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, int32_t mode)
 
 bool PersistentManager::IsLiveOrQueued(int32_t instanceID)
 {
-    if (m_ActivationQueue.find_value(instanceID) != nullptr)
+    if (m_ActivationQueue.Find(instanceID) != nullptr)
         return true;
     LockObjectRegistry();
     const bool live = FindLiveObject(instanceID) != nullptr;
@@ -547,7 +547,7 @@ Object* PersistentManager::ProduceObjectInActivationQueue(SerializedFile& file,
     ScopedLock lock(*this, 0, kLockFlagIntegration);
     if (readDone != 0)
         MarkReadCompleted(readDone);
-    if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
+    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
     {
         entry->loadStarted = entry->loadStarted || loadStarted;
         if (completed != nullptr)
@@ -559,7 +559,7 @@ Object* PersistentManager::ProduceObjectInActivationQueue(SerializedFile& file,
     Object* object = ProduceObject(file, identifier.fileIndex, identifier.pathID, instanceID);
     if (object == nullptr)
         return nullptr;
-    m_ActivationQueue.insert(instanceID, ActivationEntry{object, false, loadStarted});
+    m_ActivationQueue.Add(ActivationEntry{object, instanceID, false, loadStarted});
     return object;
 }
 
@@ -573,7 +573,7 @@ Object* PersistentManager::PreallocateObjectThreaded(int32_t instanceID, uint32_
     UnlockObjectRegistry();
     if (live != nullptr)
         return live;
-    if (const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
+    if (const ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
         return entry->object;
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.GetIdentifier(instanceID, identifier))
@@ -586,7 +586,7 @@ Object* PersistentManager::PreallocateObjectThreaded(int32_t instanceID, uint32_
 
 void PersistentManager::MarkReadCompleted(int32_t instanceID)
 {
-    if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
+    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
         entry->completed = true;
 }
 
@@ -648,16 +648,15 @@ void PersistentManager::LoadRemainingPreallocatedObjects(uint32_t lockFlags)
         dynamic_array<ObjectToLoad> pending(kMemTempAlloc);
         {
             ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-            for (auto& entry : m_ActivationQueue)
-            {
-                if (entry.second.loadStarted)
-                    continue;
+            m_ActivationQueue.ForEach([&](ActivationEntry& entry) {
+                if (entry.loadStarted)
+                    return;
                 // Marked before the read: an object whose file is gone meanwhile is not tried forever.
-                entry.second.loadStarted = true;
+                entry.loadStarted = true;
                 SerializedObjectIdentifier identifier;
-                if (m_Remapper.GetIdentifier(entry.first, identifier))
-                    pending.push_back(ObjectToLoad{entry.first, identifier});
-            }
+                if (m_Remapper.GetIdentifier(entry.instanceID, identifier))
+                    pending.push_back(ObjectToLoad{entry.instanceID, identifier});
+            });
         }
         if (pending.empty())
             return;
@@ -723,7 +722,7 @@ Object* PersistentManager::GetOrLoadObjectThreadSafe(int32_t instanceID)
     SerializedObjectIdentifier identifier;
     {
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-        const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+        const ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
         if (entry == nullptr || entry->loadStarted)
             return object; // live, read already, or being read by a read further out
     }
@@ -795,7 +794,7 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     {
         // Reserved after the check above, whose look-ups an empty queue answers without memory.
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-        m_ActivationQueue.reserve(m_ActivationQueue.size() + static_cast<size_t>(count));
+        m_ActivationQueue.Reserve(static_cast<size_t>(count));
     }
     // Listeners are handed each object as it is read, so their reads are marked done one by one.
     const bool batchReadsDone = progress == nullptr || progress->listeners.empty();
@@ -841,20 +840,20 @@ void PersistentManager::LoadFileCompletely(const char* path)
 Object* PersistentManager::GetLoadedObjectFromActivationQueue(int32_t instanceID)
 {
     ScopedLock lock(*this, 0, kLockFlagIntegration);
-    const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+    const ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
     return entry != nullptr && entry->completed ? entry->object : nullptr;
 }
 
 void PersistentManager::IntegrateObjectAndUnlockIntegrationMutex(int32_t instanceID)
 {
-    ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
     if (entry == nullptr || !entry->completed)
     {
         Unlock(kLockFlagIntegration);
         return;
     }
     Object* object = entry->object;
-    m_ActivationQueue.erase(instanceID);
+    m_ActivationQueue.Erase(instanceID);
     LockObjectRegistry();
     const bool registered = FindLiveObject(instanceID) == object || Object::SetTypeIndexAndRegisterNoLock(object);
     UnlockObjectRegistry();
@@ -877,10 +876,10 @@ void PersistentManager::ExtractActivationQueueObjects(const int32_t* instanceIDs
     ScopedLock lock(*this, lockFlags, kLockFlagIntegration);
     for (size_t i = 0; i < count; ++i)
     {
-        if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceIDs[i]))
+        if (ActivationEntry* entry = m_ActivationQueue.Find(instanceIDs[i]))
         {
             queue.Add(*entry->object);
-            m_ActivationQueue.erase(instanceIDs[i]);
+            m_ActivationQueue.Erase(instanceIDs[i]);
         }
     }
 }
@@ -890,11 +889,10 @@ void PersistentManager::CollectActivationQueueInstanceIDs(dynamic_array<int32_t>
     ScopedLock lock(*this, lockFlags, kLockFlagIntegration);
     for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
     {
-        for (const auto& entry : m_ActivationQueue)
-        {
-            if (AwakeFromLoadQueue::GetBucket(entry.second.object->GetTypeRecord()) == bucket)
-                instanceIDs.push_back(entry.first);
-        }
+        m_ActivationQueue.ForEach([&](const ActivationEntry& entry) {
+            if (AwakeFromLoadQueue::GetBucket(entry.object->GetTypeRecord()) == bucket)
+                instanceIDs.push_back(entry.instanceID);
+        });
     }
 }
 
@@ -903,9 +901,8 @@ void PersistentManager::IntegrateAllThreadedObjects()
     AwakeFromLoadQueue queue(kMemTempAlloc);
     {
         ScopedLock lock(*this, 0, kLockFlagIntegration);
-        for (const auto& entry : m_ActivationQueue)
-            queue.Add(*entry.second.object);
-        m_ActivationQueue.clear();
+        m_ActivationQueue.ForEach([&](const ActivationEntry& entry) { queue.Add(*entry.object); });
+        m_ActivationQueue.Clear();
     }
     queue.RegisterObjects();
     // Data from files is not trusted: a component whose game object does not list it would be left
@@ -928,7 +925,7 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
         return live;
     {
         Lock(kLockFlagIntegration);
-        ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+        ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
         if (entry != nullptr && entry->completed)
         {
             Object* loaded = entry->object;
@@ -946,7 +943,7 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
                              "(Constructors of C# classes may not load objects either. See stacktrace.)");
         {
             ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-            const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+            const ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
             if (entry != nullptr && entry->loadStarted)
                 return entry->object;
         }

@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/BaseClasses/Serialize/ActivationQueue.h"
 #include "Runtime/BaseClasses/Serialize/Remapper.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -158,8 +159,8 @@ public:
     void IntegrateObjectAndUnlockIntegrationMutex(int32_t instanceID);
     void ExtractActivationQueueObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& queue,
                                        uint32_t lockFlags = 0);
-    // Appends the queued objects' IDs grouped by awake bucket (0 to 20), each bucket in the queue's
-    // storage order; the queue keeps them.
+    // Appends the queued objects' IDs grouped by awake bucket (0 to 20), each bucket in the order its
+    // objects were produced; the queue keeps them.
     void CollectActivationQueueInstanceIDs(dynamic_array<int32_t>& instanceIDs, uint32_t lockFlags = 0);
     void IntegrateAllThreadedObjects();
     size_t GetActivationQueueCount();
@@ -184,12 +185,7 @@ private:
         dynamic_array<int64_t>* destroyed = nullptr; // kMemSerialization, made on first use
         bool external = false;
     };
-    struct ActivationEntry
-    {
-        Object* object = nullptr;
-        bool completed = false;
-        bool loadStarted = false;
-    };
+    using ActivationEntry = ActivationQueue::Entry;
     // Takes the locks of `wanted` the caller's `held` flags lack; releases them on destruction.
     class ScopedLock
     {
@@ -243,7 +239,7 @@ private:
     bool m_ActiveReadPersistent = true; // the persistence the active read gives its object
     int32_t m_ActiveWriteStream = -1;
     std::set<core::string> m_ExternalStreams;
-    core::hash_map<int32_t, ActivationEntry, InstanceIDHash> m_ActivationQueue;
+    ActivationQueue m_ActivationQueue;
     Mutex m_StreamMutex;
     Mutex m_IntegrationMutex;
     Mutex m_ExternalMutex;

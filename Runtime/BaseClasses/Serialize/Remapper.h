@@ -6,6 +6,7 @@
 //
 // Threads: owned by the persistent manager and used only under its stream lock; no lock of its own.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/BaseClasses/Serialize/EvenIDTable.h"
 #include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -81,19 +82,48 @@ public:
     size_t GetEntryCount() const { return m_IDToIdentifier.size(); }
 
 private:
-    // Path ID -> instance ID of one file.
-    using PathIDTable = core::hash_map<int64_t, int32_t, PathIDHash>;
+    // Path ID -> instance ID of one file. Most files number their objects 1, 2, 3...: path IDs from 0
+    // up to about twice the file's entry count index a dense array (4 bytes an entry, no hash, in
+    // load order), any other path ID sits in a hash. A key lives in exactly one of the two: growing
+    // the array moves the hash's keys it now covers into it.
+    class PathIDTable
+    {
+    public:
+        explicit PathIDTable(MemLabelId label) : m_Dense(label), m_Sparse(label) {}
+        // The path ID's instance ID; a new entry holds 0 for the caller to set.
+        int32_t& FindOrAdd(int64_t pathID);
+        void Erase(int64_t pathID);
+        void Reserve(size_t count) { m_Dense.reserve(m_Dense.size() + count); }
+        size_t size() const { return m_Count; }
+        // visit(pathID, instanceID) for every entry, in no particular order.
+        template <class Visit> void ForEach(Visit visit) const
+        {
+            for (size_t i = 0; i < m_Dense.size(); ++i)
+                if (m_Dense[i] != 0)
+                    visit(static_cast<int64_t>(i), m_Dense[i]);
+            for (const auto& [pathID, instanceID] : m_Sparse)
+                visit(pathID, instanceID);
+        }
+
+    private:
+        void GrowDense(int64_t pathID);
+
+        dynamic_array<int32_t> m_Dense; // indexed by path ID; 0: no entry
+        core::hash_map<int64_t, int32_t, PathIDHash> m_Sparse;
+        size_t m_Count = 0;
+    };
     // The file's table, made when first asked to create (null when absent and create is false).
     PathIDTable* FindFileTable(int32_t fileIndex, bool create);
 
-    // Per file, hashed: loading a file's objects costs one probe each instead of a walk down one
+    // Per file: loading a file's objects costs one array entry each instead of a walk down one
     // ordered tree of every file's entries (and a node allocation). The few whole-file walks sort.
     // Files sit in an ordered map, whose nodes stay put, so the last file asked for is kept at hand.
     std::map<int32_t, PathIDTable> m_FileTables;
     int32_t m_LastFileIndex = -1;
     PathIDTable* m_LastFileTable = nullptr;
-    // Hashed: every reference read and every object loaded asks this way.
-    core::hash_map<int32_t, SerializedObjectIdentifier, InstanceIDHash> m_IDToIdentifier{kMemSerialization};
+    // Every reference read and every object loaded asks this way; the IDs with entries are the
+    // ones handed out one by one, so they index pages (a scene's block of IDs makes none).
+    EvenIDTable<SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
     int32_t m_HighestID = 0;
     int32_t m_BlockFirst = 0;
     int32_t m_BlockLast = 0;

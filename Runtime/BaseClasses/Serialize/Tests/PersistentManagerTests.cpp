@@ -322,6 +322,50 @@ TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
     EXPECT_EQ(loaded.size(), 2u);
 }
 
+TEST_F(PersistentManagerTest, FindsQueuedObjectsWhileMostOfTheQueueIsTakenOutOneByOne)
+{
+    // Taking objects out one at a time leaves gaps the queue drops once they outnumber the queued
+    // objects; every object still queued must be found as itself after that, and only those.
+    std::vector<int64_t> pathIDs;
+    for (int64_t pathID = 1; pathID <= 200; ++pathID)
+        pathIDs.push_back(pathID);
+    const std::string path = WriteAssets("many", pathIDs);
+    std::vector<int32_t> ids;
+    for (int64_t pathID : pathIDs)
+        ids.push_back(IDOf(path, pathID));
+    Manager().LoadObjects(ids.data(), ids.size(), true);
+    std::vector<Object*> queuedObjects;
+    for (int32_t id : ids)
+        queuedObjects.push_back(Manager().GetLoadedObjectFromActivationQueue(id));
+    AwakeFromLoadQueue taken(kMemTempAlloc);
+    std::vector<int32_t> kept;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (i % 4 == 0)
+            kept.push_back(ids[i]);
+        else
+            Manager().ExtractActivationQueueObjects(&ids[i], 1, taken);
+    }
+    EXPECT_EQ(taken.GetCount(), 150u);
+    EXPECT_EQ(Manager().GetActivationQueueCount(), 50u);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ASSERT_NE(queuedObjects[i], nullptr);
+        EXPECT_EQ(Manager().GetLoadedObjectFromActivationQueue(ids[i]), i % 4 == 0 ? queuedObjects[i] : nullptr)
+            << "path ID " << pathIDs[i];
+    }
+    dynamic_array<int32_t> collected(kMemTempAlloc);
+    Manager().CollectActivationQueueInstanceIDs(collected);
+    std::sort(collected.begin(), collected.end());
+    EXPECT_EQ(std::vector<int32_t>(collected.begin(), collected.end()), kept);
+    taken.RegisterObjects();
+    taken.AwakeFromLoadAll();
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(Manager().GetActivationQueueCount(), 0u);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(FindLiveObject(ids[i]), queuedObjects[i]) << "path ID " << pathIDs[i];
+}
+
 TEST_F(PersistentManagerTest, ALoadedObjectWhoseIDAnotherObjectTookIsDestroyedUnwoken)
 {
     struct Case

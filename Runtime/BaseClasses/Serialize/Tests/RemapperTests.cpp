@@ -118,6 +118,44 @@ TEST(Remapper, AnswersPathIDsThatDifferOnlyInTheirHighBitsOrSitAtTheirRangesEnds
     EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "one ID a path ID";
 }
 
+TEST(Remapper, KeepsAPathIDsIDWhenTheFilesDenseRangeGrowsOverIt)
+{
+    // Path IDs far past a file's entry count are kept apart from its numbered ones until enough
+    // entries follow for the numbered range to reach them (4000 here, not 5000 or 100000); an ID
+    // must survive that move, and its removal after it.
+    Remapper remapper;
+    const int64_t farPathIDs[] = {5000, 4000, 100000};
+    std::vector<int32_t> farIDs;
+    for (int64_t pathID : farPathIDs)
+        farIDs.push_back(remapper.GetOrCreateInstanceID({7, pathID}));
+    std::vector<int32_t> numbered;
+    for (int64_t pathID = 1; pathID <= 3000; ++pathID)
+        numbered.push_back(remapper.GetOrCreateInstanceID({7, pathID}));
+    for (size_t i = 0; i < farIDs.size(); ++i)
+    {
+        EXPECT_EQ(remapper.GetOrCreateInstanceID({7, farPathIDs[i]}), farIDs[i]) << "path ID " << farPathIDs[i];
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.GetIdentifier(farIDs[i], identifier));
+        EXPECT_EQ(identifier, (SerializedObjectIdentifier{7, farPathIDs[i]}));
+    }
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({7, 1}), numbered[0]);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({7, 3000}), numbered.back());
+    remapper.Remove(farIDs[1]);
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(remapper.GetIdentifier(farIDs[1], identifier));
+    const int32_t again = remapper.GetOrCreateInstanceID({7, 4000});
+    EXPECT_GT(again, numbered.back()) << "a removed path ID gets a new ID";
+    EXPECT_EQ(remapper.GetEntryCount(), 3003u);
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(7, removed);
+    ASSERT_EQ(removed.size(), 3003u);
+    EXPECT_EQ(removed[2999], numbered.back());
+    EXPECT_EQ(removed[3000], again) << "in path-ID order";
+    EXPECT_EQ(removed[3001], farIDs[0]);
+    EXPECT_EQ(removed[3002], farIDs[2]);
+    EXPECT_EQ(remapper.GetEntryCount(), 0u);
+}
+
 // Where a key's probe starts in a table of the given bucket count (a power of two).
 template <class Hash, class Key> uint32_t HomeBucket(Key key, uint32_t bucketCount)
 {
