@@ -103,6 +103,20 @@ core::string Substituted(const core::string& text, const dynamic_array<uint32_t>
 constexpr std::string_view kAttributePrefixes[] = {"_gles", "in_"};
 constexpr int32_t kAttributePrefixPlaces = 64;
 
+constexpr bool EveryAttributeHasAPrefix()
+{
+    for (const AttributeRow& row : kAttributes)
+    {
+        bool prefixed = false;
+        for (std::string_view prefix : kAttributePrefixes)
+            prefixed = prefixed || std::string_view(row.name).starts_with(prefix);
+        if (!prefixed)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryAttributeHasAPrefix(), "a table name without a listed prefix would never be found");
+
 // Where the text holds one of the table's prefixes, found in one pass per prefix; false when there
 // are more places than the list holds.
 bool FindAttributePrefixes(std::string_view text, uint32_t (&places)[kAttributePrefixPlaces], int32_t& count)
