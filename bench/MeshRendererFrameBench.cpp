@@ -1,7 +1,7 @@
 // One frame of 10,000 mesh renderers on the null device: each registered in the renderer scene
-// (switched on), its transform moved, its transform information updated by the renderer update
-// manager's jobs and its mesh render node prepared by culling's preparation jobs (as for a camera
-// that sees every renderer) into a node queue, then switched off again;
+// (switched on, the whole list in one call), its transform moved, its transform information updated
+// by the renderer update manager's jobs, its mesh render node prepared by culling's preparation jobs
+// (a camera that sees every renderer) into a node queue, and switched off again in one call;
 // against a plain loop doing the same steps over flat arrays: each renderer's entry (its index,
 // layer and bounds) appended to a scene array, its position written, its world matrix and bounds
 // computed into its entry, a node (matrix, bounds, mesh, material, layer) written for each entry,
@@ -48,7 +48,7 @@ Vector3f PositionOf(int i, int frame)
 struct Frame
 {
     GfxDeviceNull device;
-    std::vector<MeshRenderer*> renderers;
+    std::vector<Renderer*> renderers;
     std::vector<Transform*> transforms;
     std::unordered_map<const BaseRenderer*, int> indexOf;
     // Preparation jobs take pages for the nodes' materials: the label must be one any thread may free.
@@ -117,8 +117,7 @@ struct Frame
     void RunRenderers()
     {
         ++frame;
-        for (MeshRenderer* renderer : renderers)
-            renderer->SetEnabled(true);
+        Renderer::SetEnabledOfAll(Renderer::EnabledChange{renderers.data(), renderers.size(), true});
         for (int i = 0; i < kRenderers; ++i)
             transforms[i]->SetPosition(PositionOf(i, frame));
         RendererScene& scene = GetRendererScene();
@@ -133,8 +132,7 @@ struct Frame
             results.output.visible[0].indices[i] = static_cast<int32_t>(i);
         results.output.visible[0].size = static_cast<int32_t>(count);
         PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue);
-        for (MeshRenderer* renderer : renderers)
-            renderer->SetEnabled(false);
+        Renderer::SetEnabledOfAll(Renderer::EnabledChange{renderers.data(), renderers.size(), false});
     }
 
     void SwitchPlain(int32_t index, bool enabled)

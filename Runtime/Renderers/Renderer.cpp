@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderScriptBindings.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 
 #include <cmath>
 
@@ -446,6 +448,80 @@ void Renderer::SetEnabled(bool enabled)
         return;
     m_Enabled = enabled;
     UpdateSceneRegistration();
+}
+
+namespace RendererCpp
+{
+// A switch walks a chain of records that lie apart in memory: the renderer, its game object, the
+// object's component list and transform, the transform's hierarchy slot. Each look-ahead stage asks
+// for one link, read from the link the stage before asked for.
+constexpr size_t kSwitchStages = 4;
+
+void PrefetchSwitchStage(Renderer& renderer, size_t stage)
+{
+    if (stage == kSwitchStages - 1)
+    {
+        PrefetchRecord(&renderer, sizeof(Renderer));
+        return;
+    }
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    if (stage == kSwitchStages - 2)
+    {
+        PrefetchRecord(gameObject, sizeof(GameObject));
+        return;
+    }
+    Transform* transform = gameObject->QueryTransform();
+    if (transform == nullptr)
+        return;
+    if (stage == kSwitchStages - 3)
+    {
+        PrefetchRecord(transform, sizeof(Transform));
+        return;
+    }
+    const TransformAccess access = transform->GetTransformAccessUnsynced();
+    if (access.hierarchy == nullptr)
+        return;
+    PrefetchRecord(access.hierarchy, sizeof(TransformHierarchy));
+    __builtin_prefetch(access.hierarchy->interestBits + access.index);
+    __builtin_prefetch(access.hierarchy->changedBits + access.index);
+    __builtin_prefetch(access.hierarchy->hierarchyInterestBits + access.index);
+}
+
+// A removal moves the scene's last node into the freed place and tells its renderer the new handle.
+void PrefetchSceneTail(size_t ahead)
+{
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr || scene->GetNodeCount() <= ahead)
+        return;
+    if (BaseRenderer* tail = scene->GetNode(static_cast<int32_t>(scene->GetNodeCount() - 1 - ahead)).renderer)
+        __builtin_prefetch(tail);
+}
+} // namespace RendererCpp
+
+void Renderer::SetEnabledOfAll(const EnabledChange& change)
+{
+    using namespace RendererCpp;
+    const LookAheadLoop loop{change.count, 4, kSwitchStages};
+    loop.Run(
+        [&change](size_t i, size_t stage) {
+            if (change.renderers[i] != nullptr)
+                PrefetchSwitchStage(*change.renderers[i], stage);
+        },
+        [&change, &loop](size_t i) {
+            if (!change.enabled)
+                PrefetchSceneTail(loop.block);
+            if (change.renderers[i] != nullptr)
+                change.renderers[i]->SetEnabled(change.enabled);
+        });
+}
+
+void Renderer::PrefetchNodeRecords() const
+{
+    if (const GameObject* gameObject = GetGameObjectPtr())
+        __builtin_prefetch(gameObject);
+    __builtin_prefetch(m_Materials.data());
 }
 
 void Renderer::SetCanRender(bool canRender)

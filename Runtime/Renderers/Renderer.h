@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GameObject;
@@ -76,6 +77,17 @@ public:
     bool GetEnabled() const override { return m_Enabled; }
     // A change enters or leaves the renderer scene as the registration rule says.
     void SetEnabled(bool enabled) override;
+    // Many renderers switched at once, each as by SetEnabled, in the list's order.
+    struct EnabledChange
+    {
+        Renderer* const* renderers = nullptr;
+        size_t count = 0;
+        bool enabled = true;
+    };
+    static void SetEnabledOfAll(const EnabledChange& change);
+    // Asks for the records a node preparation reads besides the renderer: its game object and
+    // material list (a hint: nothing is read).
+    void PrefetchNodeRecords() const;
     bool GetCanRender() const { return m_CanRender; }
     void SetCanRender(bool canRender);
     // Enters the scene when it should be there and is not, leaves it in the opposite case. While it is

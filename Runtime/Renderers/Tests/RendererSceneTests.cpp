@@ -1,6 +1,7 @@
 // The renderer base in the renderer scene and MeshRenderer's mesh rules: material count, sorting
-// keys, lightmap indices, registration with its hierarchy interest and visibility, static-batch
-// ranges, local bounds from sub-meshes, the first transform update and mesh render nodes.
+// keys, lightmap indices, registration (one at a time and many at once) with its hierarchy interest
+// and visibility, static-batch ranges, local bounds from sub-meshes, the first transform update and
+// mesh render nodes.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -19,6 +21,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -386,4 +389,70 @@ TEST_F(RendererSceneTest, TheClassCounterFollowsRegistrationAndRootedStaticBatch
     const AABB world = renderer.GetDataBlock().worldAABB;
     EXPECT_FLOAT_EQ(world.m_Center.x, 0.5f) << "the root's matrix, not the renderer's own";
     EXPECT_FLOAT_EQ(world.m_Center.y, 50.5f);
+}
+
+// Enough renderers that the switch's look-ahead reaches past the blocks, switched off in a scattered
+// order with a null entry and a renderer already off.
+TEST_F(RendererSceneTest, SwitchingManyAtOnceLeavesTheSceneAsSwitchingEachInTurn)
+{
+    RendererScene& scene = GetRendererScene();
+    const size_t before = scene.GetNodeCount();
+    Mesh& mesh = MakeMesh(1);
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 41; ++i)
+    {
+        MeshRenderer& renderer = MakeRenderer("Span");
+        Show(renderer, mesh);
+        renderers.push_back(&renderer);
+    }
+    Renderer::SetEnabledOfAll(Renderer::EnabledChange{renderers.data(), renderers.size(), false});
+    ASSERT_EQ(scene.GetNodeCount(), before);
+    Renderer::SetEnabledOfAll(Renderer::EnabledChange{renderers.data(), renderers.size(), true});
+    ASSERT_EQ(scene.GetNodeCount(), before + renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+        EXPECT_EQ(scene.GetNode(static_cast<int32_t>(before + i)).renderer, renderers[i]) << "entered in the list's order";
+
+    // Each moved renderer's bounds follow its transform through the update jobs.
+    for (size_t i = 0; i < renderers.size(); ++i)
+        renderers[i]->GetGameObject().QueryTransform()->SetPosition(Vector3f(3.0f * i, 0, 0));
+    GetRendererUpdateManagerPtr()->UpdateAll(scene);
+    for (size_t i = 0; i < renderers.size(); ++i)
+        EXPECT_FLOAT_EQ(renderers[i]->GetDataBlock().worldAABB.m_Center.x, 3.0f * i + 0.5f) << i;
+
+    renderers[7]->SetEnabled(false);
+    std::vector<Renderer*> off = {renderers[7], nullptr};
+    for (size_t i = 0; i < renderers.size(); i += 3)
+        off.push_back(renderers[i]);
+    for (size_t i = 2; i < renderers.size(); i += 5)
+        off.push_back(renderers[i]);
+    // The nodes each switch in turn leaves: the last node takes the freed place.
+    std::vector<BaseRenderer*> expected;
+    for (size_t i = before; i < scene.GetNodeCount(); ++i)
+        expected.push_back(scene.GetNode(static_cast<int32_t>(i)).renderer);
+    for (Renderer* renderer : off)
+    {
+        const auto found = std::find(expected.begin(), expected.end(), renderer);
+        if (renderer == nullptr || found == expected.end())
+            continue;
+        *found = expected.back();
+        expected.pop_back();
+    }
+    Renderer::SetEnabledOfAll(Renderer::EnabledChange{off.data(), off.size(), false});
+    ASSERT_EQ(scene.GetNodeCount(), before + expected.size());
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    ASSERT_NE(dispatch, nullptr);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        BaseRenderer* node = scene.GetNode(static_cast<int32_t>(before + i)).renderer;
+        EXPECT_EQ(node, expected[i]) << i;
+        EXPECT_EQ(node->GetSceneHandle(), static_cast<int32_t>(before + i));
+    }
+    for (Renderer* renderer : renderers)
+    {
+        const bool on = std::find(expected.begin(), expected.end(), renderer) != expected.end();
+        EXPECT_EQ(renderer->IsInScene(), on);
+        EXPECT_EQ(renderer->GetEnabled(), on);
+        const TransformAccess access = renderer->GetGameObject().QueryTransform()->GetTransformAccess();
+        EXPECT_EQ(dispatch->IsSystemInterested(*access.hierarchy, access.index, Renderer::GetParentHierarchySystem()), on);
+    }
 }
