@@ -15,10 +15,12 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <typeinfo>
 
 QUARN_IMPLEMENT_OBJECT(MeshRenderer, 23, "", TypeFlags::None)
 
@@ -41,6 +43,9 @@ MeshRenderer* RendererOfTransform(Transform* transform)
 }
 
 int32_t s_RegisteredCount = 0;
+// How many entries ahead a preparation asks for a renderer's other records (its own record was asked
+// for kRenderNodePrefetchDistance ahead).
+constexpr int32_t kPreparationPrefetchDistance = kRenderNodePrefetchDistance / 2;
 // Set in the mesh key of a node with additional streams (mesh IDs are 24-bit slots and lack it).
 constexpr uint32_t kOwnStreamsKeyBit = 0x80000000u;
 
@@ -85,34 +90,70 @@ void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
     delete data;
 }
 
+// The update walks, per changed transform, records that lie apart in memory: the hierarchy slot, the
+// transform, its game object, the object's component list and renderer. Each look-ahead stage asks
+// for one link, read from the link the stage before asked for.
+constexpr size_t kUpdateStages = 4;
+
+void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
+{
+    TransformHierarchy& hierarchy = *access.hierarchy;
+    if (stage == kUpdateStages - 1)
+    {
+        __builtin_prefetch(&hierarchy);
+        __builtin_prefetch(hierarchy.slotTransform + access.index);
+        __builtin_prefetch(hierarchy.localTRS + access.index);
+        return;
+    }
+    Transform* transform = hierarchy.slotTransform[access.index];
+    if (transform == nullptr)
+        return;
+    if (stage == kUpdateStages - 2)
+    {
+        PrefetchRecord(transform, sizeof(Transform));
+        return;
+    }
+    GameObject* gameObject = transform->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    if (stage == kUpdateStages - 3)
+    {
+        PrefetchRecord(gameObject, sizeof(GameObject));
+        return;
+    }
+    if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
+        PrefetchRecord(renderer, sizeof(MeshRenderer));
+}
+
 // Each changed transform's MeshRenderer takes its new world matrix. A statically batched renderer
 // follows its render transform: the identity transform when it has no static-batch root, applied
 // here; a root is resolved only on the main thread, so such a renderer joins the deferred list.
 void UpdateJob(void* jobData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
 {
     auto* data = static_cast<MeshRendererUpdateData*>(jobData);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const TransformAccess& access = transforms[i];
-        Transform* transform = access.hierarchy->slotTransform[access.index];
-        MeshRenderer* renderer = RendererOfTransform(transform);
-        if (renderer == nullptr)
-            continue;
-        if (!renderer->IsPartOfStaticBatch())
-        {
-            // The render transform is the game object's own, the one that changed.
-            renderer->ApplyWorldMatrix(transform->GetLocalToWorldMatrix(), data->frameData.frame);
-            continue;
-        }
-        if (renderer->GetStaticBatchRoot().GetInstanceID() != 0)
-        {
-            const uint32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
-            if (slot < data->capacity)
-                data->deferred[slot] = renderer;
-            continue;
-        }
-        UpdateRendererWorldMatrix(*renderer, data->frameData.frame);
-    }
+    const LookAheadLoop loop{count, 4, kUpdateStages};
+    loop.Run([transforms](size_t i, size_t stage) { PrefetchUpdateStage(transforms[i], stage); },
+             [transforms, data](size_t i) {
+                 const TransformAccess& access = transforms[i];
+                 Transform* transform = access.hierarchy->slotTransform[access.index];
+                 MeshRenderer* renderer = RendererOfTransform(transform);
+                 if (renderer == nullptr)
+                     return;
+                 if (!renderer->IsPartOfStaticBatch())
+                 {
+                     // The render transform is the game object's own, the one that changed.
+                     renderer->ApplyWorldMatrix(transform->GetLocalToWorldMatrix(), data->frameData.frame);
+                     return;
+                 }
+                 if (renderer->GetStaticBatchRoot().GetInstanceID() != 0)
+                 {
+                     const uint32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
+                     if (slot < data->capacity)
+                         data->deferred[slot] = renderer;
+                     return;
+                 }
+                 UpdateRendererWorldMatrix(*renderer, data->frameData.frame);
+             });
 }
 
 void OnMeshChanged(Object* receiver, int32_t, MessageData*)
@@ -129,6 +170,14 @@ template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContex
 {
     const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
     PrepareRenderNodeRun<MeshRenderer>(job, kOnJob, [probes](MeshRenderer& renderer, RenderNodeQueuePrepareJobContext& run) {
+        // The run asked for each renderer's record further ahead; a renderer read from it here asks
+        // for the records its preparation reads beside it.
+        if (run.position + kPreparationPrefetchDistance < run.endPosition)
+        {
+            const SceneNode& ahead = run.nodes[run.visibleIndices[run.position + kPreparationPrefetchDistance]];
+            if (ahead.renderer != nullptr && typeid(*ahead.renderer) == typeid(MeshRenderer))
+                static_cast<const MeshRenderer*>(ahead.renderer)->PrefetchPreparation();
+        }
         return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
                                           kOnJob);
     });
@@ -335,6 +384,13 @@ MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshR
     if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
         return nullptr;
     return cache;
+}
+
+void MeshRenderer::PrefetchPreparation() const
+{
+    PrefetchNodeRecords();
+    if (m_MeshData != nullptr)
+        __builtin_prefetch(m_MeshData, 1);
 }
 
 RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
