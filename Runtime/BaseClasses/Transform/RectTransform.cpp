@@ -80,6 +80,19 @@ int32_t s_RunsUnderWay = 0;
 // How many placements ahead a run asks for the rectangles it is about to read.
 constexpr size_t kRunReadAhead = 6;
 
+// Whether a rectangle is not the one a size and pivot lay out (UpdateRect's, compared exactly as
+// Rectf's ==), in one compare of the four lanes where there is one. The negated pivot gives the
+// negated size's products exactly.
+inline bool RectDiffersFromLaidOut(const Rectf& held, const Vector2f& size, const Vector2f& pivot)
+{
+#if defined(__SSE2__)
+    const __m128 laidOut = _mm_mul_ps(_mm_setr_ps(size.x, size.y, size.x, size.y), _mm_setr_ps(-pivot.x, -pivot.y, 1.0f, 1.0f));
+    return _mm_movemask_ps(_mm_cmpneq_ps(laidOut, _mm_loadu_ps(&held.x))) != 0;
+#else
+    return !(Rectf(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y) == held);
+#endif
+}
+
 // The subtree read's block: slots side by side, read in one compare each for their links and depths.
 constexpr int32_t kSlotBlock = 4;
 
@@ -760,8 +773,7 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
                                    parentRect.y + parentRect.height * rect.m_AnchorMin.y),
                           Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
                                    parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
-        const Vector2f size = rect.GetLaidOutSize(corners);
-        if (!(Rectf(-size.x * rect.m_Pivot.x, -size.y * rect.m_Pivot.y, size.x, size.y) == rect.m_Rect))
+        if (RectDiffersFromLaidOut(rect.m_Rect, rect.GetLaidOutSize(corners), rect.m_Pivot))
             break;
         rect.m_AnchoredPosition = anchored;
         ++stores;
