@@ -80,6 +80,68 @@ int32_t s_RunsUnderWay = 0;
 // How many placements ahead a run asks for the rectangles it is about to read.
 constexpr size_t kRunReadAhead = 6;
 
+// Whether a rectangle is not the one a size and pivot lay out (UpdateRect's, compared exactly as
+// Rectf's ==), in one compare of the four lanes where there is one. The negated pivot gives the
+// negated size's products exactly.
+inline bool RectDiffersFromLaidOut(const Rectf& held, const Vector2f& size, const Vector2f& pivot)
+{
+#if defined(__SSE2__)
+    const __m128 laidOut = _mm_mul_ps(_mm_setr_ps(size.x, size.y, size.x, size.y), _mm_setr_ps(-pivot.x, -pivot.y, 1.0f, 1.0f));
+    return _mm_movemask_ps(_mm_cmpneq_ps(laidOut, _mm_loadu_ps(&held.x))) != 0;
+#else
+    return !(Rectf(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y) == held);
+#endif
+}
+
+// The subtree read's block: slots side by side, read in one compare each for their links and depths.
+constexpr int32_t kSlotBlock = 4;
+
+// Whether the block from `slot` (in the subtree) links slot by slot to the slot after it, which still
+// lies deeper than the top: then the block and that slot are all of the subtree. The caller checked
+// that the slot after the block exists.
+inline bool BlockStaysInSubtree(const TransformHierarchy& hierarchy, int32_t slot, int32_t topDepth)
+{
+#if defined(__SSE2__)
+    const __m128i links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hierarchy.nextSlot + slot));
+    const __m128i following = _mm_add_epi32(_mm_set1_epi32(slot), _mm_setr_epi32(1, 2, 3, 4));
+    const __m128i depths = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hierarchy.depth + slot + 1));
+    const __m128i held = _mm_and_si128(_mm_cmpeq_epi32(links, following), _mm_cmpgt_epi32(depths, _mm_set1_epi32(topDepth)));
+    return _mm_movemask_epi8(held) == 0xFFFF;
+#else
+    for (int32_t i = 0; i < kSlotBlock; ++i)
+    {
+        if (hierarchy.nextSlot[slot + i] != slot + i + 1 || hierarchy.depth[slot + i + 1] <= topDepth)
+            return false;
+    }
+    return true;
+#endif
+}
+
+// The subtree read's test for a block of slots: an owner gone, or a rectangle transform's slot (w of
+// the laid-out position not 0) whose local position is not the laid-out one.
+inline bool BlockMayHavePendingMove(Transform* const* owners, const Vector4f* laidOut, const TransformTRS* values)
+{
+    bool ownerGone = false;
+    for (int32_t i = 0; i < kSlotBlock; ++i)
+        ownerGone |= owners[i] == nullptr;
+#if defined(__SSE2__)
+    __m128i moved = _mm_setzero_si128();
+    for (int32_t i = 0; i < kSlotBlock; ++i)
+    {
+        const __m128 placed = _mm_loadu_ps(&laidOut[i].x);
+        const __m128 rectangle = _mm_cmpneq_ps(_mm_shuffle_ps(placed, placed, _MM_SHUFFLE(3, 3, 3, 3)), _mm_setzero_ps());
+        const __m128 differs = _mm_cmpneq_ps(_mm_loadu_ps(&values[i].position.x), placed);
+        moved = _mm_or_si128(moved, _mm_castps_si128(_mm_and_ps(differs, rectangle)));
+    }
+    return ownerGone || (_mm_movemask_ps(_mm_castsi128_ps(moved)) & 7) != 0;
+#else
+    bool moved = false;
+    for (int32_t i = 0; i < kSlotBlock; ++i)
+        moved |= laidOut[i].w != 0.0f && DiffersFromLaidOut(values[i].position, laidOut[i]);
+    return ownerGone || moved;
+#endif
+}
+
 struct NotCountingRunPlacements
 {
     bool counting = s_CountingRunPlacements;
@@ -327,18 +389,27 @@ bool RectTransform::SubtreeMayHavePendingMove()
     const TransformTRS* const values = hierarchy.localTRS;
     const int32_t* const nextSlots = hierarchy.nextSlot;
     const int32_t* const depths = hierarchy.depth;
+    const int32_t capacity = static_cast<int32_t>(hierarchy.slotCapacity);
     int32_t slot = static_cast<int32_t>(access.index);
     const int32_t topDepth = depths[slot];
     for (;;)
     {
+        // Slots in chain order (a hierarchy made at once) follow each other in the arrays: four at a
+        // time, when each links to the next and the one after them is still in the subtree.
+        if (slot + RectTransformCpp::kSlotBlock < capacity && RectTransformCpp::BlockStaysInSubtree(hierarchy, slot, topDepth))
+        {
+            if (RectTransformCpp::BlockMayHavePendingMove(owners + slot, laidOutPositions + slot, values + slot))
+                return true;
+            slot += RectTransformCpp::kSlotBlock;
+            continue;
+        }
         if (owners[slot] == nullptr)
             return true;
         // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
         const Vector4f& laidOut = laidOutPositions[slot];
         if (laidOut.w != 0.0f && RectTransformCpp::DiffersFromLaidOut(values[slot].position, laidOut))
             return true;
-        // NextInSubtree's step. Slots in chain order (a hierarchy made at once) follow each other in
-        // the arrays: then the next slot is known without waiting for the link's load.
+        // NextInSubtree's step, without waiting for the link's load when the next slot follows.
         const int32_t next = nextSlots[slot];
         if (next == slot + 1)
         {
@@ -702,8 +773,7 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
                                    parentRect.y + parentRect.height * rect.m_AnchorMin.y),
                           Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
                                    parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
-        const Vector2f size = rect.GetLaidOutSize(corners);
-        if (!(Rectf(-size.x * rect.m_Pivot.x, -size.y * rect.m_Pivot.y, size.x, size.y) == rect.m_Rect))
+        if (RectDiffersFromLaidOut(rect.m_Rect, rect.GetLaidOutSize(corners), rect.m_Pivot))
             break;
         rect.m_AnchoredPosition = anchored;
         ++stores;
@@ -712,7 +782,12 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
         {
             local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
             rect.SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
-            MarkSlotSubtree(access, selfMarks, descendantMarks);
+            const int32_t index = static_cast<int32_t>(access.index);
+            const int32_t next = hierarchy.nextSlot[index];
+            if (next < 0 || hierarchy.depth[next] <= hierarchy.depth[index])
+                MarkLeafSlot(hierarchy, index, selfMarks);
+            else
+                MarkSlotSubtree(access, selfMarks, descendantMarks);
             marked = true;
         }
     }

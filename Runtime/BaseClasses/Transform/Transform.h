@@ -189,6 +189,17 @@ public:
             ++s_WriteBackWatchedChanges;
     }
 
+    // MarkSlotSubtree's marking of a slot that has no descendants. Inline: a layout run marks every
+    // slot it moves.
+    static void MarkLeafSlot(TransformHierarchy& hierarchy, int32_t slot, uint64_t selfSystems)
+    {
+        const uint64_t bits = selfSystems & hierarchy.interestBits[slot];
+        hierarchy.changedBits[slot] |= bits;
+        hierarchy.anyChanged |= bits;
+        if ((bits & s_WriteBackWatchMask) != 0)
+            ++s_WriteBackWatchedChanges;
+    }
+
     // --- serialized values and the slot ---
     void CopySerializedToSlot();
     void CopySlotToSerialized();

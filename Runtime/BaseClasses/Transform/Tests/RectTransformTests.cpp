@@ -711,3 +711,47 @@ TEST_F(RectTransformTest, ReadingTheRectangleFoldsEveryMoveOfItsSubtreeBeforeARu
         EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
     }
 }
+
+// The read of a subtree for direct moves finds one wherever it sits among many children, side by side
+// or past them, and below a child: the run told the parent was read then keeps the move on the axis
+// it does not place.
+TEST_F(RectTransformTest, ReadingTheRectangleFindsAMoveAmongManyChildren)
+{
+    constexpr int32_t kChildren = 11;
+    struct Case
+    {
+        const char* name;
+        int32_t moved;
+        bool grandchildMoved = false;
+    };
+    const Case cases[] = {{"the first child", 0},       {"the third child", 2},  {"the sixth child", 5},
+                          {"the seventh child", 6},     {"the tenth child", 9},  {"the last child", kChildren - 1},
+                          {"a grandchild", 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* parent = MakeRect("Parent");
+        std::vector<RectTransform*> children;
+        for (int32_t i = 0; i < kChildren; ++i)
+        {
+            children.push_back(MakeRect("Child", parent));
+            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
+        }
+        // Anchored at its parent's top-left corner, which the run's resize of the child moves.
+        RectTransform* grandchild = MakeRect("Grandchild", children[3]);
+        grandchild->SetAnchorMin(Vector2f(0.0f, 1.0f));
+        grandchild->SetAnchorMax(Vector2f(0.0f, 1.0f));
+        parent->GetRect();
+        RectTransform* moved = c.grandchildMoved ? grandchild : children[c.moved];
+        const Vector3f at = moved->GetLocalPosition();
+        moved->SetLocalPosition(Vector3f(at.x + 7.0f, at.y, at.z));
+        parent->GetRect();
+        RectTransform* placed = children[c.grandchildMoved ? 3 : c.moved];
+        // Along y only, and 40 high instead of 10: the placed child's rectangle changes, and its local
+        // position and its rectangle children's are laid out again from their anchored positions.
+        const RectTransform::AxisPlacement run[] = {{placed, 50.0f, 40.0f, 1.0f}};
+        EXPECT_EQ(RectTransform::SetLayoutAlongAxis(1, run, 1, parent), 1u);
+        EXPECT_FLOAT_EQ(moved->GetLocalPosition().x, at.x + 7.0f);
+        EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
+    }
+}
