@@ -57,6 +57,17 @@ public:
         else
             AddSearching(object, apply);
     }
+    // One reference of object counted in batch when there is one, else applied at once; null counts
+    // nothing.
+    static void AddTo(RenderNodeReferenceBatch* batch, const void* object, CountFunction apply)
+    {
+        if (object == nullptr)
+            return;
+        if (batch != nullptr)
+            batch->Add(object, apply);
+        else
+            apply(object, 1);
+    }
     // Applies every pending count and empties the batch.
     void Flush();
 
@@ -114,12 +125,7 @@ public:
     // job's, flushed at the job's end), added at once otherwise. Null takes nothing.
     void TakeReference(const void* object, RenderNodeReferenceBatch::CountFunction add)
     {
-        if (object == nullptr)
-            return;
-        if (m_References != nullptr)
-            m_References->Add(object, add);
-        else
-            add(object, 1);
+        RenderNodeReferenceBatch::AddTo(m_References, object, add);
     }
     template <class T> void TakeSharedReference(const T* object)
     {
@@ -200,12 +206,7 @@ public:
     // counter once; at once outside a clear.
     void DropNodeReference(const void* object, RenderNodeReferenceBatch::CountFunction drop)
     {
-        if (object == nullptr)
-            return;
-        if (m_ClearReleases != nullptr)
-            m_ClearReleases->Add(object, drop);
-        else
-            drop(object, 1);
+        RenderNodeReferenceBatch::AddTo(m_ClearReleases, object, drop);
     }
     // A record (one reference held) that the next Clear releases through the device.
     void AddDeferredRelease(SharedGfxData* data);
