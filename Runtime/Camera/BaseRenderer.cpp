@@ -299,14 +299,9 @@ void BaseRenderer::FlattenSharedMaterials(const BaseRenderer& renderer, RenderNo
     for (int32_t slot = 0; slot < count; ++slot)
     {
         Material* material = BaseRendererCpp::FindMaterial(renderer.GetMaterialInstanceID(slot));
-        if (material != nullptr)
-            materials[slot] = RenderNodeMaterial{material->AcquireSharedMaterialData(), material->GetCustomRenderQueue()};
-        else
-        {
-            SharedMaterialData* fallback = GetDefaultSharedMaterialData();
-            fallback->AddRef();
-            materials[slot] = RenderNodeMaterial{fallback, -1};
-        }
+        SharedMaterialData* data = material != nullptr ? material->GetBuiltSharedMaterialData() : GetDefaultSharedMaterialData();
+        cursor.TakeSharedReference(data);
+        materials[slot] = RenderNodeMaterial{data, material != nullptr ? material->GetCustomRenderQueue() : -1};
     }
     node.materials = materials;
 }

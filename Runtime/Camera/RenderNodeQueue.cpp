@@ -36,7 +36,13 @@ void RenderNodeReferenceBatch::AddSearching(const void* object, CountFunction ap
                 continue;
             if (m_Held == kMaxObjects)
                 break;
-            slot = Slot{object, apply, 1};
+            int32_t pending = 1;
+            if (m_First == FirstReference::AtOnce)
+            {
+                apply(object, 1);
+                pending = 0;
+            }
+            slot = Slot{object, apply, pending};
             ++m_Held;
             return;
         }
@@ -50,7 +56,7 @@ void RenderNodeReferenceBatch::Flush()
         return;
     for (Slot& slot : m_Slots)
     {
-        if (slot.object != nullptr)
+        if (slot.object != nullptr && slot.count != 0)
             slot.apply(slot.object, slot.count);
         slot = Slot();
     }
@@ -132,8 +138,11 @@ void RenderNodeQueue::ReleaseContent()
         SyncFences(m_JobFences.data(), static_cast<uint32_t>(m_JobFences.size()));
         m_JobFences.clear();
     }
+    // The nodes' counted references are all applied before any is dropped.
+    m_SharedReferences.Flush();
     {
         RenderNodeReferenceBatch releases;
+        m_ClearReleases = &releases;
         for (size_t i = 0; i < m_Nodes.size(); ++i)
         {
             RenderNode& node = m_Nodes[i];
@@ -143,6 +152,7 @@ void RenderNodeQueue::ReleaseContent()
             node.cleanupCallback = nullptr;
             ReleaseRenderNodeReferences(node, releases);
         }
+        m_ClearReleases = nullptr;
     }
     for (SharedGfxData* data : m_DeferredReleases)
         ReleaseSharedGfxData(data);

@@ -28,12 +28,21 @@ struct SharedGfxData;
 class RenderNodeReferenceBatch
 {
 public:
+    // When an object's first reference is applied: at Flush with the rest (its owners keep it alive
+    // until then, as in a preparation job), or at once, so that the batch itself keeps it alive and the
+    // rest wait for Flush (a thread whose owners may drop theirs before the batch flushes).
+    enum class FirstReference : uint8_t
+    {
+        AtFlush,
+        AtOnce,
+    };
     // Applies count references of object: adds them (AddSharedObjectReferences) or drops them
     // (ReleaseSharedObjectReferences).
     using CountFunction = void (*)(const void* object, int32_t count);
     static constexpr int kMaxObjects = 32;
 
     RenderNodeReferenceBatch() = default;
+    explicit RenderNodeReferenceBatch(FirstReference first) : m_First(first) {}
     ~RenderNodeReferenceBatch() { Flush(); }
     RenderNodeReferenceBatch(const RenderNodeReferenceBatch&) = delete;
     RenderNodeReferenceBatch& operator=(const RenderNodeReferenceBatch&) = delete;
@@ -47,6 +56,17 @@ public:
             ++first.count;
         else
             AddSearching(object, apply);
+    }
+    // One reference of object counted in batch when there is one, else applied at once; null counts
+    // nothing.
+    static void AddTo(RenderNodeReferenceBatch* batch, const void* object, CountFunction apply)
+    {
+        if (object == nullptr)
+            return;
+        if (batch != nullptr)
+            batch->Add(object, apply);
+        else
+            apply(object, 1);
     }
     // Applies every pending count and empties the batch.
     void Flush();
@@ -74,6 +94,7 @@ private:
 
     Slot m_Slots[kSlots];
     int m_Held = 0;
+    FirstReference m_First = FirstReference::AtFlush;
 };
 
 // The reference adder of a shared object (SharedObject's AddRef with a count) for a batch.
@@ -104,12 +125,7 @@ public:
     // job's, flushed at the job's end), added at once otherwise. Null takes nothing.
     void TakeReference(const void* object, RenderNodeReferenceBatch::CountFunction add)
     {
-        if (object == nullptr)
-            return;
-        if (m_References != nullptr)
-            m_References->Add(object, add);
-        else
-            add(object, 1);
+        RenderNodeReferenceBatch::AddTo(m_References, object, add);
     }
     template <class T> void TakeSharedReference(const T* object)
     {
@@ -152,6 +168,10 @@ public:
     void* AllocateNodeData(size_t size) { return m_Cursor.Allocate(size); }
     // The queue's own cursor, for the main thread's fill operations.
     RenderNodeDataCursor& GetDataCursor() { return m_Cursor; }
+    // A batch for the main thread's fills of nodes that share a few objects (the cursor's, set for the
+    // length of a fill): it holds one reference of each object at once and counts the nodes' others
+    // until the next Clear, so thousands of nodes step an object's counter once.
+    RenderNodeReferenceBatch& GetSharedReferences() { return m_SharedReferences; }
     PageAllocator& GetPageAllocator() { return m_Pages; }
     int GetPageCount() const { return m_Pages.GetPageCount(); }
 
@@ -181,6 +201,13 @@ public:
     // Runs the function with the data at the next Clear. False, after logging, when the type's 7
     // slots are taken or the type is out of range.
     bool AddCleanupSlot(int rendererType, CleanupFunction function, void* data);
+    // A node's clean-up callback drops its kind's reference of object (null: none) through drop:
+    // counted with the clear's other drops during a clear, so that nodes sharing an object step its
+    // counter once; at once outside a clear.
+    void DropNodeReference(const void* object, RenderNodeReferenceBatch::CountFunction drop)
+    {
+        RenderNodeReferenceBatch::AddTo(m_ClearReleases, object, drop);
+    }
     // A record (one reference held) that the next Clear releases through the device.
     void AddDeferredRelease(SharedGfxData* data);
     // A job that reads the nodes (an instancing fill): the next Clear waits for it before it releases
@@ -202,6 +229,8 @@ private:
     mutable Mutex m_JobFencesLock; // render jobs of one queue add their fences from several threads
     uint32_t m_PreparedNodeCount = 0;
     uint32_t m_ProjectorNodeCount = 0;
+    RenderNodeReferenceBatch* m_ClearReleases = nullptr; // the clear's drops while it runs the clean-ups
+    RenderNodeReferenceBatch m_SharedReferences{RenderNodeReferenceBatch::FirstReference::AtOnce};
     CleanupSlot m_CleanupSlots[kRendererTypeSlots][kCleanupSlotsPerType];
 };
 

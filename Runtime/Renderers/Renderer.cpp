@@ -873,6 +873,27 @@ bool Renderer::FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& curs
     return true;
 }
 
+void Renderer::FetchNodeInputs(const RenderNode& node, size_t recordBytes) const
+{
+    constexpr size_t kLine = 64;
+    const char* record = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < recordBytes; offset += kLine)
+        __builtin_prefetch(record + offset);
+    const char* written = reinterpret_cast<const char*>(&node);
+    for (size_t offset = 0; offset < sizeof(RenderNode); offset += kLine)
+        __builtin_prefetch(written + offset, 1);
+    // The two pointers arrive with the record's lines; what they point at is asked for together.
+    const GameObject* gameObject = GetGameObjectPtr();
+    const PPtr<Material>* slots = m_Materials.data();
+    if (gameObject != nullptr)
+    {
+        __builtin_prefetch(gameObject);
+        __builtin_prefetch(reinterpret_cast<const char*>(gameObject) + kLine);
+    }
+    if (slots != nullptr)
+        __builtin_prefetch(slots);
+}
+
 int32_t Renderer::GetProxyVolumeIndex() const
 {
     // The camera's render makes the manager before any preparation; a job never makes it.

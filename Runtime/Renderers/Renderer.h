@@ -240,6 +240,11 @@ protected:
     bool FillCommonRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade, bool computeProbes,
                               bool onJob);
     void SetLocalBounds(const AABB& bounds);
+    // Asks at once for the lines a node's preparation reads: the renderer's first recordBytes (its own
+    // fields and the kind's that the node reads), its game object, its material slots, and the node it
+    // writes. Renderers lie apart in memory: touched one field after another, each miss would wait on
+    // the one before.
+    void FetchNodeInputs(const RenderNode& node, size_t recordBytes) const;
     // This frame's proxy volume of a renderer using one (its own game object's, else its override's);
     // -1 for none.
     int32_t GetProxyVolumeIndex() const;

@@ -203,6 +203,15 @@ template <bool kOnJob> void PrepareSpriteRenderers(RenderNodeQueuePrepareJobCont
     });
 }
 
+// The drawn mesh, the node's reference of it taken through the cursor (counted in the cursor's batch
+// when it has one).
+SharedMeshData* TakeNodeMesh(const SpriteRenderData& data, RenderNodeDataCursor& cursor)
+{
+    auto* mesh = const_cast<SharedMeshData*>(&data.GetSharedData());
+    cursor.TakeReference(mesh, &AcquireSpriteMeshReferences);
+    return mesh;
+}
+
 // The geometry a sprite node can draw: one sub-mesh with indices and vertices, without fault.
 bool IsDrawableSpriteMesh(const SpriteRenderData& data, const SharedMeshData& mesh)
 {
@@ -702,8 +711,12 @@ const SpriteRenderData* SpriteRenderer::GetDrawnRenderData()
 
 int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
-    const RenderNodePrepareResult result = PrepareRenderNode(queue.GetNode(request.outputIndex), queue.GetDataCursor(),
-                                                             request.lodFade, true, false);
+    // A frame's sprites share a few meshes, materials and sheets: the queue counts their references.
+    RenderNodeDataCursor& cursor = queue.GetDataCursor();
+    cursor.SetReferenceBatch(&queue.GetSharedReferences());
+    const RenderNodePrepareResult result =
+        PrepareRenderNode(queue.GetNode(request.outputIndex), cursor, request.lodFade, true, false);
+    cursor.SetReferenceBatch(nullptr);
     return result == RenderNodePrepareResult::Written ? static_cast<int32_t>(request.outputIndex) : -1;
 }
 
@@ -729,9 +742,16 @@ const SpriteRenderData* SpriteRenderer::GetReadyRenderData() const
     return drawn;
 }
 
+size_t SpriteRenderer::NodeRecordBytes() const
+{
+    return static_cast<size_t>(reinterpret_cast<const char*>(&m_LocalBoundsOverride) -
+                               reinterpret_cast<const char*>(this));
+}
+
 RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
                                                           uint32_t lodFade, bool computeProbes, bool onJob)
 {
+    FetchNodeInputs(node, NodeRecordBytes());
     if (onJob)
     {
         const SpriteRenderData* ready = GetMaterialCount() < 2 ? GetReadyRenderData() : nullptr;
@@ -743,8 +763,8 @@ RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, Rend
         if (mismatch || !FillCommonRenderNode(node, cursor, lodFade, computeProbes, true))
             return RenderNodePrepareResult::Deferred;
         FinishRenderNode(node);
-        SetupSpriteRenderNode(cursor, node, ready->AcquireSharedData(), m_Color, m_FlipX, m_FlipY, m_MaskInteraction,
-                              deformed, m_SecondaryTextureSheet);
+        SetupSpriteRenderNode(cursor, node, SpriteRendererCpp::TakeNodeMesh(*ready, cursor), m_Color, m_FlipX, m_FlipY,
+                              m_MaskInteraction, deformed, m_SecondaryTextureSheet);
         return RenderNodePrepareResult::Written;
     }
     QUARN_WARN_RETURN_IF(GetMaterialCount() >= 2, RenderNodePrepareResult::None,
@@ -772,20 +792,13 @@ RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, Rend
     const SpriteRenderData* drawn = GetDrawnRenderData();
     if (drawn == m_NineSliceData)
         m_NineSliceData->UploadBuffers();
-    SharedMeshData* mesh = drawn->AcquireSharedData();
+    const SharedMeshData* mesh = &drawn->GetSharedData();
     const char* fault = drawn->FindMeshFault();
-    if (mesh->m_SubMeshes.size() != 1 || mesh->GetIndexCount() == 0 || fault != nullptr)
-    {
-        mesh->Release();
-        WarningStringObject("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.",
-                            sprite->GetInstanceID());
-        return RenderNodePrepareResult::None;
-    }
+    QUARN_WARN_RETURN_IF(mesh->m_SubMeshes.size() != 1 || mesh->GetIndexCount() == 0 || fault != nullptr,
+                         RenderNodePrepareResult::None,
+                         "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", sprite->GetInstanceID());
     if (mesh->m_VertexData.GetVertexCount() == 0)
-    {
-        mesh->Release();
         return RenderNodePrepareResult::None;
-    }
     bool mismatch = false;
     const SpriteDeformedVertices* deformed = MatchingDeformedVertices(*mesh, mismatch);
     if (mismatch && !m_ReportedDeformedMismatch)
@@ -799,7 +812,7 @@ RenderNodePrepareResult SpriteRenderer::PrepareRenderNode(RenderNode& node, Rend
     m_ReportedDeformedMismatch = mismatch;
     FillCommonRenderNode(node, cursor, lodFade, computeProbes, false);
     FinishRenderNode(node);
-    SetupSpriteRenderNode(cursor, node, mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, deformed,
-                          m_SecondaryTextureSheet);
+    SetupSpriteRenderNode(cursor, node, SpriteRendererCpp::TakeNodeMesh(*drawn, cursor), m_Color, m_FlipX, m_FlipY,
+                          m_MaskInteraction, deformed, m_SecondaryTextureSheet);
     return RenderNodePrepareResult::Written;
 }

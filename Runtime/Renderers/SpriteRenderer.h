@@ -133,7 +133,10 @@ private:
     void UpdateLocalBoundsFromMode();
     // Job side: the render data a node draws when it can be drawn as it is, else null.
     const SpriteRenderData* GetReadyRenderData() const;
+    // The record's bytes up to the end of the fields a node's preparation reads.
+    size_t NodeRecordBytes() const;
 
+    // What a node's preparation reads, together after the renderer's own fields (NodeRecordBytes).
     Sprite* m_CachedSprite = nullptr;
     SpriteUserNode m_UserNode;
     PPtr<Sprite> m_Sprite;
@@ -142,20 +145,21 @@ private:
     bool m_FlipY = false;
     int32_t m_MaskInteraction = 0;
     int32_t m_SpriteSortPoint = 0;
+    SpriteRenderData* m_NineSliceData = nullptr;
+    ShaderPropertySheet* m_SecondaryTextureSheet = nullptr; // one reference
+    SpriteDeformedVertices* m_DeformedVertices = nullptr;   // one reference
+    JobFence m_TilingFence;
+    SpriteDrawMode m_DrawMode = SpriteDrawMode::Simple;
+    bool m_ReportedMissingTexture = false;
+    bool m_ReportedDeformedMismatch = false;
+    // The rest, read when the renderer changes.
     AABB m_LocalBoundsOverride;
     bool m_HasLocalBoundsOverride = false;
-    JobFence m_TilingFence;
     SpriteTilingData m_TilingData;
-    SpriteRenderData* m_NineSliceData = nullptr;
     Vector2f m_Size{1.0f, 1.0f};
-    SpriteDrawMode m_DrawMode = SpriteDrawMode::Simple;
     float m_AdaptiveModeThreshold = 0.5f;
     SpriteTileMode m_SpriteTileMode = SpriteTileMode::Continuous;
     SpriteDrawMode m_PreviousDrawMode = SpriteDrawMode::Simple;
     bool m_WasSpriteAssigned = false;
     bool m_HasTiledGeometry = false;
-    bool m_ReportedMissingTexture = false;
-    ShaderPropertySheet* m_SecondaryTextureSheet = nullptr; // one reference
-    SpriteDeformedVertices* m_DeformedVertices = nullptr;   // one reference
-    bool m_ReportedDeformedMismatch = false;
 };

@@ -818,10 +818,16 @@ core::string Material::GetTag(const char* tagName, bool activeSubShaderOnly, con
 
 SharedMaterialData* Material::AcquireSharedMaterialData()
 {
+    SharedMaterialData* data = GetBuiltSharedMaterialData();
+    data->AddRef();
+    return data;
+}
+
+SharedMaterialData* Material::GetBuiltSharedMaterialData()
+{
     BuildPropertiesIfNeeded();
     if (m_SharedData->IsDirty())
         UpdateStateKeys();
-    m_SharedData->AddRef();
     return m_SharedData;
 }
 

@@ -198,6 +198,8 @@ public:
     // --- snapshot ---
     // The snapshot with a reference for the caller, built first when needed. Main thread.
     SharedMaterialData* AcquireSharedMaterialData();
+    // The same without the reference (the caller takes one its own way). Main thread.
+    SharedMaterialData* GetBuiltSharedMaterialData();
     // The snapshot when built and its keys current, else null; never builds. Jobs.
     SharedMaterialData* GetSharedMaterialDataIfCurrent() const
     {

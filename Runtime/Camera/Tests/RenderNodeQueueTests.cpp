@@ -276,3 +276,33 @@ TEST(RenderNodeReferenceBatch, AddsEachObjectsCountOnceAtFlushOrWhenOneObjectMor
             sheets[s]->Release();
     }
 }
+
+// A batch that takes each object's first reference at once holds the object itself, so an owner may
+// let it go before the flush; the others wait for the flush, and after it the next one is first again.
+TEST(RenderNodeReferenceBatch, TakingTheFirstAtOnceHoldsEachObjectAndCountsTheRestAtFlush)
+{
+    ShaderPropertySheet* shared = MakeTestSheet(1.0f);
+    ShaderPropertySheet* once = MakeTestSheet(2.0f);
+    RenderNodeDataCursor cursor;
+    {
+        RenderNodeReferenceBatch batch(RenderNodeReferenceBatch::FirstReference::AtOnce);
+        cursor.SetReferenceBatch(&batch);
+        for (int i = 0; i < 3; ++i)
+            cursor.TakeSharedReference(shared);
+        cursor.TakeSharedReference(once);
+        EXPECT_EQ(shared->GetRefCount(), 2) << "the first of three at once";
+        EXPECT_EQ(once->GetRefCount(), 2);
+        once->Release();
+        EXPECT_EQ(once->GetRefCount(), 1) << "its owner let go: the batch's reference holds it";
+        batch.Flush();
+        EXPECT_EQ(shared->GetRefCount(), 4);
+        EXPECT_EQ(once->GetRefCount(), 1) << "nothing was pending";
+        cursor.TakeSharedReference(shared);
+        EXPECT_EQ(shared->GetRefCount(), 5) << "first again after the flush";
+        cursor.SetReferenceBatch(nullptr);
+    }
+    EXPECT_EQ(shared->GetRefCount(), 5) << "nothing pending when the batch goes";
+    for (int r = 0; r < 5; ++r)
+        shared->Release();
+    once->Release();
+}

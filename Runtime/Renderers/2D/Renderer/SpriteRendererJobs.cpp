@@ -112,14 +112,23 @@ void SpriteGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t in
                      static_cast<uint8_t*>(out.vertexData), static_cast<uint16_t*>(out.indexData));
 }
 
+void ReleaseMeshReferences(const void* mesh, int32_t count)
+{
+    const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(mesh))->Release(count);
+}
+
 void SpriteGeometryJobCleanup(DynamicVBOGeometryJobDescriptor* descriptors)
 {
     BatchBlock& block = BlockOf(descriptors);
-    for (uint32_t i = 0; i < block.spriteCount; ++i)
     {
-        const_cast<SharedMeshData*>(block.sprites[i].mesh)->Release();
-        if (block.sprites[i].deformed != nullptr)
-            block.sprites[i].deformed->Release();
+        // The batch's sprites share a few meshes: each counter takes one atomic step.
+        RenderNodeReferenceBatch releases;
+        for (uint32_t i = 0; i < block.spriteCount; ++i)
+        {
+            releases.Add(block.sprites[i].mesh, &ReleaseMeshReferences);
+            if (block.sprites[i].deformed != nullptr)
+                releases.Add(block.sprites[i].deformed, &ReleaseSharedObjectReferences<SpriteDeformedVertices>);
+        }
     }
     QUARN_FREE(kMemTempJobAlloc, block.sprites);
     block.~BatchBlock();
@@ -168,6 +177,8 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
     const uint32_t jobThreshold = std::max(kSpriteBatchIndexLimit / workers, kMinJobIndexThreshold);
     VertexDeclaration* declaration = GetSpriteVertexDeclaration(device);
     uint32_t used = 0;
+    // The entries' references, counted per mesh and added before any job can drop them.
+    RenderNodeReferenceBatch taken;
     while (used < count)
     {
         auto* block = new (QUARN_MALLOC(kMemTempJobAlloc, sizeof(BatchBlock))) BatchBlock();
@@ -197,10 +208,10 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
             SpriteBatchEntry& sprite = *new (&block->sprites[block->spriteCount++]) SpriteBatchEntry();
             sprite.matrix = node.localToWorld;
             sprite.mesh = data.mesh;
-            data.mesh->Acquire();
+            taken.Add(data.mesh, &AcquireSpriteMeshReferences);
             sprite.deformed = data.deformed;
             if (data.deformed != nullptr)
-                data.deformed->AddRef();
+                taken.Add(data.deformed, &AddSharedObjectReferences<SpriteDeformedVertices>);
             sprite.packedColor = PackedColor(data);
             sprite.vertexCount = vertexCount;
             sprite.indexCount = indexCount;
@@ -219,6 +230,7 @@ void DrawSpriteBatch(GfxDevice& device, const RenderNodeQueue& queue, const uint
             if (d.indexCount >= jobThreshold || job.spriteCount == kSpriteBatchJobSprites)
                 open = false;
         }
+        taken.Flush();
         DynamicVBOChunk vertices;
         DynamicVBOChunk indices;
         if (jobCount == 0 || vertexTotal == 0 || indexTotal == 0 ||
@@ -249,6 +261,11 @@ bool CanStartBatch(const SpriteDrawSettings& settings, const SharedMeshData& mes
            indexCount < kSpriteBatchIndexLimit;
 }
 } // namespace SpriteRendererJobsCpp
+
+void AcquireSpriteMeshReferences(const void* mesh, int32_t count)
+{
+    const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(mesh))->Acquire(count);
+}
 
 void WriteSpriteVertices(uint8_t* destination, const SharedMeshData& mesh, const Matrix4x4f& matrix,
                          uint32_t packedColor, bool flipX, bool flipY, const SpriteDeformedVertices* deformed)
@@ -300,14 +317,11 @@ void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, Share
     data->flipX = flipX ? 1 : 0;
     data->flipY = flipY ? 1 : 0;
     data->maskInteraction = maskInteraction;
-    if (deformed != nullptr)
-    {
-        deformed->AddRef();
-        data->deformed = deformed;
-    }
+    cursor.TakeSharedReference(deformed);
+    data->deformed = deformed;
     if (propertyBlock != nullptr && propertyBlock->GetPropertyCount() != 0)
     {
-        propertyBlock->AddRef();
+        cursor.TakeSharedReference(propertyBlock);
         data->propertyBlock = propertyBlock;
         data->propertyBlockHash = propertyBlock->GetFullHash();
     }
@@ -362,14 +376,12 @@ void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     auto* data = static_cast<SpriteNodeData*>(node.customData);
     if (data == nullptr)
         return;
-    if (data->mesh != nullptr)
-        data->mesh->Release();
+    using namespace SpriteRendererJobsCpp;
+    queue.DropNodeReference(data->mesh, &ReleaseMeshReferences);
     data->mesh = nullptr;
-    if (data->deformed != nullptr)
-        data->deformed->Release();
+    queue.DropNodeReference(data->deformed, &ReleaseSharedObjectReferences<SpriteDeformedVertices>);
     data->deformed = nullptr;
-    if (data->propertyBlock != nullptr)
-        data->propertyBlock->Release();
+    queue.DropNodeReference(data->propertyBlock, &ReleaseSharedObjectReferences<ShaderPropertySheet>);
     data->propertyBlock = nullptr;
 }
 

@@ -70,12 +70,15 @@ constexpr uint32_t kSpriteBatchJobSprites = 64;
 // The stride of the vertices sprite nodes write: position (3 floats), colour (4 bytes), UV0 (2 floats).
 constexpr uint32_t kSpriteVertexStride = 24;
 
-// Fills the node's custom data from the cursor (taking over the mesh reference the caller holds, adding
-// its own to the deformed positions and to a property block that holds any property) and sets the
-// sprite callbacks and draw kind.
+// Fills the node's custom data from the cursor (taking over the mesh reference the caller holds, taking
+// its own of the deformed positions and of a property block that holds any property through the
+// cursor) and sets the sprite callbacks and draw kind.
 void SetupSpriteRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, SharedMeshData* mesh,
                            const ColorRGBAf& color, bool flipX, bool flipY, int32_t maskInteraction,
                            const SpriteDeformedVertices* deformed = nullptr, ShaderPropertySheet* propertyBlock = nullptr);
+
+// count references of a sprite node's mesh (a SharedMeshData) in one step, for reference batches.
+void AcquireSpriteMeshReferences(const void* mesh, int32_t count);
 
 // The process's sprite snapping step: node translations are rounded per axis to the nearest multiple
 // of it (ties to even); 0 snaps nothing. A negative or non-finite step is refused with an error and

@@ -1,6 +1,7 @@
 // Sprite renderers: defaults, the first sprite's size, bounds per draw mode and flips, the simple-to-
 // sliced scale rule, the tiling property message, the private tiled mesh against render nodes that
-// hold it, and bad input logged with the instance ID and never thrown.
+// hold it, the references nodes of a shared sprite take and give back, and bad input logged with the
+// instance ID and never thrown.
 #include "Runtime/Renderers/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Renderers/2D/Tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -618,4 +619,58 @@ TEST_F(SpriteRendererTest, SecondaryTexturesGoToTheNodeAsItsPropertyBlockUnderTh
     SpriteRenderer& plain = MakeRenderer();
     plain.SetSprite(&MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32));
     EXPECT_EQ(plain.GetSecondaryTextureSheet(), nullptr);
+}
+
+// Nodes of renderers that share a sprite hold its mesh, their material's snapshot and their sheet
+// until the queue's clear, even when the sprite lets its mesh go first, and the clear gives back every
+// reference they took: a count taken short frees the mesh under the nodes, one taken long keeps it.
+TEST_F(SpriteRendererTest, NodesSharingASpriteHoldItsMeshUntilTheClearAndGiveBackEveryReference)
+{
+    Texture2D& sheet = MakeSheet();
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    Material& material = MakeLoose<Material>();
+    constexpr uint32_t kRenderers = 5;
+    std::vector<SpriteRenderer*> renderers;
+    for (uint32_t i = 0; i < kRenderers; ++i)
+    {
+        renderers.push_back(&MakeRenderer());
+        renderers.back()->SetMaterial(&material, 0);
+        renderers.back()->SetSprite(&sprite);
+    }
+    RenderNodeQueue queue(kMemRenderer);
+    ASSERT_EQ(Prepare(*renderers[0], queue), 0) << "the material's snapshot is built by the first node";
+    queue.Clear();
+    const SharedMeshData* mesh = &sprite.GetRenderData().GetSharedData();
+    const int32_t meshHeld = mesh->GetRefCount();
+    const size_t vertices = mesh->m_VertexData.GetVertexCount();
+    const SharedMaterialData* snapshot = material.GetSharedMaterialDataIfCurrent();
+    ASSERT_NE(snapshot, nullptr);
+    const int32_t snapshotHeld = snapshot->GetRefCount();
+    const ShaderPropertySheet* properties = renderers[0]->GetCustomProperties();
+    ASSERT_NE(properties, nullptr);
+    const int32_t propertiesHeld = properties->GetRefCount();
+    for (bool spriteLetsGo : {false, true})
+    {
+        for (uint32_t i = 0; i < kRenderers; ++i)
+            ASSERT_EQ(Prepare(*renderers[i], queue), static_cast<int32_t>(i));
+        EXPECT_GT(mesh->GetRefCount(), meshHeld) << "the nodes hold the mesh from the first one on";
+        if (spriteLetsGo)
+        {
+            sprite.GetRenderData().UnshareData();
+            ASSERT_NE(&sprite.GetRenderData().GetSharedData(), mesh) << "the sprite draws a copy now";
+            for (uint32_t i = 0; i < kRenderers; ++i)
+            {
+                const auto* data = static_cast<const SpriteNodeData*>(queue.GetNode(i).customData);
+                ASSERT_EQ(data->mesh, mesh);
+                EXPECT_EQ(ReadSpriteMesh(*data->mesh).size(), vertices) << "node " << i << " still reads its mesh";
+            }
+        }
+        queue.Clear();
+        if (!spriteLetsGo)
+        {
+            EXPECT_EQ(mesh->GetRefCount(), meshHeld) << "the clear gave back every node's reference";
+            EXPECT_EQ(snapshot->GetRefCount(), snapshotHeld);
+            EXPECT_EQ(properties->GetRefCount(), propertiesHeld);
+        }
+    }
 }
