@@ -288,8 +288,9 @@ int32_t ThreadedDisplayList::GetLiveCount()
 void ThreadedDisplayList::AppendToPlan(const CallPlanItem& item)
 {
     // A stretch that goes on where the last one of its kind ends (in the values and, for a copy,
-    // in the sheet's block) joins it: sheets keep a kind's values together.
-    if (!m_Plan.empty() && item.op != CallOp::Evaluate)
+    // in the sheet's block) joins it: sheets keep a kind's values together. A texture binding or a
+    // looked-up patch is one step's alone.
+    if (!m_Plan.empty() && item.op != CallOp::Evaluate && item.op != CallOp::Texture)
     {
         CallPlanItem& last = m_Plan.back();
         if (last.op == item.op && last.valueAt + last.bytes == item.valueAt &&
