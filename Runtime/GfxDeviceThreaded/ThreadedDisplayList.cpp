@@ -327,7 +327,8 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
             if (block.data == nullptr || block.size < sizeof(uint32_t) ||
                 static_cast<size_t>(idAt) > block.size - sizeof(uint32_t))
                 return false;
-            AppendToPlan({CallOp::Texture, step.valueAt, sizeof(GfxTextureBinding), static_cast<uint32_t>(idAt), i});
+            AppendToPlan({CallOp::Texture, step.valueAt, sizeof(GfxTextureBinding), static_cast<uint32_t>(idAt), i,
+                          patch.texture.textureArg0, patch.texture.textureArg1});
             m_PlanBlockBytes = std::max<size_t>(m_PlanBlockBytes, static_cast<size_t>(idAt) + sizeof(uint32_t));
             continue;
         }
@@ -377,12 +378,11 @@ void ThreadedDisplayList::RunPlan(const ShaderPropertyLookup& sheet, const uint8
             break;
         case CallOp::Texture:
         {
-            const DisplayListPatch& patch = *m_Steps[item.step].patch;
             GfxTextureBinding binding;
             std::memcpy(&binding.texture.m_ID, block + item.source, sizeof(binding.texture.m_ID));
-            binding.nameIndex = patch.texture.textureArg0;
+            binding.nameIndex = item.textureUnit;
             binding.samplerIndex = 0;
-            binding.dimension = patch.texture.textureArg1;
+            binding.dimension = item.textureDimension;
             std::memcpy(at, &binding, sizeof(binding));
             break;
         }

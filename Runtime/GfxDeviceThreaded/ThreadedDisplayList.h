@@ -145,8 +145,8 @@ private:
     };
     // What a call does for a stretch of its values under the resolved layout: copies bytes of the
     // sheet's value block (source: their offset there), writes zeros or identity matrices, writes a
-    // texture binding whose texture id it copies from the block (source: the id's offset; step: its
-    // patch), or looks one step's patch up now.
+    // texture binding whose texture id it copies from the block (source: the id's offset) with the
+    // patch's unit and dimension kept in the item, or looks one step's patch up now.
     enum class CallOp : uint8_t
     {
         Copy,
@@ -162,6 +162,8 @@ private:
         uint32_t bytes = 0;
         uint32_t source = 0;
         uint32_t step = 0;
+        int32_t textureUnit = 0;
+        int32_t textureDimension = 0;
     };
 
     // A recorded call: the command, the address and the values in one reservation of the queue.
