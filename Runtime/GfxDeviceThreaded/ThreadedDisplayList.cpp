@@ -317,11 +317,15 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
         if (step.kind == DisplayListPatchKind::Texture)
         {
             // The layout decides whether a texture lies at the offset; a call copies only its id.
-            const int32_t idAt =
-                BuiltinKindOf(patch.nameID) == 0 && patch.sheetOffset >= 0 ? sheet.FindTextureIDOffset(patch.sheetOffset) : -1;
+            const bool bySheet = BuiltinKindOf(patch.nameID) == 0 && patch.sheetOffset >= 0;
+            const int32_t idAt = bySheet ? sheet.FindTextureIDOffset(patch.sheetOffset) : -1;
+            TextureID found;
             if (idAt < 0)
             {
-                AppendToPlan({CallOp::Zero, step.valueAt, sizeof(GfxTextureBinding), 0, i}); // the empty binding
+                // A lookup that finds the texture without telling where its id lies: found at each call.
+                const CallOp op = bySheet && sheet.FindTextureAt(patch.sheetOffset, found) ? CallOp::Evaluate
+                                                                                         : CallOp::Zero; // empty binding
+                AppendToPlan({op, step.valueAt, sizeof(GfxTextureBinding), 0, i});
                 continue;
             }
             if (block.data == nullptr || block.size < sizeof(uint32_t) ||
