@@ -76,6 +76,9 @@ public:
     virtual const void* FindValueAt(int32_t, size_t) const { return nullptr; }
     // The texture of the texture property whose value starts at that offset; false when none does.
     virtual bool FindTextureAt(int32_t, TextureID&) const { return false; }
+    // Where that texture's 32-bit id lies in the value block (a byte offset), -1 when no texture
+    // property starts at that offset; the same for every lookup of one layout stamp.
+    virtual int32_t FindTextureIDOffset(int32_t) const { return -1; }
     // Names the layout the finds answer from: two lookups with one stamp report every value at the
     // same offset with the same count, so a caller may resolve offsets once per stamp and read them
     // from GetValueBlock. 0: no such promise, every find is made again.

@@ -52,6 +52,17 @@ void CopyBuiltin(const GfxDeviceClient& client, int32_t nameID, uint8_t* destina
     }
 }
 
+// A stretch of a call's values (a multiple of 4 bytes) 16 bytes at a time: the stretches are a few
+// dozen bytes, which the library's copy spends more on choosing its way for than on moving.
+inline void CopyWords(uint8_t* destination, const uint8_t* source, uint32_t bytes)
+{
+    uint32_t at = 0;
+    for (; at + 16u <= bytes; at += 16u)
+        std::memcpy(destination + at, source + at, 16);
+    for (; at < bytes; at += 4u)
+        std::memcpy(destination + at, source + at, 4);
+}
+
 const ShaderPropertyLookup* LookupOf(const ShaderPropertySheet* sheet)
 {
     return sheet != nullptr ? GetShaderPropertySheetLookup(*sheet) : nullptr;
@@ -277,8 +288,9 @@ int32_t ThreadedDisplayList::GetLiveCount()
 void ThreadedDisplayList::AppendToPlan(const CallPlanItem& item)
 {
     // A stretch that goes on where the last one of its kind ends (in the values and, for a copy,
-    // in the sheet's block) joins it: sheets keep a kind's values together.
-    if (!m_Plan.empty() && item.op != CallOp::Evaluate)
+    // in the sheet's block) joins it: sheets keep a kind's values together. A texture binding or a
+    // looked-up patch is one step's alone.
+    if (!m_Plan.empty() && item.op != CallOp::Evaluate && item.op != CallOp::Texture)
     {
         CallPlanItem& last = m_Plan.back();
         if (last.op == item.op && last.valueAt + last.bytes == item.valueAt &&
@@ -302,9 +314,31 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
     {
         const CallStep& step = m_Steps[i];
         const DisplayListPatch& patch = *step.patch;
+        if (step.kind == DisplayListPatchKind::Texture)
+        {
+            // The layout decides whether a texture lies at the offset; a call copies only its id.
+            const bool bySheet = BuiltinKindOf(patch.nameID) == 0 && patch.sheetOffset >= 0;
+            const int32_t idAt = bySheet ? sheet.FindTextureIDOffset(patch.sheetOffset) : -1;
+            TextureID found;
+            if (idAt < 0)
+            {
+                // A lookup that finds the texture without telling where its id lies: found at each call.
+                const CallOp op = bySheet && sheet.FindTextureAt(patch.sheetOffset, found) ? CallOp::Evaluate
+                                                                                         : CallOp::Zero; // empty binding
+                AppendToPlan({op, step.valueAt, sizeof(GfxTextureBinding), 0, i});
+                continue;
+            }
+            if (block.data == nullptr || block.size < sizeof(uint32_t) ||
+                static_cast<size_t>(idAt) > block.size - sizeof(uint32_t))
+                return false;
+            AppendToPlan({CallOp::Texture, step.valueAt, sizeof(GfxTextureBinding), static_cast<uint32_t>(idAt), i,
+                          patch.texture.textureArg0, patch.texture.textureArg1});
+            m_PlanBlockBytes = std::max<size_t>(m_PlanBlockBytes, static_cast<size_t>(idAt) + sizeof(uint32_t));
+            continue;
+        }
         if (step.kind > DisplayListPatchKind::Matrix || BuiltinKindOf(patch.nameID) != 0)
         {
-            AppendToPlan({CallOp::Evaluate, step.valueAt, static_cast<uint32_t>(PatchBytes(step.kind, patch)), i});
+            AppendToPlan({CallOp::Evaluate, step.valueAt, static_cast<uint32_t>(PatchBytes(step.kind, patch)), 0, i});
             continue;
         }
         const FoundValue value = FindPlainValue(step.kind, patch, sheet);
@@ -317,56 +351,75 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
                 static_cast<size_t>(data - block.data) > block.size - copied)
                 return false;
             const auto offset = static_cast<uint32_t>(data - block.data);
-            AppendToPlan({CallOp::Copy, step.valueAt, static_cast<uint32_t>(copied), offset});
+            AppendToPlan({CallOp::Copy, step.valueAt, static_cast<uint32_t>(copied), offset, i});
             m_PlanBlockBytes = std::max<size_t>(m_PlanBlockBytes, offset + copied);
         }
         const size_t rest = PatchBytes(step.kind, patch) - copied;
         if (rest != 0)
             AppendToPlan({step.kind == DisplayListPatchKind::Matrix ? CallOp::Identity : CallOp::Zero,
-                          step.valueAt + static_cast<uint32_t>(copied), static_cast<uint32_t>(rest), 0});
+                          step.valueAt + static_cast<uint32_t>(copied), static_cast<uint32_t>(rest), 0, i});
     }
     m_ResolvedStamp = layoutStamp;
     return true;
 }
 
-void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values)
+void ThreadedDisplayList::RunPlan(const ShaderPropertyLookup& sheet, const uint8_t* block, uint8_t* values) const
 {
     using namespace ThreadedDisplayListCpp;
-    const ShaderPropertyLookup* sheet = LookupOf(properties);
-    const uint64_t stamp = sheet != nullptr ? sheet->GetLayoutStamp() : 0;
-    // A sheet of the layout resolved last: the plan's stretches, no find by name a call.
-    if (stamp != 0 && (stamp == m_ResolvedStamp || Resolve(*sheet, stamp)))
+    for (const CallPlanItem& item : m_Plan)
     {
-        const ShaderValueBlock block = sheet->GetValueBlock();
-        if (block.size >= m_PlanBlockBytes)
+        uint8_t* at = values + item.valueAt;
+        switch (item.op)
         {
-            for (const CallPlanItem& item : m_Plan)
-            {
-                uint8_t* at = values + item.valueAt;
-                switch (item.op)
-                {
-                case CallOp::Copy:
-                    std::memcpy(at, block.data + item.source, item.bytes);
-                    break;
-                case CallOp::Zero:
-                    std::memset(at, 0, item.bytes);
-                    break;
-                case CallOp::Identity:
-                    FillIdentity(at, item.bytes);
-                    break;
-                case CallOp::Evaluate:
-                {
-                    const CallStep& step = m_Steps[item.source];
-                    EvaluatePatch(m_Client, step.kind, *step.patch, sheet, at);
-                    break;
-                }
-                }
-            }
-            return;
+        case CallOp::Copy:
+            CopyWords(at, block + item.source, item.bytes);
+            break;
+        case CallOp::Zero:
+            std::memset(at, 0, item.bytes);
+            break;
+        case CallOp::Identity:
+            FillIdentity(at, item.bytes);
+            break;
+        case CallOp::Texture:
+        {
+            GfxTextureBinding binding;
+            std::memcpy(&binding.texture.m_ID, block + item.source, sizeof(binding.texture.m_ID));
+            binding.nameIndex = item.textureUnit;
+            binding.samplerIndex = 0;
+            binding.dimension = item.textureDimension;
+            std::memcpy(at, &binding, sizeof(binding));
+            break;
+        }
+        case CallOp::Evaluate:
+        {
+            const CallStep& step = m_Steps[item.step];
+            EvaluatePatch(m_Client, step.kind, *step.patch, &sheet, at);
+            break;
+        }
         }
     }
+}
+
+bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet, uint8_t* values)
+{
+    // A sheet of the layout resolved last: the plan's stretches, no find by name a call.
+    const uint64_t stamp = sheet != nullptr ? sheet->GetLayoutStamp() : 0;
+    if (stamp == 0 || (stamp != m_ResolvedStamp && !Resolve(*sheet, stamp)))
+        return false;
+    const ShaderValueBlock block = sheet->GetValueBlock();
+    if (block.size < m_PlanBlockBytes)
+        return false;
+    RunPlan(*sheet, block.data, values);
+    return true;
+}
+
+void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values)
+{
+    const ShaderPropertyLookup* sheet = ThreadedDisplayListCpp::LookupOf(properties);
+    if (WritePlannedValues(sheet, values))
+        return;
     for (const CallStep& step : m_Steps)
-        EvaluatePatch(m_Client, step.kind, *step.patch, sheet, values + step.valueAt);
+        ThreadedDisplayListCpp::EvaluatePatch(m_Client, step.kind, *step.patch, sheet, values + step.valueAt);
 }
 
 void ThreadedDisplayList::PatchData(const uint8_t* values)
@@ -375,36 +428,64 @@ void ThreadedDisplayList::PatchData(const uint8_t* values)
         ThreadedDisplayListCpp::CopyPatch(m_Data, m_Size, step.kind, *step.patch, values + step.valueAt);
 }
 
+// Inlined into its one caller: a call is a few dozen instructions, and each frame of its own adds to it.
+[[gnu::always_inline]] inline void ThreadedDisplayList::RecordCall(const ShaderPropertySheet* properties)
+{
+    GfxDeviceClient& client = m_Client;
+    // Called inside another recording, the call would drop its reference at every replay of that
+    // list but take it once: that list runs once and is not kept.
+    if (client.IsRecordingDisplayList())
+        client.GetCurrentContext().notCacheable = true;
+    // The reference travels with the command; the worker drops it after the replay.
+    AddCallReference();
+    ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
+    // The items where GfxWriteCommand and GetWriteDataPointer would place them, with one room check
+    // and one position update for the whole call.
+    GfxPlacedWriter writer{queue.GetWriteBuffer(), queue.GetWritePosition()};
+    void* const idAt = writer.Reserve(sizeof(uint32_t), GfxItemSlot<uint32_t>::kAlignment);
+    void* const listAt = writer.Reserve(sizeof(ThreadedDisplayList*), GfxItemSlot<ThreadedDisplayList*>::kAlignment);
+    auto* const values = static_cast<uint8_t*>(writer.Reserve(m_CallValueBytes, 4));
+    if (writer.position <= queue.GetWritableEnd())
+    {
+        const auto id = static_cast<uint32_t>(GfxCommand::DisplayListCall);
+        ThreadedDisplayList* const list = this;
+        std::memcpy(idAt, &id, sizeof(id));
+        std::memcpy(listAt, &list, sizeof(list));
+        if (m_CallValueBytes != 0)
+            WriteCallValues(properties, values);
+        queue.SetWritePosition(writer.position);
+    }
+    else
+    {
+        client.WriteCommand(GfxCommand::DisplayListCall, GfxCmdDisplayListCall{this});
+        if (m_CallValueBytes != 0)
+            WriteCallValues(properties, static_cast<uint8_t*>(queue.GetWriteDataPointer(m_CallValueBytes, 4)));
+    }
+    // Published a block at a time, as draws are: published at once, a call waited for its own
+    // stores to drain, twice the rest of its work.
+    client.SubmitDraw();
+}
+
+[[gnu::noinline]] void ThreadedDisplayList::RunCallHere(const ShaderPropertySheet* properties)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    values.resize_uninitialized(std::max<size_t>(m_CallValueBytes, 1));
+    WriteCallValues(properties, values.data());
+    PatchData(values.data());
+    m_Client.GetWorker().RunDisplayList(*this);
+}
+
 void ThreadedDisplayList::Call(const ShaderPropertySheet* properties)
 {
     GfxDeviceClient& client = m_Client;
     if (client.IsSerializing())
-    {
-        // Called inside another recording, the call would drop its reference at every replay of that
-        // list but take it once: that list runs once and is not kept.
-        if (client.IsRecordingDisplayList())
-            client.GetCurrentContext().notCacheable = true;
-        // The reference travels with the command; the worker drops it after the replay.
-        AddCallReference();
-        client.WriteCommand(GfxCommand::DisplayListCall, GfxCmdDisplayListCall{this});
-        if (m_CallValueBytes != 0)
-            WriteCallValues(properties,
-                            static_cast<uint8_t*>(client.GetCurrentQueue()->GetWriteDataPointer(m_CallValueBytes, 4)));
-        client.SubmitCommands();
-    }
+        RecordCall(properties);
     else
-    {
-        // Nothing records (mode 1, or the main thread owns the device): patched and replayed here.
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        values.resize_uninitialized(std::max<size_t>(m_CallValueBytes, 1));
-        WriteCallValues(properties, values.data());
-        PatchData(values.data());
-        client.GetWorker().RunDisplayList(*this);
-    }
+        RunCallHere(properties); // nothing records (mode 1, or the main thread owns the device)
+    static_assert(sizeof(m_ActiveStages) == sizeof(ClientRecordingContext::activeStages), "one flag a stage");
     if (m_ShadersSet)
-        std::copy(std::begin(m_ActiveStages), std::end(m_ActiveStages),
-                  std::begin(client.GetCurrentContext().activeStages));
-    client.SetStencilRefBits(static_cast<uint32_t>(m_StencilRefBits));
+        std::memcpy(client.GetCurrentContext().activeStages, m_ActiveStages, sizeof(m_ActiveStages));
+    client.GfxDeviceClient::SetStencilRefBits(static_cast<uint32_t>(m_StencilRefBits));
 }
 
 void ThreadedDisplayList::ApplyPatches(ThreadedStreamBuffer& queue)

@@ -144,13 +144,15 @@ private:
         uint32_t valueAt = 0;
     };
     // What a call does for a stretch of its values under the resolved layout: copies bytes of the
-    // sheet's value block (source: their offset there), writes zeros or identity matrices, or looks
-    // one step's patch up now (source: the step).
+    // sheet's value block (source: their offset there), writes zeros or identity matrices, writes a
+    // texture binding whose texture id it copies from the block (source: the id's offset) with the
+    // patch's unit and dimension kept in the item, or looks one step's patch up now.
     enum class CallOp : uint8_t
     {
         Copy,
         Zero,
         Identity,
+        Texture,
         Evaluate,
     };
     struct CallPlanItem
@@ -159,10 +161,21 @@ private:
         uint32_t valueAt = 0;
         uint32_t bytes = 0;
         uint32_t source = 0;
+        uint32_t step = 0;
+        int32_t textureUnit = 0;
+        int32_t textureDimension = 0;
     };
 
+    // A recorded call: the command, the address and the values in one reservation of the queue.
+    void RecordCall(const ShaderPropertySheet* properties);
+    // Nothing records: the values patched into the bytes and the list replayed on this thread.
+    void RunCallHere(const ShaderPropertySheet* properties);
     // One call's values (m_CallValueBytes of them), kind by kind as the worker reads them.
     void WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values);
+    // The values by the plan from the sheet's block; false (nothing written) when the plan does not
+    // answer for this sheet.
+    bool WritePlannedValues(const ShaderPropertyLookup* sheet, uint8_t* values);
+    void RunPlan(const ShaderPropertyLookup& sheet, const uint8_t* block, uint8_t* values) const;
     // The plan for sheets of this layout; false when a value lies outside the sheet's block.
     bool Resolve(const ShaderPropertyLookup& sheet, uint64_t layoutStamp);
     void AppendToPlan(const CallPlanItem& item);

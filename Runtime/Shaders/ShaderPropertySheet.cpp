@@ -15,6 +15,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace ShaderPropertySheetCpp
@@ -844,17 +845,22 @@ const void* ShaderPropertySheet::FindValueAt(int32_t offset, size_t size) const
 }
 
 // Only an offset some texture property has: another sheet's offsets may point anywhere.
-bool ShaderPropertySheet::FindTextureAt(int32_t offset, TextureID& texture) const
+int32_t ShaderPropertySheet::FindTextureIDOffset(int32_t offset) const
 {
     const int32_t end = GetKindEnd(ShaderPropertyKind::Texture);
     for (int32_t i = GetKindStart(ShaderPropertyKind::Texture); i < end; ++i)
-    {
-        if (static_cast<int32_t>(m_Descriptors[i] & kOffsetMask) != offset)
-            continue;
-        texture = TextureID(reinterpret_cast<const ShaderTextureProperty*>(GetValueData(i))->textureID);
-        return true;
-    }
-    return false;
+        if (static_cast<int32_t>(m_Descriptors[i] & kOffsetMask) == offset)
+            return offset + static_cast<int32_t>(offsetof(ShaderTextureProperty, textureID));
+    return -1;
+}
+
+bool ShaderPropertySheet::FindTextureAt(int32_t offset, TextureID& texture) const
+{
+    const int32_t at = FindTextureIDOffset(offset);
+    if (at < 0)
+        return false;
+    std::memcpy(&texture.m_ID, m_Values.data() + at, sizeof(texture.m_ID));
+    return true;
 }
 
 bool ShaderPropertySheet::FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const

@@ -289,6 +289,7 @@ public:
     void ReleaseTransferReference() const override { Release(); }
     const void* FindValueAt(int32_t offset, size_t size) const override;
     bool FindTextureAt(int32_t offset, TextureID& texture) const override;
+    int32_t FindTextureIDOffset(int32_t offset) const override;
     ShaderValueBlock GetValueBlock() const override { return {m_Values.data(), m_Values.size()}; }
 
     // From this many properties on the sheet keeps its index table; finds of a kind with at least

@@ -202,6 +202,9 @@ TEST_F(ThreadedDisplayListTest, AListWithoutPatchesIsCalledByItsAddressAloneAndR
     ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
     const uint32_t before = queue.GetPublishedWriteCount();
     list->Call(nullptr);
+    // Published with the next block of commands, as draws are, or when the client next waits.
+    EXPECT_EQ(queue.GetPublishedWriteCount(), before);
+    client.SubmitCommands();
     // The id, then the address at the next 8-byte boundary.
     const uint32_t expected = before % 8 == 0 ? 16u : 12u;
     EXPECT_EQ(queue.GetPublishedWriteCount() - before, expected);
@@ -239,7 +242,7 @@ TEST_F(ThreadedDisplayListTest, OneListCalledTwiceInAFrameWithTwoSheetsReplaysEa
 }
 
 // A call reads its values where the sheet of the layout it resolved last keeps them: a copy of that
-// sheet (the same layout, its own bytes and values) gives the copy's values, and the same sheet laid
+// sheet (the same layout, its own bytes and values, its own texture) gives the copy's values, and the same sheet laid
 // out again (the float before the vectors) gives its new places'.
 TEST_F(ThreadedDisplayListTest, CallsWithACopyOfTheSheetAndWithTheSheetLaidOutAgainReadThoseSheetsValues)
 {
@@ -255,6 +258,7 @@ TEST_F(ThreadedDisplayListTest, CallsWithACopyOfTheSheetAndWithTheSheetLaidOutAg
         SheetPointer copy(QUARN_NEW_ARGS(ShaderPropertySheet, kMemShader, kMemShader, *sheet));
         copy->SetFloat(Name("_ListScale"), 0, -6.0f);
         copy->SetMatrix(Name("_ListMatrix"), Scaled(9), 0);
+        copy->SetTextureWithDimension(Name("_ListTexture"), TextureID(12), 2, 0);
         ASSERT_EQ(copy->GetLayoutStamp(), sheet->GetLayoutStamp());
         list->Call(copy.get());
         const std::vector<uint8_t> copyValues = Prepared(*copy);
