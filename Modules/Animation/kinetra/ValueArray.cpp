@@ -352,43 +352,94 @@ const bool* MaskGroup(const ValueArrayMask& mask, int group)
     return groupsInOrder[group];
 }
 
+// The mask's flags as one run when its groups lie one after another in the block's order (as a
+// created mask's do), so a whole-mask operation is one loop; null when they do not.
+bool* FlatFlags(const ValueArrayMask& mask, uint32_t& count)
+{
+    bool* const first = mask.m_PositionValues.Get();
+    bool* const quaternions = first + mask.m_PositionCount;
+    bool* const scales = quaternions + mask.m_QuaternionCount;
+    bool* const floats = scales + mask.m_ScaleCount;
+    bool* const ints = floats + mask.m_FloatCount;
+    count = mask.m_PositionCount + mask.m_QuaternionCount + mask.m_ScaleCount + mask.m_FloatCount + mask.m_IntCount;
+    const auto at = [](const OffsetPtr<bool>& group, uint32_t groupCount, const bool* expected)
+    { return groupCount == 0 || group.Get() == expected; };
+    const bool flat = first != nullptr && at(mask.m_QuaternionValues, mask.m_QuaternionCount, quaternions) &&
+                      at(mask.m_ScaleValues, mask.m_ScaleCount, scales) &&
+                      at(mask.m_FloatValues, mask.m_FloatCount, floats) && at(mask.m_IntValues, mask.m_IntCount, ints);
+    return flat ? first : nullptr;
+}
+
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
+    uint32_t count = 0;
+    uint32_t sourceCount = 0;
+    bool* const to = groups == Groups::kAll ? FlatFlags(destination, count) : nullptr;
+    const bool* const from = to != nullptr ? FlatFlags(source, sourceCount) : nullptr;
+    if (from != nullptr && sourceCount == count && source.m_PositionCount == destination.m_PositionCount &&
+        source.m_QuaternionCount == destination.m_QuaternionCount && source.m_ScaleCount == destination.m_ScaleCount &&
+        source.m_FloatCount == destination.m_FloatCount)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = combine(to[i], from[i]);
+        return;
+    }
     ForEachMaskGroup(destination, groups,
-                     [&](bool* flags, uint32_t count, int group)
+                     [&](bool* flags, uint32_t groupCount, int group)
                      {
-                         const bool* from = MaskGroup(source, group);
-                         for (uint32_t i = 0; i < count; ++i)
-                             flags[i] = combine(flags[i], from[i]);
+                         const bool* groupFrom = MaskGroup(source, group);
+                         for (uint32_t i = 0; i < groupCount; ++i)
+                             flags[i] = combine(flags[i], groupFrom[i]);
                      });
 }
 
 void SetMask(ValueArrayMask& mask, bool flag, Groups groups)
 {
-    ForEachMaskGroup(mask, groups, [&](bool* flags, uint32_t count, int) { Fill(flags, count, flag); });
+    uint32_t count = 0;
+    if (bool* const flags = groups == Groups::kAll ? FlatFlags(mask, count) : nullptr)
+    {
+        std::memset(flags, flag ? 1 : 0, count);
+        return;
+    }
+    ForEachMaskGroup(mask, groups, [&](bool* flags, uint32_t groupCount, int) { Fill(flags, groupCount, flag); });
 }
 
-void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups)
+// The masked values copied; when marks is given, each copied value's flag in it is set as well.
+void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups,
+                ValueArrayMask* marks = nullptr)
 {
-    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count)
+    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count, bool* marked)
     {
+        if (marked == nullptr)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                if (flags[i])
+                    to[i] = from[i];
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i)
             if (flags[i])
+            {
                 to[i] = from[i];
+                marked[i] = true;
+            }
     };
+    const auto marksOf = [marks](const OffsetPtr<bool> ValueArrayMask::*group)
+    { return marks != nullptr ? (marks->*group).Get() : nullptr; };
     if (groups == Groups::kAll)
     {
         copy(source.m_PositionValues.Get(), destination.m_PositionValues.Get(), mask.m_PositionValues.Get(),
-             destination.m_PositionCount);
+             destination.m_PositionCount, marksOf(&ValueArrayMask::m_PositionValues));
         copy(source.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(),
-             destination.m_QuaternionCount);
+             destination.m_QuaternionCount, marksOf(&ValueArrayMask::m_QuaternionValues));
         copy(source.m_ScaleValues.Get(), destination.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
-             destination.m_ScaleCount);
-        copy(source.m_IntValues.Get(), destination.m_IntValues.Get(), mask.m_IntValues.Get(), destination.m_IntCount);
+             destination.m_ScaleCount, marksOf(&ValueArrayMask::m_ScaleValues));
+        copy(source.m_IntValues.Get(), destination.m_IntValues.Get(), mask.m_IntValues.Get(), destination.m_IntCount,
+             marksOf(&ValueArrayMask::m_IntValues));
     }
     copy(source.m_FloatValues.Get(), destination.m_FloatValues.Get(), mask.m_FloatValues.Get(),
-         destination.m_FloatCount);
+         destination.m_FloatCount, marksOf(&ValueArrayMask::m_FloatValues));
 }
 
 void CopyMappedValue(const ValueConstant& from, const ValueArray& source, const ValueConstant& to,
@@ -643,6 +694,11 @@ void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, con
 void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
 {
     MaskedCopy(source, destination, mask, Groups::kFloatsOnly);
+}
+void ValueArrayMaskedMerge(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
+                           ValueArrayMask& destinationMask)
+{
+    MaskedCopy(source, destination, sourceMask, Groups::kAll, &destinationMask);
 }
 
 void ValueArrayCopyByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,

@@ -418,6 +418,109 @@ TEST(ValueArray, TouchesOnlyFlaggedValuesWhenCopyingCombiningAndMapping)
     EXPECT_EQ(bySource.array().m_IntValues[0], 3);
 }
 
+// A mask laid out by hand, each group in its own array and the groups in reverse order, against a
+// created one (its groups one after another in a single block): every whole-mask operation must give
+// both the same flags, and the merge must copy exactly the flagged values.
+TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
+{
+    const std::initializer_list<ValueType> types = {ValueType::kPosition, ValueType::kPosition,
+                                                    ValueType::kQuaternion, ValueType::kScale,
+                                                    ValueType::kFloat, ValueType::kFloat, ValueType::kInt};
+    constexpr uint32_t kFlags = 7;
+    struct Laid
+    {
+        bool flags[kFlags] = {};
+        ValueArrayMask mask;
+        explicit Laid(const ValueArrayMask& like)
+        {
+            mask.m_PositionCount = like.m_PositionCount;
+            mask.m_QuaternionCount = like.m_QuaternionCount;
+            mask.m_ScaleCount = like.m_ScaleCount;
+            mask.m_FloatCount = like.m_FloatCount;
+            mask.m_IntCount = like.m_IntCount;
+            mask.m_IntValues.Set(flags);
+            mask.m_FloatValues.Set(flags + 1);
+            mask.m_ScaleValues.Set(flags + 3);
+            mask.m_QuaternionValues.Set(flags + 4);
+            mask.m_PositionValues.Set(flags + 5);
+        }
+    };
+    const auto flagsOf = [](const ValueArrayMask& m)
+    {
+        std::vector<bool> all;
+        for (const auto* group : {&m.m_PositionValues, &m.m_QuaternionValues, &m.m_ScaleValues, &m.m_FloatValues,
+                                  &m.m_IntValues})
+        {
+            const uint32_t count = group == &m.m_PositionValues     ? m.m_PositionCount
+                                   : group == &m.m_QuaternionValues ? m.m_QuaternionCount
+                                   : group == &m.m_ScaleValues      ? m.m_ScaleCount
+                                   : group == &m.m_FloatValues      ? m.m_FloatCount
+                                                                    : m.m_IntCount;
+            for (uint32_t i = 0; i < count; ++i)
+                all.push_back(group->Get()[i]);
+        }
+        return all;
+    };
+    // Source flags: the second position, the scale, the second float and the int; destination: the
+    // first position and the rotation.
+    const auto fill = [](ValueArrayMask& m, bool source)
+    {
+        SetValueArrayMask(m, false);
+        m.m_PositionValues[source ? 1 : 0] = true;
+        (source ? m.m_ScaleValues : m.m_QuaternionValues)[0] = true;
+        m.m_FloatValues[1] = source;
+        m.m_IntValues[0] = source;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*run)(const ValueArrayMask& source, ValueArrayMask& destination);
+        std::vector<bool> want; // positions, rotation, scale, floats, int
+    };
+    const Case cases[] = {
+        {"set", [](const ValueArrayMask&, ValueArrayMask& d) { SetValueArrayMask(d, true); },
+         {true, true, true, true, true, true, true}},
+        {"or", [](const ValueArrayMask& s, ValueArrayMask& d) { OrValueArrayMask(s, d); },
+         {true, true, true, true, false, true, true}},
+        {"and", [](const ValueArrayMask& s, ValueArrayMask& d) { AndValueArrayMask(s, d); },
+         {false, false, false, false, false, false, false}},
+        {"copy", [](const ValueArrayMask& s, ValueArrayMask& d) { CopyValueArrayMask(s, d); },
+         {false, true, false, true, false, true, true}},
+    };
+    Values source(types);
+    Values destination(types);
+    for (const Case& c : cases)
+    {
+        Laid laidSource(source.mask());
+        Laid laidDestination(destination.mask());
+        fill(source.mask(), true);
+        fill(laidSource.mask, true);
+        fill(destination.mask(), false);
+        fill(laidDestination.mask, false);
+        c.run(source.mask(), destination.mask());
+        c.run(laidSource.mask, laidDestination.mask);
+        EXPECT_EQ(flagsOf(destination.mask()), c.want) << c.name << " (one block)";
+        EXPECT_EQ(flagsOf(laidDestination.mask), c.want) << c.name << " (groups apart)";
+    }
+
+    fill(source.mask(), true);
+    fill(destination.mask(), false);
+    source.array().m_PositionValues[0] = float4{1, 1, 1, 0};
+    source.array().m_PositionValues[1] = float4{2, 2, 2, 0};
+    source.array().m_ScaleValues[0] = float4{3, 3, 3, 0};
+    source.array().m_IntValues[0] = 4;
+    source.array().m_FloatValues[0] = 5;
+    source.array().m_FloatValues[1] = 6;
+    ValueArrayMaskedMerge(source.array(), source.mask(), destination.array(), destination.mask());
+    EXPECT_EQ(flagsOf(destination.mask()), (std::vector<bool>{true, true, true, true, false, true, true}));
+    ExpectNear4(destination.array().m_PositionValues[0], {0, 0, 0, 0}); // not flagged in the source
+    ExpectNear4(destination.array().m_PositionValues[1], {2, 2, 2, 0});
+    ExpectNear4(destination.array().m_ScaleValues[0], {3, 3, 3, 0});
+    EXPECT_EQ(destination.array().m_IntValues[0], 4);
+    EXPECT_EQ(destination.array().m_FloatValues[0], 0);
+    EXPECT_EQ(destination.array().m_FloatValues[1], 6);
+}
+
 TEST(ValueArray, ReadsBackEqualWhenStoredAndWhenTheBlockIsCopied)
 {
     Values values({ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale, ValueType::kFloat,
