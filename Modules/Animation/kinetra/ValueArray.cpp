@@ -370,16 +370,27 @@ bool* FlatFlags(const ValueArrayMask& mask, uint32_t& count)
     return flat ? first : nullptr;
 }
 
+// The source's flags as one run beside the destination's (count flags each), when both masks are flat
+// with the same groups' counts; null otherwise.
+const bool* FlatFlagsAlike(const ValueArrayMask& source, const ValueArrayMask& destination, bool*& to, uint32_t& count)
+{
+    uint32_t sourceCount = 0;
+    to = FlatFlags(destination, count);
+    const bool* const from = to != nullptr ? FlatFlags(source, sourceCount) : nullptr;
+    const bool alike = sourceCount == count && source.m_PositionCount == destination.m_PositionCount &&
+                       source.m_QuaternionCount == destination.m_QuaternionCount &&
+                       source.m_ScaleCount == destination.m_ScaleCount &&
+                       source.m_FloatCount == destination.m_FloatCount;
+    return alike ? from : nullptr;
+}
+
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
     uint32_t count = 0;
-    uint32_t sourceCount = 0;
-    bool* const to = groups == Groups::kAll ? FlatFlags(destination, count) : nullptr;
-    const bool* const from = to != nullptr ? FlatFlags(source, sourceCount) : nullptr;
-    if (from != nullptr && sourceCount == count && source.m_PositionCount == destination.m_PositionCount &&
-        source.m_QuaternionCount == destination.m_QuaternionCount && source.m_ScaleCount == destination.m_ScaleCount &&
-        source.m_FloatCount == destination.m_FloatCount)
+    bool* to = nullptr;
+    const bool* const from = groups == Groups::kAll ? FlatFlagsAlike(source, destination, to, count) : nullptr;
+    if (from != nullptr)
     {
         for (uint32_t i = 0; i < count; ++i)
             to[i] = combine(to[i], from[i]);
@@ -695,6 +706,45 @@ void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination
 {
     MaskedCopy(source, destination, mask, Groups::kFloatsOnly);
 }
+void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
+                         ValueArrayMask& written)
+{
+    // Most passes write every requested value: one look over the flat flags settles it then.
+    uint32_t count = 0;
+    bool* have = nullptr;
+    if (const bool* const want = FlatFlagsAlike(requested, written, have, count))
+    {
+        bool missing = false;
+        for (uint32_t i = 0; i < count; ++i)
+            missing = missing || (want[i] && !have[i]);
+        if (!missing || defaults == nullptr)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                have[i] = have[i] || !want[i];
+            return;
+        }
+    }
+    const auto fill = [defaults](const bool* wanted, bool* flags, uint32_t groupCount, auto copy)
+    {
+        for (uint32_t i = 0; i < groupCount; ++i)
+        {
+            if (wanted[i] && !flags[i] && defaults != nullptr)
+                copy(i);
+            flags[i] = flags[i] || !wanted[i];
+        }
+    };
+    fill(requested.m_PositionValues.Get(), written.m_PositionValues.Get(), written.m_PositionCount,
+         [&](uint32_t i) { values.m_PositionValues[i] = defaults->m_PositionValues[i]; });
+    fill(requested.m_QuaternionValues.Get(), written.m_QuaternionValues.Get(), written.m_QuaternionCount,
+         [&](uint32_t i) { values.m_QuaternionValues[i] = defaults->m_QuaternionValues[i]; });
+    fill(requested.m_ScaleValues.Get(), written.m_ScaleValues.Get(), written.m_ScaleCount,
+         [&](uint32_t i) { values.m_ScaleValues[i] = defaults->m_ScaleValues[i]; });
+    fill(requested.m_FloatValues.Get(), written.m_FloatValues.Get(), written.m_FloatCount,
+         [&](uint32_t i) { values.m_FloatValues[i] = defaults->m_FloatValues[i]; });
+    fill(requested.m_IntValues.Get(), written.m_IntValues.Get(), written.m_IntCount,
+         [&](uint32_t i) { values.m_IntValues[i] = defaults->m_IntValues[i]; });
+}
+
 void ValueArrayMaskedMerge(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
                            ValueArrayMask& destinationMask)
 {

@@ -167,6 +167,10 @@ void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination
 // masked copy and an or of the masks in one pass).
 void ValueArrayMaskedMerge(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
                            ValueArrayMask& destinationMask);
+// Requested values left unwritten take the defaults (none are copied without defaults); the written
+// mask then marks what was written or not requested.
+void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
+                         ValueArrayMask& written);
 
 enum class ValueMapIndexedBy
 {

@@ -69,6 +69,49 @@ void ExpectNear4(const float4& actual, const float4& expected, float tolerance =
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
+
+// The flags of the seven-value layout below (two positions, a rotation, a scale, two floats, an int)
+// laid out by hand: each group in its own array, the groups in reverse order.
+constexpr uint32_t kLaidFlags = 7;
+struct LaidMask
+{
+    bool flags[kLaidFlags] = {};
+    ValueArrayMask mask;
+    explicit LaidMask(const ValueArrayMask& like)
+    {
+        mask.m_PositionCount = like.m_PositionCount;
+        mask.m_QuaternionCount = like.m_QuaternionCount;
+        mask.m_ScaleCount = like.m_ScaleCount;
+        mask.m_FloatCount = like.m_FloatCount;
+        mask.m_IntCount = like.m_IntCount;
+        mask.m_IntValues.Set(flags);
+        mask.m_FloatValues.Set(flags + 1);
+        mask.m_ScaleValues.Set(flags + 3);
+        mask.m_QuaternionValues.Set(flags + 4);
+        mask.m_PositionValues.Set(flags + 5);
+    }
+};
+
+const std::initializer_list<ValueType> kLaidTypes = {ValueType::kPosition, ValueType::kPosition, ValueType::kQuaternion,
+                                                      ValueType::kScale,    ValueType::kFloat,    ValueType::kFloat,
+                                                      ValueType::kInt};
+
+// Every flag in group order: positions, rotations, scales, floats, ints.
+std::vector<bool> FlagsOf(const ValueArrayMask& m)
+{
+    std::vector<bool> all;
+    const auto add = [&](const OffsetPtr<bool>& group, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            all.push_back(group.Get()[i]);
+    };
+    add(m.m_PositionValues, m.m_PositionCount);
+    add(m.m_QuaternionValues, m.m_QuaternionCount);
+    add(m.m_ScaleValues, m.m_ScaleCount);
+    add(m.m_FloatValues, m.m_FloatCount);
+    add(m.m_IntValues, m.m_IntCount);
+    return all;
+}
 } // namespace ValueArrayTestsDetail
 
 using namespace ValueArrayTestsDetail;
@@ -418,49 +461,11 @@ TEST(ValueArray, TouchesOnlyFlaggedValuesWhenCopyingCombiningAndMapping)
     EXPECT_EQ(bySource.array().m_IntValues[0], 3);
 }
 
-// A mask laid out by hand, each group in its own array and the groups in reverse order, against a
-// created one (its groups one after another in a single block): every whole-mask operation must give
-// both the same flags, and the merge must copy exactly the flagged values.
+// A mask laid out by hand against a created one (its groups one after another in a single block):
+// every whole-mask operation must give both the same flags, and the merge must copy exactly the
+// flagged values.
 TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
 {
-    const std::initializer_list<ValueType> types = {ValueType::kPosition, ValueType::kPosition,
-                                                    ValueType::kQuaternion, ValueType::kScale,
-                                                    ValueType::kFloat, ValueType::kFloat, ValueType::kInt};
-    constexpr uint32_t kFlags = 7;
-    struct Laid
-    {
-        bool flags[kFlags] = {};
-        ValueArrayMask mask;
-        explicit Laid(const ValueArrayMask& like)
-        {
-            mask.m_PositionCount = like.m_PositionCount;
-            mask.m_QuaternionCount = like.m_QuaternionCount;
-            mask.m_ScaleCount = like.m_ScaleCount;
-            mask.m_FloatCount = like.m_FloatCount;
-            mask.m_IntCount = like.m_IntCount;
-            mask.m_IntValues.Set(flags);
-            mask.m_FloatValues.Set(flags + 1);
-            mask.m_ScaleValues.Set(flags + 3);
-            mask.m_QuaternionValues.Set(flags + 4);
-            mask.m_PositionValues.Set(flags + 5);
-        }
-    };
-    const auto flagsOf = [](const ValueArrayMask& m)
-    {
-        std::vector<bool> all;
-        for (const auto* group : {&m.m_PositionValues, &m.m_QuaternionValues, &m.m_ScaleValues, &m.m_FloatValues,
-                                  &m.m_IntValues})
-        {
-            const uint32_t count = group == &m.m_PositionValues     ? m.m_PositionCount
-                                   : group == &m.m_QuaternionValues ? m.m_QuaternionCount
-                                   : group == &m.m_ScaleValues      ? m.m_ScaleCount
-                                   : group == &m.m_FloatValues      ? m.m_FloatCount
-                                                                    : m.m_IntCount;
-            for (uint32_t i = 0; i < count; ++i)
-                all.push_back(group->Get()[i]);
-        }
-        return all;
-    };
     // Source flags: the second position, the scale, the second float and the int; destination: the
     // first position and the rotation.
     const auto fill = [](ValueArrayMask& m, bool source)
@@ -487,20 +492,20 @@ TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
         {"copy", [](const ValueArrayMask& s, ValueArrayMask& d) { CopyValueArrayMask(s, d); },
          {false, true, false, true, false, true, true}},
     };
-    Values source(types);
-    Values destination(types);
+    Values source(kLaidTypes);
+    Values destination(kLaidTypes);
     for (const Case& c : cases)
     {
-        Laid laidSource(source.mask());
-        Laid laidDestination(destination.mask());
+        LaidMask laidSource(source.mask());
+        LaidMask laidDestination(destination.mask());
         fill(source.mask(), true);
         fill(laidSource.mask, true);
         fill(destination.mask(), false);
         fill(laidDestination.mask, false);
         c.run(source.mask(), destination.mask());
         c.run(laidSource.mask, laidDestination.mask);
-        EXPECT_EQ(flagsOf(destination.mask()), c.want) << c.name << " (one block)";
-        EXPECT_EQ(flagsOf(laidDestination.mask), c.want) << c.name << " (groups apart)";
+        EXPECT_EQ(FlagsOf(destination.mask()), c.want) << c.name << " (one block)";
+        EXPECT_EQ(FlagsOf(laidDestination.mask), c.want) << c.name << " (groups apart)";
     }
 
     fill(source.mask(), true);
@@ -512,13 +517,58 @@ TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
     source.array().m_FloatValues[0] = 5;
     source.array().m_FloatValues[1] = 6;
     ValueArrayMaskedMerge(source.array(), source.mask(), destination.array(), destination.mask());
-    EXPECT_EQ(flagsOf(destination.mask()), (std::vector<bool>{true, true, true, true, false, true, true}));
+    EXPECT_EQ(FlagsOf(destination.mask()), (std::vector<bool>{true, true, true, true, false, true, true}));
     ExpectNear4(destination.array().m_PositionValues[0], {0, 0, 0, 0}); // not flagged in the source
     ExpectNear4(destination.array().m_PositionValues[1], {2, 2, 2, 0});
     ExpectNear4(destination.array().m_ScaleValues[0], {3, 3, 3, 0});
     EXPECT_EQ(destination.array().m_IntValues[0], 4);
     EXPECT_EQ(destination.array().m_FloatValues[0], 0);
     EXPECT_EQ(destination.array().m_FloatValues[1], 6);
+}
+
+// Requested values a pass left unwritten take the defaults (none without defaults); afterwards the
+// mask marks what was written or not requested. Alike for a flat mask and one laid out by hand.
+TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        bool allWritten;
+        bool withDefaults;
+        std::vector<bool> want;
+    };
+    const Case cases[] = {
+        {"all written", true, true, {true, true, true, true, true, true, true}},
+        {"some unwritten", false, true, {true, false, false, true, true, false, false}},
+        {"no defaults", false, false, {true, false, false, true, true, false, false}},
+    };
+    for (const Case& c : cases)
+        for (const bool laid : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (laid ? " (groups apart)" : " (one block)"));
+            Values defaults(kLaidTypes);
+            Values requested(kLaidTypes);
+            Values result(kLaidTypes);
+            LaidMask laidRequested(requested.mask());
+            LaidMask laidWritten(result.mask());
+            ValueArrayMask& want = laid ? laidRequested.mask : requested.mask();
+            ValueArrayMask& written = laid ? laidWritten.mask : result.mask();
+            // Requested: both positions, the rotation, the second float and the int.
+            SetValueArrayMask(want, true);
+            want.m_ScaleValues[0] = false;
+            want.m_FloatValues[0] = false;
+            SetValueArrayMask(written, c.allWritten);
+            written.m_PositionValues[0] = true;
+            defaults.array().m_PositionValues[1] = float4{1, 2, 3, 0};
+            defaults.array().m_IntValues[0] = 9;
+            defaults.array().m_FloatValues[0] = 8;
+            FillUnwrittenValues(c.withDefaults ? &defaults.array() : nullptr, want, result.array(), written);
+            EXPECT_EQ(FlagsOf(written), c.want);
+            const bool filled = !c.allWritten && c.withDefaults;
+            ExpectNear4(result.array().m_PositionValues[1], filled ? float4{1, 2, 3, 0} : float4{0, 0, 0, 0});
+            EXPECT_EQ(result.array().m_IntValues[0], filled ? 9 : 0);
+            EXPECT_EQ(result.array().m_FloatValues[0], 0); // not requested
+        }
 }
 
 TEST(ValueArray, ReadsBackEqualWhenStoredAndWhenTheBlockIsCopied)
