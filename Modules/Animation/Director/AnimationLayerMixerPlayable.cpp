@@ -431,7 +431,8 @@ void AnimationLayerMixerPlayable::FinishSingleLayer(Pass pass, const AnimationBi
     }
     if (valueMask != nullptr)
         AndValueArrayMask(*valueMask, *result.m_Mask);
-    ValueArrayMaskedMerge(*result.m_Values, *result.m_Mask, *layer.m_Values, *layer.m_Mask);
+    ValueArrayMaskedCopy(*result.m_Values, *layer.m_Values, *result.m_Mask);
+    OrValueArrayMask(*result.m_Mask, *layer.m_Mask);
     if (context.human)
         CopyAnimationPassHumanPoses(result, layer, m_Layers[0].bodyMask);
 }

@@ -416,41 +416,26 @@ void SetMask(ValueArrayMask& mask, bool flag, Groups groups)
     ForEachMaskGroup(mask, groups, [&](bool* flags, uint32_t groupCount, int) { Fill(flags, groupCount, flag); });
 }
 
-// The masked values copied; when marks is given, each copied value's flag in it is set as well.
-void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups,
-                ValueArrayMask* marks = nullptr)
+void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups)
 {
-    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count, bool* marked)
+    const auto copy = [](const auto* from, auto* to, const bool* flags, uint32_t count)
     {
-        if (marked == nullptr)
-        {
-            for (uint32_t i = 0; i < count; ++i)
-                if (flags[i])
-                    to[i] = from[i];
-            return;
-        }
         for (uint32_t i = 0; i < count; ++i)
             if (flags[i])
-            {
                 to[i] = from[i];
-                marked[i] = true;
-            }
     };
-    const auto marksOf = [marks](const OffsetPtr<bool> ValueArrayMask::*group)
-    { return marks != nullptr ? (marks->*group).Get() : nullptr; };
     if (groups == Groups::kAll)
     {
         copy(source.m_PositionValues.Get(), destination.m_PositionValues.Get(), mask.m_PositionValues.Get(),
-             destination.m_PositionCount, marksOf(&ValueArrayMask::m_PositionValues));
+             destination.m_PositionCount);
         copy(source.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(),
-             destination.m_QuaternionCount, marksOf(&ValueArrayMask::m_QuaternionValues));
+             destination.m_QuaternionCount);
         copy(source.m_ScaleValues.Get(), destination.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
-             destination.m_ScaleCount, marksOf(&ValueArrayMask::m_ScaleValues));
-        copy(source.m_IntValues.Get(), destination.m_IntValues.Get(), mask.m_IntValues.Get(), destination.m_IntCount,
-             marksOf(&ValueArrayMask::m_IntValues));
+             destination.m_ScaleCount);
+        copy(source.m_IntValues.Get(), destination.m_IntValues.Get(), mask.m_IntValues.Get(), destination.m_IntCount);
     }
     copy(source.m_FloatValues.Get(), destination.m_FloatValues.Get(), mask.m_FloatValues.Get(),
-         destination.m_FloatCount, marksOf(&ValueArrayMask::m_FloatValues));
+         destination.m_FloatCount);
 }
 
 void CopyMappedValue(const ValueConstant& from, const ValueArray& source, const ValueConstant& to,
@@ -706,6 +691,7 @@ void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination
 {
     MaskedCopy(source, destination, mask, Groups::kFloatsOnly);
 }
+
 void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
                          ValueArrayMask& written)
 {
@@ -716,7 +702,7 @@ void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& reque
     {
         bool missing = false;
         for (uint32_t i = 0; i < count; ++i)
-            missing = missing || (want[i] && !have[i]);
+            missing |= want[i] && !have[i];
         if (!missing || defaults == nullptr)
         {
             for (uint32_t i = 0; i < count; ++i)
@@ -745,11 +731,6 @@ void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& reque
          [&](uint32_t i) { values.m_IntValues[i] = defaults->m_IntValues[i]; });
 }
 
-void ValueArrayMaskedMerge(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
-                           ValueArrayMask& destinationMask)
-{
-    MaskedCopy(source, destination, sourceMask, Groups::kAll, &destinationMask);
-}
 
 void ValueArrayCopyByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,
                          const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map,

@@ -163,10 +163,6 @@ void ValueArrayCopy(const ValueArray& source, ValueArray& destination);
 // Flagged values of the five blendable groups; bools are not copied.
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
 void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
-// The source's masked values into the destination, their flags set in the destination's mask (a
-// masked copy and an or of the masks in one pass).
-void ValueArrayMaskedMerge(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
-                           ValueArrayMask& destinationMask);
 // Requested values left unwritten take the defaults (none are copied without defaults); the written
 // mask then marks what was written or not requested.
 void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
