@@ -384,6 +384,7 @@ const bool* FlatFlagsAlike(const ValueArrayMask& source, const ValueArrayMask& d
     return alike ? from : nullptr;
 }
 
+// combine(to, from) works on flags as integers 0 and 1, so that a flat run goes eight flags a word.
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
@@ -392,8 +393,17 @@ void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Gro
     const bool* const from = groups == Groups::kAll ? FlatFlagsAlike(source, destination, to, count) : nullptr;
     if (from != nullptr)
     {
-        for (uint32_t i = 0; i < count; ++i)
-            to[i] = combine(to[i], from[i]);
+        uint32_t i = 0;
+        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
+        {
+            uint64_t a, b;
+            std::memcpy(&a, to + i, sizeof(a));
+            std::memcpy(&b, from + i, sizeof(b));
+            a = combine(a, b);
+            std::memcpy(to + i, &a, sizeof(a));
+        }
+        for (; i < count; ++i)
+            to[i] = combine(uint64_t(to[i]), uint64_t(from[i])) != 0;
         return;
     }
     ForEachMaskGroup(destination, groups,
@@ -401,7 +411,7 @@ void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Gro
                      {
                          const bool* groupFrom = MaskGroup(source, group);
                          for (uint32_t i = 0; i < groupCount; ++i)
-                             flags[i] = combine(flags[i], groupFrom[i]);
+                             flags[i] = combine(uint64_t(flags[i]), uint64_t(groupFrom[i])) != 0;
                      });
 }
 
@@ -641,23 +651,23 @@ void SetFloatValueArrayMask(ValueArrayMask& mask, bool flag)
 }
 void CopyValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool, bool from) { return from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t, uint64_t from) { return from; });
 }
 void CopyFloatValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kFloatsOnly, [](bool, bool from) { return from; });
+    CombineMasks(source, destination, Groups::kFloatsOnly, [](uint64_t, uint64_t from) { return from; });
 }
 void OrValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool to, bool from) { return to || from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t to, uint64_t from) { return to | from; });
 }
 void OrFloatValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kFloatsOnly, [](bool to, bool from) { return to || from; });
+    CombineMasks(source, destination, Groups::kFloatsOnly, [](uint64_t to, uint64_t from) { return to | from; });
 }
 void AndValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool to, bool from) { return to && from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t to, uint64_t from) { return to & from; });
 }
 void InvertValueArrayMask(ValueArrayMask& mask)
 {

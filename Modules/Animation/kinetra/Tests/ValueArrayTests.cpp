@@ -70,9 +70,10 @@ void ExpectNear4(const float4& actual, const float4& expected, float tolerance =
     EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
 
-// The flags of the seven-value layout below (two positions, a rotation, a scale, two floats, an int)
-// laid out by hand: each group in its own array, the groups in reverse order.
-constexpr uint32_t kLaidFlags = 7;
+// The flags of the eleven-value layout below (two positions, a rotation, a scale, six floats, an
+// int: more flags than a word holds) laid out by hand: each group in its own array, the groups in
+// reverse order.
+constexpr uint32_t kLaidFlags = 11;
 struct LaidMask
 {
     bool flags[kLaidFlags] = {};
@@ -86,15 +87,16 @@ struct LaidMask
         mask.m_IntCount = like.m_IntCount;
         mask.m_IntValues.Set(flags);
         mask.m_FloatValues.Set(flags + 1);
-        mask.m_ScaleValues.Set(flags + 3);
-        mask.m_QuaternionValues.Set(flags + 4);
-        mask.m_PositionValues.Set(flags + 5);
+        mask.m_ScaleValues.Set(flags + 7);
+        mask.m_QuaternionValues.Set(flags + 8);
+        mask.m_PositionValues.Set(flags + 9);
     }
 };
 
-const std::initializer_list<ValueType> kLaidTypes = {ValueType::kPosition, ValueType::kPosition, ValueType::kQuaternion,
-                                                      ValueType::kScale,    ValueType::kFloat,    ValueType::kFloat,
-                                                      ValueType::kInt};
+const std::initializer_list<ValueType> kLaidTypes = {
+    ValueType::kPosition, ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale,
+    ValueType::kFloat,    ValueType::kFloat,    ValueType::kFloat,      ValueType::kFloat,
+    ValueType::kFloat,    ValueType::kFloat,    ValueType::kInt};
 
 // Every flag in group order: positions, rotations, scales, floats, ints.
 std::vector<bool> FlagsOf(const ValueArrayMask& m)
@@ -481,15 +483,16 @@ TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
         void (*run)(const ValueArrayMask& source, ValueArrayMask& destination);
         std::vector<bool> want; // positions, rotation, scale, floats, int
     };
+    constexpr bool T = true, F = false;
     const Case cases[] = {
         {"set", [](const ValueArrayMask&, ValueArrayMask& d) { SetValueArrayMask(d, true); },
-         {true, true, true, true, true, true, true}},
+         {T, T, T, T, T, T, T, T, T, T, T}},
         {"or", [](const ValueArrayMask& s, ValueArrayMask& d) { OrValueArrayMask(s, d); },
-         {true, true, true, true, false, true, true}},
+         {T, T, T, T, F, T, F, F, F, F, T}},
         {"and", [](const ValueArrayMask& s, ValueArrayMask& d) { AndValueArrayMask(s, d); },
-         {false, false, false, false, false, false, false}},
+         {F, F, F, F, F, F, F, F, F, F, F}},
         {"copy", [](const ValueArrayMask& s, ValueArrayMask& d) { CopyValueArrayMask(s, d); },
-         {false, true, false, true, false, true, true}},
+         {F, T, F, T, F, T, F, F, F, F, T}},
     };
     Values source(kLaidTypes);
     Values destination(kLaidTypes);
@@ -519,10 +522,11 @@ TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
         bool withDefaults;
         std::vector<bool> want;
     };
+    constexpr bool T = true, F = false;
     const Case cases[] = {
-        {"all written", true, true, {true, true, true, true, true, true, true}},
-        {"some unwritten", false, true, {true, false, false, true, true, false, false}},
-        {"no defaults", false, false, {true, false, false, true, true, false, false}},
+        {"all written", true, true, {T, T, T, T, T, T, T, T, T, T, T}},
+        {"some unwritten", false, true, {T, F, F, T, T, F, F, F, F, F, F}},
+        {"no defaults", false, false, {T, F, F, T, T, F, F, F, F, F, F}},
     };
     for (const Case& c : cases)
         for (const bool laid : {false, true})
@@ -535,7 +539,7 @@ TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
             LaidMask laidWritten(result.mask());
             ValueArrayMask& want = laid ? laidRequested.mask : requested.mask();
             ValueArrayMask& written = laid ? laidWritten.mask : result.mask();
-            // Requested: both positions, the rotation, the second float and the int.
+            // Requested: all but the scale and the first float.
             SetValueArrayMask(want, true);
             want.m_ScaleValues[0] = false;
             want.m_FloatValues[0] = false;
