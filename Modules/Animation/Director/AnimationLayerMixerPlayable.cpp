@@ -308,6 +308,8 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationBindingContext
         if (masked)
             ApplySkeletonMask(*context.valueConstant, *skeleton, *mask);
         m_LayerRootMotion[i] = i == 0 || !masked || SkeletonMaskAllowsRootMotion(context, *skeleton);
+        if (i == 0)
+            m_FirstLayerMaskFull = !masked;
     }
     AnimationPlayable::AllocateBindings(context);
 }
@@ -321,6 +323,7 @@ void AnimationLayerMixerPlayable::DeallocateBindings()
             DestroyValueArrayMask(mask, m_Allocator);
     m_LayerValueMasks.clear_dealloc();
     m_LayerRootMotion.clear_dealloc();
+    m_FirstLayerMaskFull = false;
     if (m_BaseValues != nullptr)
         DestroyValueArray(m_BaseValues, m_Allocator);
     m_BaseValues = nullptr;
@@ -408,7 +411,8 @@ void AnimationLayerMixerPlayable::FinishSingleLayer(Pass pass, const AnimationBi
 {
     AnimationPassResult& result = *output.result;
     AnimationPassResult& layer = *m_LayerResults[0];
-    const ValueArrayMask* valueMask = m_LayerValueMasks.empty() ? nullptr : m_LayerValueMasks[0];
+    const ValueArrayMask* valueMask =
+        m_LayerValueMasks.empty() || m_FirstLayerMaskFull ? nullptr : m_LayerValueMasks[0];
     if (pass == Pass::kRootMotion)
     {
         if (input.rootMotionWanted && result.m_Motion != nullptr && layer.m_Motion != nullptr)

@@ -85,6 +85,9 @@ private:
     dynamic_array<kinetra::AnimationPassResult*> m_LayerResults;
     dynamic_array<kinetra::ValueArrayMask*> m_LayerValueMasks;
     dynamic_array<bool> m_LayerRootMotion;
+    // The first layer's value mask passes every value (the layer has no skeleton mask): a single
+    // layer's pass need not apply it. Set with the masks when bindings are made.
+    bool m_FirstLayerMaskFull = false;
     kinetra::ValueArray* m_BaseValues = nullptr;
     dynamic_array<AnimationLayerRecord> m_Layers;
     void* m_LayerRecordBlock = nullptr; // paged blocks (kMemDirector) holding m_Layers and the three lists

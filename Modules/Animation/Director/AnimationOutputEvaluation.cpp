@@ -32,28 +32,7 @@ bool RootPassTouchesValues(const AnimationBindingContext& context, const Animati
 // written or not requested.
 void Finish(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationPassResult& result)
 {
-    const ValueArrayMask& requested = *input.requestedMask;
-    ValueArrayMask& written = *result.m_Mask;
-    ValueArray& values = *result.m_Values;
-    const ValueArray* defaults = context.defaultValues;
-    auto fill = [&](const bool* want, bool* have, uint32_t count, auto copy) {
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (want[i] && !have[i] && defaults != nullptr)
-                copy(i);
-            have[i] = have[i] || !want[i];
-        }
-    };
-    fill(requested.m_PositionValues.Get(), written.m_PositionValues.Get(), written.m_PositionCount,
-         [&](uint32_t i) { values.m_PositionValues[i] = defaults->m_PositionValues[i]; });
-    fill(requested.m_QuaternionValues.Get(), written.m_QuaternionValues.Get(), written.m_QuaternionCount,
-         [&](uint32_t i) { values.m_QuaternionValues[i] = defaults->m_QuaternionValues[i]; });
-    fill(requested.m_ScaleValues.Get(), written.m_ScaleValues.Get(), written.m_ScaleCount,
-         [&](uint32_t i) { values.m_ScaleValues[i] = defaults->m_ScaleValues[i]; });
-    fill(requested.m_FloatValues.Get(), written.m_FloatValues.Get(), written.m_FloatCount,
-         [&](uint32_t i) { values.m_FloatValues[i] = defaults->m_FloatValues[i]; });
-    fill(requested.m_IntValues.Get(), written.m_IntValues.Get(), written.m_IntCount,
-         [&](uint32_t i) { values.m_IntValues[i] = defaults->m_IntValues[i]; });
+    FillUnwrittenValues(context.defaultValues, *input.requestedMask, *result.m_Values, *result.m_Mask);
 }
 
 float4 Lerp(const float4& a, const float4& b, float w)

@@ -317,13 +317,15 @@ TEST_F(ControllerPlayableTest, OneAdditiveLayerBlendsOverTheDefaultsAndASkeleton
         const char* name;
         bool additive;
         bool masked;
+        bool alone; // the masked layer is the only one
         bool positionWritten;
         float position;
     };
     const Case cases[] = {
-        {"one override layer is its input", false, false, true, 2.0f},
-        {"one additive layer adds to the defaults", true, false, true, 12.0f},
-        {"a mask element of weight 0 masks the position out", false, true, false, 0.0f},
+        {"one override layer is its input", false, false, false, true, 2.0f},
+        {"one additive layer adds to the defaults", true, false, false, true, 12.0f},
+        {"a mask element of weight 0 masks the position out", false, true, false, false, 0.0f},
+        {"the mask of the only layer masks the position out", false, true, true, false, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -335,7 +337,9 @@ TEST_F(ControllerPlayableTest, OneAdditiveLayerBlendsOverTheDefaultsAndASkeleton
         SkeletonMask mask;
         mask.m_Count = 1;
         mask.m_Data.Set(&element);
-        if (c.masked)
+        if (c.masked && c.alone)
+            layers.SetLayerMask(0, HumanPoseMask{~0u, ~0u, ~0u}, &mask);
+        else if (c.masked)
         {
             // Two layers, so the mask applies through the layer blend.
             m_Graph->Connect(ValuePlayable::Create(*m_Graph, 2.0f), 0, &layers, -1);

@@ -60,6 +60,37 @@ float4 RotationFromCurves(const float* curves, const ClipBindingMaps& maps, uint
     return QuaternionIdentity();
 }
 
+// Positions or scales from their three curves each (those requested, when a request flag list is
+// given), mapped or their defaults with the default flag.
+void Vector3sToValues(uint32_t count, const int16_t* map, const float* curves, const float4* defaults, float4* output,
+                      bool* flags, bool defaultFlag, const bool* requested)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (requested != nullptr && !requested[i])
+            continue;
+        const int16_t curve = map[i];
+        output[i] = curve != -1 ? Vector3At(curves, curve) : defaults[i];
+        flags[i] = curve != -1 || defaultFlag;
+    }
+}
+
+void RotationsToValues(uint32_t count, const ClipBindingMaps& maps, const float* curves, const float4* defaults,
+                       float4* output, bool* flags, bool defaultFlag, const bool* requested)
+{
+    const int16_t* const quaternionMap = maps.m_QuaternionMap;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (requested != nullptr && !requested[i])
+            continue;
+        bool mapped = true;
+        const float4 rotation = quaternionMap[i] != -1 ? ReadQuaternionCurves(curves + quaternionMap[i])
+                                                       : RotationFromCurves(curves, maps, i, &mapped);
+        output[i] = mapped ? rotation : defaults[i];
+        flags[i] = mapped || defaultFlag;
+    }
+}
+
 // A curve value as an index into the reference table: none when negative, not a number or past it.
 int32_t ReferenceAt(const ClipBindingMaps& maps, int32_t tableStride, float value)
 {
@@ -197,27 +228,18 @@ void ClipCurvesToValues(const ValueArray& defaults, const float* curves, const C
                         const ValueArrayMask* requestMask)
 {
     using namespace ClipValuesDetail;
-    for (uint32_t i = 0; i < output.m_PositionCount; ++i)
-    {
-        if (Requested(requestMask, &ValueArrayMask::m_PositionValues, i))
-            Vector3ToValue(i, maps.m_PositionMap, curves, defaults.m_PositionValues.Get(),
-                           output.m_PositionValues.Get(), outputMask.m_PositionValues.Get(), defaultFlag);
-    }
-    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
-    {
-        if (!Requested(requestMask, &ValueArrayMask::m_QuaternionValues, i))
-            continue;
-        bool mapped;
-        const float4 rotation = RotationFromCurves(curves, maps, i, &mapped);
-        output.m_QuaternionValues[i] = mapped ? rotation : defaults.m_QuaternionValues[i];
-        outputMask.m_QuaternionValues[i] = mapped ? true : defaultFlag;
-    }
-    for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
-    {
-        if (Requested(requestMask, &ValueArrayMask::m_ScaleValues, i))
-            Vector3ToValue(i, maps.m_ScaleMap, curves, defaults.m_ScaleValues.Get(), output.m_ScaleValues.Get(),
-                           outputMask.m_ScaleValues.Get(), defaultFlag);
-    }
+    // The groups' addresses are read once: the flag stores below may alias any field for the compiler.
+    const auto requested = [requestMask](const OffsetPtr<bool> ValueArrayMask::*group)
+    { return requestMask != nullptr ? (requestMask->*group).Get() : nullptr; };
+    Vector3sToValues(output.m_PositionCount, maps.m_PositionMap, curves, defaults.m_PositionValues.Get(),
+                     output.m_PositionValues.Get(), outputMask.m_PositionValues.Get(), defaultFlag,
+                     requested(&ValueArrayMask::m_PositionValues));
+    RotationsToValues(output.m_QuaternionCount, maps, curves, defaults.m_QuaternionValues.Get(),
+                      output.m_QuaternionValues.Get(), outputMask.m_QuaternionValues.Get(), defaultFlag,
+                      requested(&ValueArrayMask::m_QuaternionValues));
+    Vector3sToValues(output.m_ScaleCount, maps.m_ScaleMap, curves, defaults.m_ScaleValues.Get(),
+                     output.m_ScaleValues.Get(), outputMask.m_ScaleValues.Get(), defaultFlag,
+                     requested(&ValueArrayMask::m_ScaleValues));
     for (uint32_t i = 0; i < output.m_IntCount; ++i)
     {
         const int16_t curve = maps.m_IntMap[i];

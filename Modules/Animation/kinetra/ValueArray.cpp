@@ -352,21 +352,78 @@ const bool* MaskGroup(const ValueArrayMask& mask, int group)
     return groupsInOrder[group];
 }
 
+// The mask's flags as one run when its groups lie one after another in the block's order (as a
+// created mask's do), so a whole-mask operation is one loop; null when they do not.
+bool* FlatFlags(const ValueArrayMask& mask, uint32_t& count)
+{
+    bool* const first = mask.m_PositionValues.Get();
+    bool* const quaternions = first + mask.m_PositionCount;
+    bool* const scales = quaternions + mask.m_QuaternionCount;
+    bool* const floats = scales + mask.m_ScaleCount;
+    bool* const ints = floats + mask.m_FloatCount;
+    count = mask.m_PositionCount + mask.m_QuaternionCount + mask.m_ScaleCount + mask.m_FloatCount + mask.m_IntCount;
+    const auto at = [](const OffsetPtr<bool>& group, uint32_t groupCount, const bool* expected)
+    { return groupCount == 0 || group.Get() == expected; };
+    const bool flat = first != nullptr && at(mask.m_QuaternionValues, mask.m_QuaternionCount, quaternions) &&
+                      at(mask.m_ScaleValues, mask.m_ScaleCount, scales) &&
+                      at(mask.m_FloatValues, mask.m_FloatCount, floats) && at(mask.m_IntValues, mask.m_IntCount, ints);
+    return flat ? first : nullptr;
+}
+
+// The source's flags as one run beside the destination's (count flags each), when both masks are flat
+// with the same groups' counts; null otherwise.
+const bool* FlatFlagsAlike(const ValueArrayMask& source, const ValueArrayMask& destination, bool*& to, uint32_t& count)
+{
+    uint32_t sourceCount = 0;
+    to = FlatFlags(destination, count);
+    const bool* const from = to != nullptr ? FlatFlags(source, sourceCount) : nullptr;
+    const bool alike = sourceCount == count && source.m_PositionCount == destination.m_PositionCount &&
+                       source.m_QuaternionCount == destination.m_QuaternionCount &&
+                       source.m_ScaleCount == destination.m_ScaleCount &&
+                       source.m_FloatCount == destination.m_FloatCount;
+    return alike ? from : nullptr;
+}
+
+// combine(to, from) works on flags as integers 0 and 1, so that a flat run goes eight flags a word.
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
+    uint32_t count = 0;
+    bool* to = nullptr;
+    const bool* const from = groups == Groups::kAll ? FlatFlagsAlike(source, destination, to, count) : nullptr;
+    if (from != nullptr)
+    {
+        uint32_t i = 0;
+        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
+        {
+            uint64_t a, b;
+            std::memcpy(&a, to + i, sizeof(a));
+            std::memcpy(&b, from + i, sizeof(b));
+            a = combine(a, b);
+            std::memcpy(to + i, &a, sizeof(a));
+        }
+        for (; i < count; ++i)
+            to[i] = combine(uint64_t(to[i]), uint64_t(from[i])) != 0;
+        return;
+    }
     ForEachMaskGroup(destination, groups,
-                     [&](bool* flags, uint32_t count, int group)
+                     [&](bool* flags, uint32_t groupCount, int group)
                      {
-                         const bool* from = MaskGroup(source, group);
-                         for (uint32_t i = 0; i < count; ++i)
-                             flags[i] = combine(flags[i], from[i]);
+                         const bool* groupFrom = MaskGroup(source, group);
+                         for (uint32_t i = 0; i < groupCount; ++i)
+                             flags[i] = combine(uint64_t(flags[i]), uint64_t(groupFrom[i])) != 0;
                      });
 }
 
 void SetMask(ValueArrayMask& mask, bool flag, Groups groups)
 {
-    ForEachMaskGroup(mask, groups, [&](bool* flags, uint32_t count, int) { Fill(flags, count, flag); });
+    uint32_t count = 0;
+    if (bool* const flags = groups == Groups::kAll ? FlatFlags(mask, count) : nullptr)
+    {
+        std::memset(flags, flag ? 1 : 0, count);
+        return;
+    }
+    ForEachMaskGroup(mask, groups, [&](bool* flags, uint32_t groupCount, int) { Fill(flags, groupCount, flag); });
 }
 
 void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask, Groups groups)
@@ -594,23 +651,23 @@ void SetFloatValueArrayMask(ValueArrayMask& mask, bool flag)
 }
 void CopyValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool, bool from) { return from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t, uint64_t from) { return from; });
 }
 void CopyFloatValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kFloatsOnly, [](bool, bool from) { return from; });
+    CombineMasks(source, destination, Groups::kFloatsOnly, [](uint64_t, uint64_t from) { return from; });
 }
 void OrValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool to, bool from) { return to || from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t to, uint64_t from) { return to | from; });
 }
 void OrFloatValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kFloatsOnly, [](bool to, bool from) { return to || from; });
+    CombineMasks(source, destination, Groups::kFloatsOnly, [](uint64_t to, uint64_t from) { return to | from; });
 }
 void AndValueArrayMask(const ValueArrayMask& source, ValueArrayMask& destination)
 {
-    CombineMasks(source, destination, Groups::kAll, [](bool to, bool from) { return to && from; });
+    CombineMasks(source, destination, Groups::kAll, [](uint64_t to, uint64_t from) { return to & from; });
 }
 void InvertValueArrayMask(ValueArrayMask& mask)
 {
@@ -644,6 +701,46 @@ void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination
 {
     MaskedCopy(source, destination, mask, Groups::kFloatsOnly);
 }
+
+void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
+                         ValueArrayMask& written)
+{
+    // Most passes write every requested value: one look over the flat flags settles it then.
+    uint32_t count = 0;
+    bool* have = nullptr;
+    if (const bool* const want = FlatFlagsAlike(requested, written, have, count))
+    {
+        bool missing = false;
+        for (uint32_t i = 0; i < count; ++i)
+            missing |= want[i] && !have[i];
+        if (!missing || defaults == nullptr)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                have[i] = have[i] || !want[i];
+            return;
+        }
+    }
+    const auto fill = [defaults](const bool* wanted, bool* flags, uint32_t groupCount, auto copy)
+    {
+        for (uint32_t i = 0; i < groupCount; ++i)
+        {
+            if (wanted[i] && !flags[i] && defaults != nullptr)
+                copy(i);
+            flags[i] = flags[i] || !wanted[i];
+        }
+    };
+    fill(requested.m_PositionValues.Get(), written.m_PositionValues.Get(), written.m_PositionCount,
+         [&](uint32_t i) { values.m_PositionValues[i] = defaults->m_PositionValues[i]; });
+    fill(requested.m_QuaternionValues.Get(), written.m_QuaternionValues.Get(), written.m_QuaternionCount,
+         [&](uint32_t i) { values.m_QuaternionValues[i] = defaults->m_QuaternionValues[i]; });
+    fill(requested.m_ScaleValues.Get(), written.m_ScaleValues.Get(), written.m_ScaleCount,
+         [&](uint32_t i) { values.m_ScaleValues[i] = defaults->m_ScaleValues[i]; });
+    fill(requested.m_FloatValues.Get(), written.m_FloatValues.Get(), written.m_FloatCount,
+         [&](uint32_t i) { values.m_FloatValues[i] = defaults->m_FloatValues[i]; });
+    fill(requested.m_IntValues.Get(), written.m_IntValues.Get(), written.m_IntCount,
+         [&](uint32_t i) { values.m_IntValues[i] = defaults->m_IntValues[i]; });
+}
+
 
 void ValueArrayCopyByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,
                          const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map,

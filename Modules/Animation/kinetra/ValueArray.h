@@ -163,6 +163,10 @@ void ValueArrayCopy(const ValueArray& source, ValueArray& destination);
 // Flagged values of the five blendable groups; bools are not copied.
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
 void FloatValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
+// Requested values left unwritten take the defaults (none are copied without defaults); the written
+// mask then marks what was written or not requested.
+void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& requested, ValueArray& values,
+                         ValueArrayMask& written);
 
 enum class ValueMapIndexedBy
 {

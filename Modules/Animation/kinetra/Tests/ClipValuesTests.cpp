@@ -156,6 +156,42 @@ TEST(ClipValues, MapsCurvesToValuesAndFillsTheRestFromDefaults)
     EXPECT_EQ(v.output->m_IntValues[0], 42);
 }
 
+// A request mask limits the conversion: a value it does not ask for keeps its value and flag, whether
+// its curves are mapped or not; a requested quaternion curve is read normalised.
+TEST(ClipValues, LeavesUnrequestedValuesAsTheyWere)
+{
+    ValueFixture v;
+    v.positionMap[0] = 0;
+    v.quaternionMap[0] = 3;
+    ValueArrayMask* requested = CreateValueArrayMask(v.constant, v.allocator);
+    struct Case
+    {
+        bool position, rotation, scale;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, true}, {false, false, false}};
+    const float4 untouched{-5, -5, -5, -5};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.position << c.rotation << c.scale);
+        requested->m_PositionValues[0] = c.position;
+        requested->m_QuaternionValues[0] = c.rotation;
+        requested->m_ScaleValues[0] = c.scale;
+        v.output->m_PositionValues[0] = untouched;
+        v.output->m_QuaternionValues[0] = untouched;
+        v.output->m_ScaleValues[0] = untouched;
+        SetValueArrayMask(*v.mask, false);
+        const float curves[] = {1, 2, 3, 0, 3, 0, 4};
+        ClipCurvesToValues(*v.defaults, curves, v.maps, 4, *v.output, *v.mask, true, requested);
+        ExpectNearLanes(v.output->m_PositionValues[0], c.position ? float4{1, 2, 3, 0} : untouched);
+        ExpectNearLanes(v.output->m_QuaternionValues[0], c.rotation ? float4{0, 0.6f, 0, 0.8f} : untouched);
+        // The scale is unmapped: its default (unit) with the default flag when asked for.
+        ExpectNearLanes(v.output->m_ScaleValues[0], c.scale ? float4{1, 1, 1, 0} : untouched);
+        EXPECT_EQ(v.mask->m_PositionValues[0], c.position);
+        EXPECT_EQ(v.mask->m_QuaternionValues[0], c.rotation);
+        EXPECT_EQ(v.mask->m_ScaleValues[0], c.scale);
+    }
+}
+
 TEST(ClipValues, TakesStartStopAndReferenceValuesFromTheConstant)
 {
     ValueFixture v;

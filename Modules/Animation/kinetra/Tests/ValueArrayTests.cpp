@@ -69,6 +69,51 @@ void ExpectNear4(const float4& actual, const float4& expected, float tolerance =
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
+
+// The flags of the eleven-value layout below (two positions, a rotation, a scale, six floats, an
+// int: more flags than a word holds) laid out by hand: each group in its own array, the groups in
+// reverse order.
+constexpr uint32_t kLaidFlags = 11;
+struct LaidMask
+{
+    bool flags[kLaidFlags] = {};
+    ValueArrayMask mask;
+    explicit LaidMask(const ValueArrayMask& like)
+    {
+        mask.m_PositionCount = like.m_PositionCount;
+        mask.m_QuaternionCount = like.m_QuaternionCount;
+        mask.m_ScaleCount = like.m_ScaleCount;
+        mask.m_FloatCount = like.m_FloatCount;
+        mask.m_IntCount = like.m_IntCount;
+        mask.m_IntValues.Set(flags);
+        mask.m_FloatValues.Set(flags + 1);
+        mask.m_ScaleValues.Set(flags + 7);
+        mask.m_QuaternionValues.Set(flags + 8);
+        mask.m_PositionValues.Set(flags + 9);
+    }
+};
+
+const std::initializer_list<ValueType> kLaidTypes = {
+    ValueType::kPosition, ValueType::kPosition, ValueType::kQuaternion, ValueType::kScale,
+    ValueType::kFloat,    ValueType::kFloat,    ValueType::kFloat,      ValueType::kFloat,
+    ValueType::kFloat,    ValueType::kFloat,    ValueType::kInt};
+
+// Every flag in group order: positions, rotations, scales, floats, ints.
+std::vector<bool> FlagsOf(const ValueArrayMask& m)
+{
+    std::vector<bool> all;
+    const auto add = [&](const OffsetPtr<bool>& group, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            all.push_back(group.Get()[i]);
+    };
+    add(m.m_PositionValues, m.m_PositionCount);
+    add(m.m_QuaternionValues, m.m_QuaternionCount);
+    add(m.m_ScaleValues, m.m_ScaleCount);
+    add(m.m_FloatValues, m.m_FloatCount);
+    add(m.m_IntValues, m.m_IntCount);
+    return all;
+}
 } // namespace ValueArrayTestsDetail
 
 using namespace ValueArrayTestsDetail;
@@ -416,6 +461,100 @@ TEST(ValueArray, TouchesOnlyFlaggedValuesWhenCopyingCombiningAndMapping)
     EXPECT_EQ(bySource.array().m_FloatValues[1], 1);
     EXPECT_EQ(bySource.array().m_FloatValues[0], 0);
     EXPECT_EQ(bySource.array().m_IntValues[0], 3);
+}
+
+// A mask laid out by hand against a created one (its groups one after another in a single block):
+// every whole-mask operation must give both the same flags.
+TEST(ValueArray, CombinesMasksAlikeWhetherOrNotTheirGroupsShareABlock)
+{
+    // Source flags: the second position, the scale, the second float and the int; destination: the
+    // first position and the rotation.
+    const auto fill = [](ValueArrayMask& m, bool source)
+    {
+        SetValueArrayMask(m, false);
+        m.m_PositionValues[source ? 1 : 0] = true;
+        (source ? m.m_ScaleValues : m.m_QuaternionValues)[0] = true;
+        m.m_FloatValues[1] = source;
+        m.m_IntValues[0] = source;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*run)(const ValueArrayMask& source, ValueArrayMask& destination);
+        std::vector<bool> want; // positions, rotation, scale, floats, int
+    };
+    constexpr bool T = true, F = false;
+    const Case cases[] = {
+        {"set", [](const ValueArrayMask&, ValueArrayMask& d) { SetValueArrayMask(d, true); },
+         {T, T, T, T, T, T, T, T, T, T, T}},
+        {"or", [](const ValueArrayMask& s, ValueArrayMask& d) { OrValueArrayMask(s, d); },
+         {T, T, T, T, F, T, F, F, F, F, T}},
+        {"and", [](const ValueArrayMask& s, ValueArrayMask& d) { AndValueArrayMask(s, d); },
+         {F, F, F, F, F, F, F, F, F, F, F}},
+        {"copy", [](const ValueArrayMask& s, ValueArrayMask& d) { CopyValueArrayMask(s, d); },
+         {F, T, F, T, F, T, F, F, F, F, T}},
+    };
+    Values source(kLaidTypes);
+    Values destination(kLaidTypes);
+    for (const Case& c : cases)
+    {
+        LaidMask laidSource(source.mask());
+        LaidMask laidDestination(destination.mask());
+        fill(source.mask(), true);
+        fill(laidSource.mask, true);
+        fill(destination.mask(), false);
+        fill(laidDestination.mask, false);
+        c.run(source.mask(), destination.mask());
+        c.run(laidSource.mask, laidDestination.mask);
+        EXPECT_EQ(FlagsOf(destination.mask()), c.want) << c.name << " (one block)";
+        EXPECT_EQ(FlagsOf(laidDestination.mask), c.want) << c.name << " (groups apart)";
+    }
+}
+
+// Requested values a pass left unwritten take the defaults (none without defaults); afterwards the
+// mask marks what was written or not requested. Alike for a flat mask and one laid out by hand.
+TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        bool allWritten;
+        bool withDefaults;
+        std::vector<bool> want;
+    };
+    constexpr bool T = true, F = false;
+    const Case cases[] = {
+        {"all written", true, true, {T, T, T, T, T, T, T, T, T, T, T}},
+        {"some unwritten", false, true, {T, F, F, T, T, F, F, F, F, F, F}},
+        {"no defaults", false, false, {T, F, F, T, T, F, F, F, F, F, F}},
+    };
+    for (const Case& c : cases)
+        for (const bool laid : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (laid ? " (groups apart)" : " (one block)"));
+            Values defaults(kLaidTypes);
+            Values requested(kLaidTypes);
+            Values result(kLaidTypes);
+            LaidMask laidRequested(requested.mask());
+            LaidMask laidWritten(result.mask());
+            ValueArrayMask& want = laid ? laidRequested.mask : requested.mask();
+            ValueArrayMask& written = laid ? laidWritten.mask : result.mask();
+            // Requested: all but the scale and the first float.
+            SetValueArrayMask(want, true);
+            want.m_ScaleValues[0] = false;
+            want.m_FloatValues[0] = false;
+            SetValueArrayMask(written, c.allWritten);
+            written.m_PositionValues[0] = true;
+            defaults.array().m_PositionValues[1] = float4{1, 2, 3, 0};
+            defaults.array().m_IntValues[0] = 9;
+            defaults.array().m_FloatValues[0] = 8;
+            FillUnwrittenValues(c.withDefaults ? &defaults.array() : nullptr, want, result.array(), written);
+            EXPECT_EQ(FlagsOf(written), c.want);
+            const bool filled = !c.allWritten && c.withDefaults;
+            ExpectNear4(result.array().m_PositionValues[1], filled ? float4{1, 2, 3, 0} : float4{0, 0, 0, 0});
+            EXPECT_EQ(result.array().m_IntValues[0], filled ? 9 : 0);
+            EXPECT_EQ(result.array().m_FloatValues[0], 0); // not requested
+        }
 }
 
 TEST(ValueArray, ReadsBackEqualWhenStoredAndWhenTheBlockIsCopied)
