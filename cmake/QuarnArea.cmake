@@ -117,6 +117,11 @@ function(quarn_precompiled_header TARGET)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp
          CONTENT "// The unit that makes the precompiled header of ${TARGET}.\n")
     add_library(${TARGET} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp)
+    quarn_precompile_headers(${TARGET} ${ARGN})
+endfunction()
+# quarn_precompile_headers(<target> <headers...>): <target>'s units compile with one precompiled header
+# of <headers>.
+function(quarn_precompile_headers TARGET)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         # No time stamps of the headers in it: the compile cache takes clang's header only without them.
         target_compile_options(${TARGET} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
@@ -195,11 +200,7 @@ function(quarn_registration_parts TARGET OUT)
         set_target_properties(${object} PROPERTIES POSITION_INDEPENDENT_CODE ON)
         target_compile_options(${object} PRIVATE -fno-semantic-interposition)
     endif()
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        # No time stamps of the headers in it: the compile cache takes clang's header only without them.
-        target_compile_options(${object} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
-    target_precompile_headers(${object} PRIVATE ${common})
+    quarn_precompile_headers(${object} ${common})
     target_sources(${TARGET} PRIVATE $<TARGET_OBJECTS:${object}>)
     set(${OUT} ${parts} PARENT_SCOPE)
 endfunction()
