@@ -157,21 +157,19 @@ endmacro()
 # source.
 set(QUARN_GENERATED_COMPILE_OPTIONS "" CACHE STRING "Compile options of the generated script registrations (e.g. -O0)")
 
-# quarn_registration_parts(<target> <out: the parts> <registrations...> DEPS <libraries...>): the parts of
-# a module the generator cut in two or more (<module>Unit<n>.cpp) each include every header of the module,
-# whose parsing was most of a part's compile at -O0 (docs/ci.md). They build in an object library of
-# their own whose precompiled header holds the includes every part has, made once for the module: CMake
-# precompiles for a whole target, and the library's other units neither include those headers nor
-# compile with the registrations' options. The object library takes the library's dependencies,
-# definitions and include folders, and position-independent code in a shared library. Returns the parts
-# moved there (none for a module of one unit, or without QUARN_PRECOMPILED_HEADERS).
+# quarn_registration_parts(<target> <out: the parts> <registrations...> DEPS <libraries...>): the parts of a
+# module cut in two or more (<module>Unit<n>.cpp) each include all of its headers, most of a part's compile
+# at -O0 (docs/ci.md). With clang they build in an object library of their own (CMake precompiles for a whole
+# target) whose precompiled header holds the includes every part has, with the library's dependencies,
+# definitions, include folders and position-independent code. g++ reads such a header whole (the game's
+# 244 MB), and its parts took as long with one. Returns the parts moved there.
 function(quarn_registration_parts TARGET OUT)
     cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
     set(parts ${A_UNPARSED_ARGUMENTS})
     list(FILTER parts INCLUDE REGEX "Unit[0-9]+\\.cpp$")
     list(LENGTH parts count)
     set(${OUT} "" PARENT_SCOPE)
-    if(count LESS 2 OR NOT QUARN_PRECOMPILED_HEADERS)
+    if(count LESS 2 OR NOT QUARN_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         return()
     endif()
     set(common "")
