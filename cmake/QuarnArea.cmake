@@ -95,9 +95,9 @@ endfunction()
 # optimisation and warning options); clang and g++ both take it in a unit that defines macros the header
 # was made without, and these headers test none of the project's. A header either compiler refuses is a
 # warning (-Winvalid-pch, an error where warnings are). Files still include what they use: the header
-# check compiles each one alone without the header, and leaves no source the build compiles with one
-# to the build (Tools/HeaderCheck/build_units.py).
-option(QUARN_PRECOMPILED_HEADERS "Test code and fuzz targets share precompiled headers" ON)
+# check compiles each one alone without the header, and leaves to the build only a source whose header
+# holds nothing but its own includes (Tools/HeaderCheck/build_units.py).
+option(QUARN_PRECOMPILED_HEADERS "Test code, fuzz targets and registration parts share precompiled headers" ON)
 # The headers a precompiled header includes keep their warnings: CMake's default first line makes each of
 # them a system header, which would silence warnings in the templates a registration part instantiates.
 # The standard and GoogleTest headers are system headers by their folders anyway.
