@@ -95,9 +95,13 @@ endfunction()
 # optimisation and warning options); clang and g++ both take it in a unit that defines macros the header
 # was made without, and these headers test none of the project's. A header either compiler refuses is a
 # warning (-Winvalid-pch, an error where warnings are). Files still include what they use: the header
-# check compiles each one alone without the header, and leaves no source the build compiles with one
-# to the build (Tools/HeaderCheck/build_units.py).
-option(QUARN_PRECOMPILED_HEADERS "Test code and fuzz targets share precompiled headers" ON)
+# check compiles each one alone without the header, and leaves to the build only a source whose header
+# holds nothing but its own includes (Tools/HeaderCheck/build_units.py).
+option(QUARN_PRECOMPILED_HEADERS "Test code, fuzz targets and registration parts share precompiled headers" ON)
+# The headers a precompiled header includes keep their warnings: CMake's default first line makes each of
+# them a system header, which would silence warnings in the templates a registration part instantiates.
+# The standard and GoogleTest headers are system headers by their folders anyway.
+set(CMAKE_PCH_PROLOGUE "")
 set(QUARN_PRECOMPILED_STANDARD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <iterator> <limits> <map> <memory> <mutex> <optional> <random> <set> <string>
     <thread> <utility> <vector>)
@@ -113,6 +117,11 @@ function(quarn_precompiled_header TARGET)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp
          CONTENT "// The unit that makes the precompiled header of ${TARGET}.\n")
     add_library(${TARGET} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp)
+    quarn_precompile_headers(${TARGET} ${ARGN})
+endfunction()
+# quarn_precompile_headers(<target> <headers...>): <target>'s units compile with one precompiled header
+# of <headers>.
+function(quarn_precompile_headers TARGET)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         # No time stamps of the headers in it: the compile cache takes clang's header only without them.
         target_compile_options(${TARGET} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
@@ -147,6 +156,52 @@ endmacro()
 # thunks and factories of its classes' hundreds of methods. Release builds leave them as every other
 # source.
 set(QUARN_GENERATED_COMPILE_OPTIONS "" CACHE STRING "Compile options of the generated script registrations (e.g. -O0)")
+
+# quarn_registration_parts(<target> <out: the parts> <registrations...> DEPS <libraries...>): the parts of a
+# module cut in two or more (<module>Unit<n>.cpp) each include all of its headers, most of a part's compile
+# at -O0 (docs/ci.md). With clang they build in an object library of their own (CMake precompiles for a whole
+# target) whose precompiled header holds the includes every part has, with the library's dependencies,
+# definitions, include folders and position-independent code. g++ reads such a header whole (the game's
+# 244 MB), and its parts took as long with one. Returns the parts moved there.
+function(quarn_registration_parts TARGET OUT)
+    cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+    set(parts ${A_UNPARSED_ARGUMENTS})
+    list(FILTER parts INCLUDE REGEX "Unit[0-9]+\\.cpp$")
+    list(LENGTH parts count)
+    set(${OUT} "" PARENT_SCOPE)
+    if(count LESS 2 OR NOT QUARN_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    set(common "")
+    foreach(part IN LISTS parts)
+        file(STRINGS ${part} includes REGEX "^#include \"[^\"]+\"$")
+        if(NOT common)
+            set(common ${includes})
+        else()
+            set(missing ${common})
+            list(REMOVE_ITEM missing ${includes})
+            if(missing)
+                list(REMOVE_ITEM common ${missing})
+            endif()
+        endif()
+    endforeach()
+    list(TRANSFORM common REPLACE "^#include \"([^\"]+)\"$" "<\\1>")
+    set(object ${TARGET}Registration)
+    add_library(${object} OBJECT ${parts})
+    target_link_libraries(${object} PRIVATE quarn_build ${A_DEPS})
+    target_compile_definitions(${object} PRIVATE $<TARGET_PROPERTY:${TARGET},COMPILE_DEFINITIONS>)
+    target_include_directories(${object} PRIVATE $<TARGET_PROPERTY:${TARGET},INCLUDE_DIRECTORIES>)
+    target_compile_options(${object} PRIVATE ${QUARN_GENERATED_COMPILE_OPTIONS})
+    set_target_properties(${object} PROPERTIES UNITY_BUILD OFF)
+    if(QUARN_LIBRARY_KIND STREQUAL "SHARED")
+        # What quarn_build gives a shared library's own units.
+        set_target_properties(${object} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_compile_options(${object} PRIVATE -fno-semantic-interposition)
+    endif()
+    quarn_precompile_headers(${object} ${common})
+    target_sources(${TARGET} PRIVATE $<TARGET_OBJECTS:${object}>)
+    set(${OUT} ${parts} PARENT_SCOPE)
+endfunction()
 
 # The layer order. Libraries are declared lowest first; each one's rank is its place in that order,
 # and a library may include and link only libraries of a lower rank. Each library is declared with
@@ -279,12 +334,10 @@ function(quarn_area TARGET DIR)
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
         file(WRITE ${sources} "// ${TARGET} has no sources\n")
     endif()
-    add_library(${TARGET} ${QUARN_LIBRARY_KIND} ${sources})
-    target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
     # The script registrations: the sources of a Generated/ folder that the registration generator wrote. Each
     # builds as a unit of its own, outside the unity batches: the generator cuts a module of many classes into
     # parts so that they compile in parallel (a batch would join them again), and their options would not reach
-    # a batch.
+    # a batch. A module's parts go to an object library of their own (quarn_registration_parts).
     set(registrations "")
     foreach(source IN LISTS sources)
         if(source MATCHES "/Generated/[^/]*\\.cpp$")
@@ -294,12 +347,20 @@ function(quarn_area TARGET DIR)
             endif()
         endif()
     endforeach()
+    add_library(${TARGET} ${QUARN_LIBRARY_KIND})
+    quarn_registration_parts(${TARGET} parts ${registrations} DEPS ${A_DEPS})
+    if(parts)
+        list(REMOVE_ITEM sources ${parts})
+        list(REMOVE_ITEM registrations ${parts})
+    endif()
     if(registrations)
         set_source_files_properties(${registrations} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         if(QUARN_GENERATED_COMPILE_OPTIONS)
             set_source_files_properties(${registrations} PROPERTIES COMPILE_OPTIONS "${QUARN_GENERATED_COMPILE_OPTIONS}")
         endif()
     endif()
+    target_sources(${TARGET} PRIVATE ${sources})
+    target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
     if(A_NO_UNITY)
         set_target_properties(${TARGET} PROPERTIES UNITY_BUILD OFF)
     else()

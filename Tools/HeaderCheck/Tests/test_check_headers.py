@@ -167,29 +167,45 @@ class HeaderCheckTests(unittest.TestCase):
     def test_a_source_is_left_to_the_build_only_where_the_build_compiles_it_alone(self):
         lacking = "std::vector<int> v;\n"  # leans on <vector>, which the unit's other file brings
         other = "#include <vector>\nstd::vector<int> w;\n"
+        including = '#include "Lib/Other.h"\n' + lacking
+        header = "/* generated */\n\n#ifdef __cplusplus\n#include <Lib/Other.h>\n#endif // __cplusplus\n"
         # Each case: the build's units as lists of sources (a list of one not in a unity batch when
-        # marked "plain"), the include root it compiles over, and the lacking source's text.
+        # marked "plain"), the include root it compiles over, the lacking source's text, and the
+        # options forcing a precompiled header (build-check/pch.hxx, the last column's text) into it.
+        gcc, clang = "-include {pch}", "-Xclang -include-pch -Xclang {pch}.pch -Xclang -include -Xclang {pch}"
         cases = [
-            ("plain target", [["plain", "Lib/Lacks.cpp"], ["plain", "Lib/Other.cpp"]], None, lacking, True),
-            ("alone in its unity batch", [["Lib/Lacks.cpp"], ["Lib/Other.cpp"]], None, lacking, True),
+            ("plain target", [["plain", "Lib/Lacks.cpp"], ["plain", "Lib/Other.cpp"]], None, lacking, True, "", ""),
+            ("alone in its unity batch", [["Lib/Lacks.cpp"], ["Lib/Other.cpp"]], None, lacking, True, "", ""),
             # A later source can still hide an include: templates look some calls up again at the
             # end of the unit.
-            ("first of a unity batch", [["Lib/Lacks.cpp", "Lib/Other.cpp"]], None, lacking, False),
-            ("after another source of its batch", [["Lib/Other.cpp", "Lib/Lacks.cpp"]], None, lacking, False),
+            ("first of a unity batch", [["Lib/Lacks.cpp", "Lib/Other.cpp"]], None, lacking, False, "", ""),
+            ("after another source of its batch", [["Lib/Other.cpp", "Lib/Lacks.cpp"]], None, lacking, False, "", ""),
             ("alone but testing a macro the build may define", [["Lib/Lacks.cpp"]], None,
-             "#ifndef QUARN_SOMETHING\n" + lacking + "#endif\n", False),
-            ("alone over another include root", [["plain", "Lib/Lacks.cpp"]], "/elsewhere", lacking, False),
-            ("not in the build", [["Lib/Other.cpp"]], None, lacking, False),
+             "#ifndef QUARN_SOMETHING\n" + lacking + "#endif\n", False, "", ""),
+            ("alone over another include root", [["plain", "Lib/Lacks.cpp"]], "/elsewhere", lacking, False, "", ""),
+            ("not in the build", [["Lib/Other.cpp"]], None, lacking, False, "", ""),
+            # A precompiled header of includes the source has anyway brings it nothing; one holding
+            # another include could bring what the source lacks.
+            ("forced a header of its own includes (g++)", [["plain", "Lib/Lacks.cpp"]], None, including, True,
+             gcc, header),
+            ("forced a header of its own includes (clang)", [["plain", "Lib/Lacks.cpp"]], None, including, True,
+             clang, header),
+            ("forced a header holding what it lacks", [["plain", "Lib/Lacks.cpp"]], None, including, False,
+             gcc, header.replace("<Lib/Other.h>", "<Lib/Other.h>\n#include <vector>")),
+            ("forced a header that is more than includes", [["plain", "Lib/Lacks.cpp"]], None, including, False,
+             clang, "#pragma clang system_header\n" + header),
         ]
-        for name, units, include_root, text, left_to_build in cases:
+        for name, units, include_root, text, left_to_build, forcing, forced in cases:
             with self.subTest(name):
                 root = tempfile.mkdtemp()
                 self.addCleanup(shutil.rmtree, root)
                 build = os.path.join(root, "build-check")
                 os.makedirs(os.path.join(build, "Unity"))
+                with open(os.path.join(build, "pch.hxx"), "w") as f:
+                    f.write(forced)
                 entries = []
                 for n, unit in enumerate(units):
-                    command = f"c++ -I{include_root or root} -c"
+                    command = f"c++ -I{include_root or root} {forcing.format(pch=os.path.join(build, 'pch.hxx'))} -c"
                     if unit[0] == "plain":
                         entries.append({"directory": build, "command": command, "file": os.path.join(root, unit[1])})
                         continue
@@ -200,8 +216,8 @@ class HeaderCheckTests(unittest.TestCase):
                 os.makedirs(build, exist_ok=True)
                 with open(os.path.join(build, "compile_commands.json"), "w") as f:
                     json.dump(entries, f)
-                status, output = self.check({"Lib/Lacks.cpp": text, "Lib/Other.cpp": other}, root,
-                                            ["--build", build])
+                status, output = self.check({"Lib/Lacks.cpp": text, "Lib/Other.cpp": other,
+                                             "Lib/Other.h": "#pragma once\nint Other();\n"}, root, ["--build", build])
                 if left_to_build:
                     self.assertEqual(status, 0, output)  # Lacks.cpp fails when the check compiles it
                 else:
