@@ -522,8 +522,8 @@ System::Object* AllocateObject(Class* cls)
 namespace HeapCpp
 {
 // One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
-// or loses the count.
-bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept)
+// or loses the count. In line: a thread alone runs it for every count of its drain.
+[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept)
 {
     if (TryDestroyOwnLast(object))
         return true;
@@ -633,10 +633,20 @@ size_t DrainDeferredReleases()
     state->draining = true;
     size_t destroyed = 0;
     RuntimeVector<System::Object*> kept; // running a method on another thread: they wait for a later drain
-    // Last in, first out: what an object's destruction releases is decided in the next round, so a dying
-    // tree is taken apart depth first, near the order it was made in, rather than a level at a time.
+    // Last in, first out: what an object's destruction releases is decided next, so a dying tree is taken
+    // apart depth first, near the order it was made in, rather than a level at a time across it. Rounds
+    // take a level of the tree at a time; they pay only where other threads' frames are to be scanned and
+    // their slabs' blocks freed, so a thread alone decides one count at a time.
     while (!state->deferred.empty())
-        destroyed += HeapCpp::DrainRound(state, kept);
+        if (HeapCpp::s_StateCount.load(std::memory_order_relaxed) > 1)
+            destroyed += HeapCpp::DrainRound(state, kept);
+        else
+            while (!state->deferred.empty())
+            {
+                System::Object* object = state->deferred.back();
+                state->deferred.pop_back();
+                destroyed += HeapCpp::DrainOne(object, kept) ? 1 : 0;
+            }
     for (System::Object* object : kept)
         state->deferred.push_back(object);
     TrimObjectSlabs(&state->blocks);
