@@ -10,6 +10,7 @@
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <atomic>
+#include <bit>
 #include <unordered_set>
 
 namespace ScriptRuntime
@@ -278,11 +279,31 @@ void RegisterTracked(System::Object* object)
 
 void UnregisterTracked(System::Object* object)
 {
-    // The object is being destroyed: its tracked flag no longer matters, only its place.
-    RegistryPart& part = GetRuntimeState().registry[GarbageCollectorCpp::PartOf(object)];
-    std::lock_guard<std::mutex> lock(part.mutex);
-    part.objects[PrefixOf(object)->registryIndex] = nullptr;
-    ++part.holes;
+    UnregisterTracked(&object, 1);
+}
+
+void UnregisterTracked(System::Object* const* objects, size_t count)
+{
+    // The objects are being destroyed: their tracked flags no longer matter, only their places. Each
+    // part's lock is taken once for all of its objects here.
+    static_assert(kRegistryParts <= 32, "the parts to visit fit a word");
+    RuntimeState& runtime = GetRuntimeState();
+    uint32_t partsLeft = 0;
+    for (size_t i = 0; i < count; ++i)
+        partsLeft |= 1u << GarbageCollectorCpp::PartOf(objects[i]);
+    while (partsLeft != 0)
+    {
+        const uint32_t partIndex = static_cast<uint32_t>(std::countr_zero(partsLeft));
+        partsLeft &= partsLeft - 1;
+        RegistryPart& part = runtime.registry[partIndex];
+        std::lock_guard<std::mutex> lock(part.mutex);
+        for (size_t i = 0; i < count; ++i)
+            if (GarbageCollectorCpp::PartOf(objects[i]) == partIndex)
+            {
+                part.objects[PrefixOf(objects[i])->registryIndex] = nullptr;
+                ++part.holes;
+            }
+    }
 }
 
 void ForEachReferenceSlot(System::Object* object, SlotVisitor visit, void* context)

@@ -31,7 +31,11 @@ namespace ScriptRuntime
 namespace Detail
 {
 void DestroyMarkedObject(System::Object* object, uint32_t flags);
-}
+// A drain decides on its deferred counts this many at a time (a round): the frames of every thread are
+// read once for the round's objects, and those that die leave the collector's registry together.
+constexpr size_t kDrainRound = 64;
+void DestroyMarkedObjects(System::Object* const* objects, const uint32_t* flags, size_t count);
+} // namespace Detail
 
 namespace HeapCpp
 {
@@ -203,23 +207,33 @@ ThreadState* GetThreadState()
 thread_local constinit ThreadState* t_CurrentThreadState = nullptr;
 thread_local constinit int32_t* Detail::t_ScopeDepth = nullptr;
 
-bool IsFrameTargetOnAnyThread(const System::Object* object)
+namespace HeapCpp
 {
-    using namespace HeapCpp;
+// Sets marks[i] when a method runs on objects[i] now, on any thread: one scan of every thread's frames
+// under one lock. A draining thread runs no frame itself; with no other thread there is nothing to scan.
+void MarkFrameTargets(const System::Object* const* objects, size_t count, bool* marks)
+{
     ThreadState* own = t_State;
-    // A draining thread runs no frame itself; with no other thread there is nothing to scan.
-    if (s_StateCount.load(std::memory_order_relaxed) <= (own != nullptr ? 1 : 0))
-        return false;
+    if (count == 0 || s_StateCount.load(std::memory_order_relaxed) <= (own != nullptr ? 1 : 0))
+        return;
     std::lock_guard<std::mutex> lock(s_StatesMutex);
     for (ThreadState* state : *s_States)
     {
         const int32_t depth =
             std::min(state->publishedDepth.load(std::memory_order_acquire), ThreadState::kMaxRecordedFrames);
-        for (int32_t i = 0; i < depth; ++i)
-            if (state->frameTargets[i].load(std::memory_order_relaxed) == object)
-                return true;
+        for (int32_t f = 0; f < depth; ++f)
+            if (const System::Object* target = state->frameTargets[f].load(std::memory_order_relaxed))
+                for (size_t i = 0; i < count; ++i)
+                    marks[i] = marks[i] || objects[i] == target;
     }
-    return false;
+}
+} // namespace HeapCpp
+
+bool IsFrameTargetOnAnyThread(const System::Object* object)
+{
+    bool mark = false;
+    HeapCpp::MarkFrameTargets(&object, 1, &mark);
+    return mark;
 }
 
 void ForEachFrameTarget(void (*fn)(System::Object* target, void* context), void* context)
@@ -284,12 +298,21 @@ void* AllocateUnzeroedObjectMemory(size_t totalSize)
     return HeapAllocation::AllocateObjectMemoryFilled(totalSize, BlockFill::kUnzeroedWhenLarge);
 }
 
+namespace
+{
+FreedBlock BlockOf(void* object)
+{
+    return {static_cast<char*>(object) - 16,
+            PrefixOf(static_cast<System::Object*>(object))->flags.load(std::memory_order_relaxed) >>
+                kObjectBlockClassShift};
+}
+} // namespace
+
 void FreeObjectMemory(void* object)
 {
-    const uint32_t sizeClass =
-        PrefixOf(static_cast<System::Object*>(object))->flags.load(std::memory_order_relaxed) >> kObjectBlockClassShift;
+    const FreedBlock block = BlockOf(object);
     ThreadState* state = t_CurrentThreadState;
-    FreeObjectBlock(state ? &state->blocks : nullptr, static_cast<char*>(object) - 16, sizeClass);
+    FreeObjectBlock(state ? &state->blocks : nullptr, block.block, block.sizeClass);
 }
 
 bool IsTrackedClass(Class* cls)
@@ -345,6 +368,33 @@ void DestroyMarkedObject(System::Object* object, uint32_t flags)
 void DestroyObject(System::Object* object)
 {
     DestroyMarkedObject(object, PrefixOf(object)->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel));
+}
+
+// DestroyMarkedObject for objects dying together, in their order: every one's weak handles read null and
+// it leaves the collector's registry (one lock a part) before the first destructor runs.
+void DestroyMarkedObjects(System::Object* const* objects, const uint32_t* flags, size_t count)
+{
+    System::Object* tracked[kDrainRound];
+    size_t trackedCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (flags[i] & kObjectHasWeakHandles)
+            ClearWeakHandlesOf(objects[i]);
+        if (flags[i] & kObjectTracked)
+            tracked[trackedCount++] = objects[i];
+    }
+    UnregisterTracked(tracked, trackedCount);
+    ThreadState* state = t_CurrentThreadState;
+    FreedBlock blocks[kDrainRound];
+    for (size_t i = 0; i < count; ++i)
+    {
+        System::Object* object = objects[i];
+        size_t size = AllocationSizeOf(object);
+        blocks[i] = BlockOf(object);
+        object->~Object();
+        HeapCpp::CountLive(state, -static_cast<int64_t>(size), -1);
+    }
+    FreeObjectBlocks(state ? &state->blocks : nullptr, blocks, count);
 }
 
 void ThrowOutOfMemory()
@@ -469,6 +519,112 @@ System::Object* AllocateObject(Class* cls)
     return object;
 }
 
+namespace HeapCpp
+{
+// One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
+// or loses the count. In line: a thread alone runs it for every count of its drain.
+[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept)
+{
+    if (TryDestroyOwnLast(object))
+        return true;
+    if (!SettleBiasForDrain(object))
+        return false;
+    if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
+    {
+        kept.push_back(object);
+        return false;
+    }
+    if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return false;
+    Detail::DestroyObject(object);
+    return true;
+}
+
+// What a round first found of an entry's count.
+enum class DrainEntry : uint8_t
+{
+    kOwnLast, // biased to this thread, whose deferred count is its last
+    kLast,    // all counts in refCount, the deferred one the last
+    kShared,  // others held a count too
+};
+
+// Decides on up to kDrainRound deferred counts from the back of the list, as DrainOne would one at a
+// time: the round's last counts are checked against every thread's frames in one scan, and what dies
+// is destroyed together. An entry whose counts changed since the round read them goes to DrainOne.
+size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
+{
+    System::Object* objects[Detail::kDrainRound];
+    DrainEntry entries[Detail::kDrainRound];
+    size_t count = 0;
+    while (count < Detail::kDrainRound && !state->deferred.empty())
+    {
+        System::Object* object = state->deferred.back();
+        state->deferred.pop_back();
+        ObjectPrefix* prefix = PrefixOf(object);
+        const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+        if (Detail::t_IsBiasOwner && (flags & (kObjectOwnerBiased | kObjectUnbiasing)) == kObjectOwnerBiased &&
+            prefix->ownerCount.load(std::memory_order_relaxed) == 1)
+            entries[count] = DrainEntry::kOwnLast;
+        else if (!SettleBiasForDrain(object))
+            continue;
+        else
+            entries[count] = prefix->refCount.load(std::memory_order_acquire) == 1 ? DrainEntry::kLast
+                                                                                    : DrainEntry::kShared;
+        objects[count++] = object;
+    }
+    bool targets[Detail::kDrainRound] = {};
+    if (std::count(entries, entries + count, DrainEntry::kShared) != static_cast<std::ptrdiff_t>(count))
+        MarkFrameTargets(objects, count, targets);
+    System::Object* dying[Detail::kDrainRound];
+    uint32_t dyingFlags[Detail::kDrainRound];
+    size_t dyingCount = 0;
+    size_t destroyed = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        System::Object* object = objects[i];
+        ObjectPrefix* prefix = PrefixOf(object);
+        if (entries[i] == DrainEntry::kOwnLast && !targets[i])
+        {
+            // One exchange of the flags, from biased to destroying, ends it without moving its counts to
+            // refCount first; a thread that began giving up the bias meanwhile makes it fail.
+            uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+            if ((flags & (kObjectOwnerBiased | kObjectUnbiasing)) == kObjectOwnerBiased &&
+                prefix->flags.compare_exchange_strong(flags, (flags & ~kObjectOwnerBiased) | kObjectDestroying,
+                                                      std::memory_order_acq_rel))
+            {
+                dying[dyingCount] = object;
+                dyingFlags[dyingCount++] = flags;
+                continue;
+            }
+        }
+        else if (entries[i] == DrainEntry::kLast)
+        {
+            if (targets[i])
+                kept.push_back(object);
+            else if (prefix->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            {
+                dying[dyingCount] = object;
+                dyingFlags[dyingCount++] = prefix->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel);
+            }
+            continue;
+        }
+        else if (entries[i] == DrainEntry::kShared)
+        {
+            int32_t current = prefix->refCount.load(std::memory_order_relaxed);
+            while (current > 1)
+                if (prefix->refCount.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel,
+                                                           std::memory_order_relaxed))
+                    break;
+            if (current > 1)
+                continue;
+        }
+        destroyed += DrainOne(object, kept) ? 1 : 0;
+    }
+    Detail::DestroyMarkedObjects(dying, dyingFlags, dyingCount);
+    return destroyed + dyingCount;
+}
+} // namespace HeapCpp
+
 size_t DrainDeferredReleases()
 {
     ThreadState* state = GetThreadState();
@@ -477,30 +633,20 @@ size_t DrainDeferredReleases()
     state->draining = true;
     size_t destroyed = 0;
     RuntimeVector<System::Object*> kept; // running a method on another thread: they wait for a later drain
-    // Last in, first out: what an object's destruction releases is decided next, so a dying tree is
-    // taken apart depth first, near the order it was made in, rather than a level at a time across it.
+    // Last in, first out: what an object's destruction releases is decided next, so a dying tree is taken
+    // apart depth first, near the order it was made in, rather than a level at a time across it. Rounds
+    // take a level of the tree at a time; they pay only where other threads' frames are to be scanned and
+    // their slabs' blocks freed, so a thread alone decides one count at a time.
     while (!state->deferred.empty())
-    {
-        System::Object* object = state->deferred.back();
-        state->deferred.pop_back();
-        if (HeapCpp::TryDestroyOwnLast(object))
-        {
-            ++destroyed;
-            continue;
-        }
-        if (!HeapCpp::SettleBiasForDrain(object))
-            continue;
-        if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
-        {
-            kept.push_back(object);
-            continue;
-        }
-        if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        {
-            Detail::DestroyObject(object);
-            ++destroyed;
-        }
-    }
+        if (HeapCpp::s_StateCount.load(std::memory_order_relaxed) > 1)
+            destroyed += HeapCpp::DrainRound(state, kept);
+        else
+            while (!state->deferred.empty())
+            {
+                System::Object* object = state->deferred.back();
+                state->deferred.pop_back();
+                destroyed += HeapCpp::DrainOne(object, kept) ? 1 : 0;
+            }
     for (System::Object* object : kept)
         state->deferred.push_back(object);
     TrimObjectSlabs(&state->blocks);

@@ -225,6 +225,31 @@ void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* size
     return block;
 }
 
+namespace ObjectSlabHeapCpp
+{
+uint32_t BlockIndexOf(ObjectSlab* slab, void* block)
+{
+    const uint64_t offset = static_cast<uint64_t>(static_cast<char*>(block) - slab->FirstBlock());
+    return static_cast<uint32_t>((offset * slab->indexMultiplier) >> 32);
+}
+
+// Whether the block is the calling thread's to free with plain stores: its slab is the heap's.
+bool FreesAsOwner(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
+{
+    return sizeClass == 0 || (heap != nullptr && SlabOf(block)->owner.load(std::memory_order_relaxed) == heap);
+}
+
+// Sets the free bits of another thread's slab's word. The flag before the bits: once a bit is set the
+// slab may hold no object, and its owner may give it back at once, so the bits are the last thing this
+// thread touches of it.
+void SetForeignFreeBits(ObjectSlab* slab, uint32_t word, uint64_t bits)
+{
+    if (!slab->hasFrees.load(std::memory_order_seq_cst))
+        slab->hasFrees.store(true, std::memory_order_seq_cst);
+    slab->freeBits[word].fetch_or(bits, std::memory_order_seq_cst);
+}
+} // namespace ObjectSlabHeapCpp
+
 void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
 {
     using namespace ObjectSlabHeapCpp;
@@ -234,8 +259,7 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
         return;
     }
     ObjectSlab* slab = SlabOf(block);
-    const uint64_t offset = static_cast<uint64_t>(static_cast<char*>(block) - slab->FirstBlock());
-    const uint32_t index = static_cast<uint32_t>((offset * slab->indexMultiplier) >> 32);
+    const uint32_t index = BlockIndexOf(slab, block);
     PoisonAllocatorMemory(block, slab->blockSize); // before the bit: once set, the owner may hand it out
     const uint64_t bit = uint64_t{1} << (index % 64);
     if (heap != nullptr && slab->owner.load(std::memory_order_relaxed) == heap)
@@ -246,11 +270,36 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
         heap->freedSinceTrim += slab->blockSize;
         return;
     }
-    // The flag before the bit: once the bit is set the slab may hold no object, and its owner may give
-    // it back at once, so the bit is the last thing this thread touches.
-    if (!slab->hasFrees.load(std::memory_order_seq_cst))
-        slab->hasFrees.store(true, std::memory_order_seq_cst);
-    slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
+    SetForeignFreeBits(slab, index / 64, bit);
+}
+
+void FreeObjectBlocks(ObjectSlabHeap* heap, const FreedBlock* blocks, size_t count)
+{
+    using namespace ObjectSlabHeapCpp;
+    size_t i = 0;
+    while (i < count)
+    {
+        if (FreesAsOwner(heap, blocks[i].block, blocks[i].sizeClass))
+        {
+            FreeObjectBlock(heap, blocks[i].block, blocks[i].sizeClass);
+            ++i;
+            continue;
+        }
+        // Every block of the run is poisoned before any of its bits is set: the slab stays owned by its
+        // thread, with the run's blocks still taken, until the one OR.
+        ObjectSlab* slab = SlabOf(blocks[i].block);
+        const uint32_t word = BlockIndexOf(slab, blocks[i].block) / 64;
+        uint64_t bits = 0;
+        for (; i < count && blocks[i].sizeClass != 0 && SlabOf(blocks[i].block) == slab; ++i)
+        {
+            const uint32_t index = BlockIndexOf(slab, blocks[i].block);
+            if (index / 64 != word)
+                break;
+            PoisonAllocatorMemory(blocks[i].block, slab->blockSize);
+            bits |= uint64_t{1} << (index % 64);
+        }
+        SetForeignFreeBits(slab, word, bits);
+    }
 }
 
 void TrimObjectSlabs(ObjectSlabHeap* heap)

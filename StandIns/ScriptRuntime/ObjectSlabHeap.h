@@ -70,6 +70,14 @@ void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* size
                           BlockFill fill = BlockFill::kZeroed);
 // Frees a block on any thread; heap is the calling thread's (may be null), which counts what it frees.
 void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass);
+// Blocks freed together, in order, as FreeObjectBlock frees each: a run of them in one bitmap word of
+// another thread's slab sets its bits with one atomic OR.
+struct FreedBlock
+{
+    void* block;
+    uint32_t sizeClass;
+};
+void FreeObjectBlocks(ObjectSlabHeap* heap, const FreedBlock* blocks, size_t count);
 // Gives the heap's slabs that hold no object back to the memory manager while it owns more than
 // kMaxIdleBytes, once the thread has freed a quarter of that since the last time (cheap otherwise).
 void TrimObjectSlabs(ObjectSlabHeap* heap);

@@ -67,6 +67,8 @@ namespace Detail
 void DestroyObject(System::Object* object);
 void RegisterTracked(System::Object* object);
 void UnregisterTracked(System::Object* object);
+// The same for objects dying together: one lock of each of their parts.
+void UnregisterTracked(System::Object* const* objects, size_t count);
 size_t StringAllocationSize(int32_t length); // bytes after the prefix
 System::Exception* GetOutOfMemoryException();
 Class* CreateRuntimeClass(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent);

@@ -1,5 +1,5 @@
 // Main-thread action queues fed by worker threads attached to the runtime: order, actions queued while a
-// batch runs, failing actions, wrapped callbacks, InvokeAndWait's result, exception and refusal, and the
+// batch runs, a Process inside an action, the release of what ran, failing actions, wrapped callbacks, InvokeAndWait's result, exception and refusal, and the
 // dispatcher's and the frame-callback behaviour's frame messages. These tests run again under
 // ThreadSanitizer (scripts/test).
 #include "Libraries/StandardScripts/Tests/QueueTestScripts.h"
@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -91,6 +93,74 @@ TEST_F(ActionQueueTest, AnActionQueuedWhileTheBatchRunsRunsAtTheNextProcess)
     EXPECT_EQ(TakeEvents(), Strings{"outer"});
     m_Queue->Process();
     EXPECT_EQ(TakeEvents(), Strings{"inner"});
+}
+
+// What an action holds lives as long as the action: whether the queue still holds any action that ran.
+struct Held
+{
+    std::vector<std::weak_ptr<int>> tokens;
+    // An action recording its label and holding a token of its own.
+    Ref<SimpleCallback> Records(std::string label, std::function<void()> then = {})
+    {
+        auto token = std::make_shared<int>(0);
+        tokens.push_back(token);
+        return SimpleCallback::FromLambda(
+            [label, then, token]
+            {
+                LifeRecorder::Record(label);
+                if (then)
+                    then();
+            });
+    }
+    int Alive() const
+    {
+        ScriptRuntime::DrainDeferredReleases();
+        return static_cast<int>(std::count_if(tokens.begin(), tokens.end(), [](auto& t) { return !t.expired(); }));
+    }
+};
+
+TEST_F(ActionQueueTest, WhatRanIsReleasedByTheProcessThatRanIt)
+{
+    Held held;
+    m_Queue->Enqueue(held.Records("A"));
+    m_Queue->Enqueue(held.Records("B", [] { ScriptRuntime::ThrowInvalidOperation("B failed"); }));
+    m_Queue->Process();
+    EXPECT_EQ(TakeEvents(), (Strings{"A", "B"}));
+    EXPECT_EQ(held.Alive(), 0) << "no later Process is needed to let the batch go";
+
+    // A batch cut short by an exception the loop does not catch releases the actions it did not reach.
+    m_Queue->Enqueue(SimpleCallback::FromLambda([] { throw std::runtime_error("not a script exception"); }));
+    m_Queue->Enqueue(held.Records("never"));
+    EXPECT_THROW(m_Queue->Process(), std::runtime_error);
+    EXPECT_EQ(held.Alive(), 0);
+    m_Queue->Enqueue(held.Records("C"));
+    m_Queue->Process();
+    EXPECT_EQ(TakeEvents(), Strings{"C"}) << "the queue runs on after it";
+}
+
+TEST_F(ActionQueueTest, AProcessInsideAnActionRunsWhatWasQueuedSinceThenTheRestOfTheBatch)
+{
+    Held held;
+    Ref<ActionQueue> queue = m_Queue;
+    m_Queue->Enqueue(held.Records("outer",
+                                  [&held, queue]
+                                  {
+                                      queue->Enqueue(held.Records("inner", [queue] { queue->Process(); }));
+                                      queue->Process();
+                                      LifeRecorder::Record("outer again");
+                                  }));
+    m_Queue->Enqueue(held.Records("after"));
+    m_Queue->Process();
+    EXPECT_EQ(TakeEvents(), (Strings{"outer", "inner", "outer again", "after"}));
+    EXPECT_EQ(held.Alive(), 0);
+    EXPECT_EQ(m_Queue->PendingCount(), 0);
+    for (const char* label : {"next", "last"})
+    {
+        m_Queue->Enqueue(held.Records(label));
+        m_Queue->Process();
+    }
+    EXPECT_EQ(TakeEvents(), (Strings{"next", "last"}));
+    EXPECT_EQ(held.Alive(), 0);
 }
 
 TEST_F(ActionQueueTest, AnActionThatRaisesIsLoggedAndTheRestOfItsBatchRuns)

@@ -41,23 +41,38 @@ bool ActionQueue::IsProcessingThread()
 void ActionQueue::Process()
 {
     m_ProcessingThread.store(System::Environment::get_CurrentManagedThreadId(), std::memory_order_relaxed);
+    const int32_t depth = m_Depth.load(std::memory_order_relaxed);
+    // The outermost call's spare list is running, emptied when its last batch ended; a call inside an
+    // action finds running still holding the batch around it and takes a list of its own.
+    Ref<List<SimpleCallback>> batch = depth == 0 ? running : ScriptRuntime::New<List<SimpleCallback>>();
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         if (pending->Count() == 0)
             return;
-        // The lists swap roles: the one run last time takes new actions, emptied here first.
-        Ref<List<SimpleCallback>> batch = pending;
-        pending = running;
-        running = batch;
-        pending->Clear();
+        std::swap(pending, batch);
     }
-    // One action's failure must not drop the rest: an InvokeAndWait caller among them would wait for ever.
-    Ref<List<SimpleCallback>> batch = running;
+    if (depth == 0)
+        running = batch;
+    m_Depth.store(depth + 1, std::memory_order_relaxed);
+    struct EndOfBatch // also when an action raises what is not a script exception
+    {
+        ActionQueue& queue;
+        List<SimpleCallback>& batch;
+        int32_t depth;
+        ~EndOfBatch()
+        {
+            batch.Clear(); // the slots the loop did not reach still hold their actions
+            queue.m_Depth.store(depth, std::memory_order_relaxed);
+        }
+    } end{*this, *batch.Get(), depth};
+    // Each action leaves its slot as it runs, so the batch is released in the pass that runs it. One
+    // action's failure must not drop the rest: an InvokeAndWait caller among them would wait for ever.
     for (int32_t i = 0; i < batch->Count(); ++i)
     {
+        Ref<SimpleCallback> action = std::move((*batch)[i]);
         try
         {
-            (*batch)[i]->Invoke();
+            action->Invoke();
         }
         catch (const ScriptRuntime::ManagedException& exception)
         {

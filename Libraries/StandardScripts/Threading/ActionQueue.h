@@ -4,7 +4,7 @@
 // queue's thread (Wrap, AddWrapped) and run a function there for a caller that waits (InvokeAndWait);
 // they are C++ templates, which register nothing. Threads: Enqueue and the typed calls from any attached
 // thread; Process from one thread at a time. The queue's mutex guards pending and the swap of the two
-// lists; actions run outside it.
+// lists; actions run outside it, and each is released as soon as it ran.
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -36,6 +36,8 @@ public:
     void Enqueue(ScriptRuntime::Ref<SimpleCallback> action);
     // The processing thread. Runs what was queued before it, in order; an action queued while they run
     // waits for the next Process. An action that raises is logged and the rest of its batch still runs.
+    // An action may call Process itself: that call runs what was queued since its batch began, and the
+    // rest of the batch around it runs after.
     void Process() override;
     // Whether the calling thread is the one that processes this queue: the last to run Process, the main
     // thread until one did.
@@ -65,12 +67,16 @@ public:
                   ScriptRuntime::Ref<System::Func<ScriptRuntime::StorageOf<T>()>> function);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<SimpleCallback>> pending; // guarded by m_Lock
-    ScriptRuntime::Ref<System::Collections::Generic::List<SimpleCallback>> running; // processing thread
+    // The processing thread: the outermost Process's batch while it runs, empty between batches.
+    ScriptRuntime::Ref<System::Collections::Generic::List<SimpleCallback>> running;
 
 private:
     SCRIPT_HIDDEN std::mutex m_Lock;
     // The managed thread id of the thread that ran Process last; 0 before the first.
     SCRIPT_HIDDEN std::atomic<int32_t> m_ProcessingThread{0};
+    // The Process calls running on the processing thread, the outermost first: running is in use while
+    // it is above 0. Atomic only so that a thread that takes over processing reads it without a race.
+    SCRIPT_HIDDEN std::atomic<int32_t> m_Depth{0};
 };
 } // namespace Ostrevan
 

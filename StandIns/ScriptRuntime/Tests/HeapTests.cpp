@@ -110,6 +110,50 @@ TEST_F(HeapTest, LongChainsAreFreedWithoutDeepRecursion)
     EXPECT_EQ(Node::s_Destroyed, destroyed + 100000);
 }
 
+TEST_F(HeapTest, AnObjectWhoseCountsWaitForOneDrainDiesOnceAtTheLastOfThem)
+{
+    // Counts of one object deferred together, between other objects' last counts, in fewer and in more
+    // entries than a drain decides on at a time; biased to this thread or made on another one.
+    struct Case
+    {
+        const char* what;
+        bool madeElsewhere;
+        int counts;
+    };
+    for (const Case& c : {Case{"made here, two counts", false, 2}, Case{"made here, 150 counts", false, 150},
+                          Case{"made elsewhere, two counts", true, 2}, Case{"made elsewhere, 150 counts", true, 150}})
+    {
+        SCOPED_TRACE(c.what);
+        DrainDeferredReleases();
+        const int32_t destroyed = Node::s_Destroyed;
+        Ref<Node> node;
+        if (c.madeElsewhere)
+            std::thread(
+                [&]
+                {
+                    AttachCurrentThread();
+                    node = New<Node>(1);
+                })
+                .join();
+        else
+            node = New<Node>(1);
+        System::Object* object = node.GetObject();
+        GCHandleNumber weak = NewWeakHandle(object);
+        for (int i = 0; i < c.counts; ++i)
+        {
+            KeepUntilSafePoint(object);
+            New<Node>(2); // dies in the same drain
+        }
+        node = nullptr;
+        EXPECT_EQ(Node::s_Destroyed, destroyed);
+        DrainDeferredReleases();
+        EXPECT_EQ(Node::s_Destroyed, destroyed + 1 + c.counts);
+        EXPECT_EQ(GetHandleTarget(weak), nullptr);
+        EXPECT_EQ(GetDeferredReleaseCount(), 0u);
+        FreeHandle(weak);
+    }
+}
+
 TEST_F(HeapTest, HeapStatisticsFollowLiveObjects)
 {
     HeapStatistics before = GetHeapStatistics();
