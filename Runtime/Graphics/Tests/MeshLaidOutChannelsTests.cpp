@@ -101,7 +101,7 @@ TEST_F(MeshLaidOutChannelsTest, LeavesWhatTheSettersAndRecalculateBoundsLeave)
         Mesh& whole = MakeLoose<Mesh>();
         MakeTextMesh(oneByOne, n);
         MakeTextMesh(whole, n);
-        for (const Channels* rebuild : {&first, &second})
+        for (const Channels* rebuild : {&first, static_cast<const Channels*>(&second)})
         {
             rebuild->SetOneByOne(oneByOne);
             ASSERT_TRUE(whole.SetLaidOutChannels(rebuild->Record())) << n;
