@@ -3326,6 +3326,11 @@ void Register_QuarnEngine_Mesh__SetChannelBytesImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelBytesImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelBytesImpl));
 }
 
+void Register_QuarnEngine_Mesh__SetLaidOutChannelsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetLaidOutChannelsImpl", reinterpret_cast<const void*>(&MeshBindings::SetLaidOutChannelsImpl));
+}
+
 void Register_QuarnEngine_Mesh__SetIndicesImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl));
@@ -7044,6 +7049,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
     Register_QuarnEngine_Mesh__SetChannelArraysImpl();
     Register_QuarnEngine_Mesh__SetChannelBytesImpl();
+    Register_QuarnEngine_Mesh__SetLaidOutChannelsImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__SetQuadVerticesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();

@@ -695,6 +695,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl)},
     {"QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl)},
     {"QuarnEngine.Mesh::SetChannelBytesImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelBytesImpl)},
+    {"QuarnEngine.Mesh::SetLaidOutChannelsImpl", reinterpret_cast<const void*>(&MeshBindings::SetLaidOutChannelsImpl)},
     {"QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl)},
     {"QuarnEngine.Mesh::SetQuadVerticesImpl", reinterpret_cast<const void*>(&MeshBindings::SetQuadVerticesImpl)},
     {"QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl)},

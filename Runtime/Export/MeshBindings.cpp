@@ -249,6 +249,17 @@ void SetChannelBytesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::Me
     GetNativeOfScriptObject<Mesh>(self).SetChannelBytes(native);
 }
 
+bool SetLaidOutChannelsImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshLaidOutChannels* channels)
+{
+    MeshLaidOutChannels native;
+    native.positions = reinterpret_cast<const Vector3f*>(channels->positions);
+    native.colors = reinterpret_cast<const ColorRGBA32*>(channels->colors);
+    native.texCoords0 = reinterpret_cast<const Vector2f*>(channels->texCoords0);
+    native.texCoords1 = reinterpret_cast<const Vector2f*>(channels->texCoords1);
+    native.vertexCount = static_cast<uint32_t>(std::max(channels->vertexCount, 0));
+    return GetNativeOfScriptObject<Mesh>(self).SetLaidOutChannels(native);
+}
+
 void SetQuadVerticesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshQuadVertices* quads)
 {
     MeshQuadVertices native;

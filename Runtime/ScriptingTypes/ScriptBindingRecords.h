@@ -115,6 +115,17 @@ struct MeshChannelCopy
     uint8_t* destinations[8];
     int32_t channelCount;
 };
+// A laid-out text's four channels handed to a mesh whole (the natives' MeshLaidOutChannels):
+// vertexCount vertices of each, positions three floats, colours four bytes, both texture coordinates
+// two floats.
+struct MeshLaidOutChannels
+{
+    const float* positions;
+    const uint8_t* colors;
+    const float* texCoords0;
+    const float* texCoords1;
+    int32_t vertexCount;
+};
 // How a mesh places each of the quads' positions before it scales it (the natives' QuadPlacement).
 constexpr int32_t kQuadsAsGiven = 0;
 constexpr int32_t kQuadsMoved = 1;             // x and y moved by the placement offset

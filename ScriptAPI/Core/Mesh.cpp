@@ -25,6 +25,8 @@ constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArr
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array,System.Int32)");
 constinit InternalCall<Types::QuarnEngine_Mesh__SetChannelArraysImpl> s_SetChannelArrays(
     "QuarnEngine.Mesh::SetChannelArraysImpl(QuarnEngine.Mesh/ChannelArrays&)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetLaidOutChannelsImpl> s_SetLaidOutChannels(
+    "QuarnEngine.Mesh::SetLaidOutChannelsImpl(QuarnEngine.Mesh/LaidOutChannels&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__SetQuadVerticesImpl> s_SetQuadVertices(
     "QuarnEngine.Mesh::SetQuadVerticesImpl(QuarnEngine.Mesh/QuadVertices&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
@@ -191,6 +193,12 @@ void Mesh::SetChannelBytes(const ScriptBindingRecords::MeshChannelBytes& bytes)
 bool Mesh::CopyChannels(const ScriptBindingRecords::MeshChannelCopy& copy)
 {
     return CanAccess(Rendering::VertexAttribute::Position) && s_CopyChannels.Get()(this, &copy);
+}
+
+bool Mesh::SetLaidOutChannels(const ScriptBindingRecords::MeshLaidOutChannels& channels)
+{
+    // An unreadable mesh is left to the setters, which log as they refuse.
+    return get_canAccess() && s_SetLaidOutChannels.Get()(this, &channels);
 }
 
 void Mesh::SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads)

@@ -137,6 +137,11 @@ public:
     // (no channel lists between them): their three channels alone when the record's constant ones are
     // what a canvas reads for missing channels.
     SCRIPT_HIDDEN void SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads);
+    // A laid-out text's positions, Color32 colours and first two texture coordinate sets: what their
+    // array setters and RecalculateBounds leave, in one pass over the vertices, when the mesh can be read
+    // and holds those channels (floats, colours too) for the record's vertex count. False, nothing
+    // written, otherwise: the caller takes the setters.
+    SCRIPT_HIDDEN bool SetLaidOutChannels(const ScriptBindingRecords::MeshLaidOutChannels& channels);
     // The list's elements as the channel, as the array setters take an array of them.
     SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);
     SCRIPT_HIDDEN void SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);

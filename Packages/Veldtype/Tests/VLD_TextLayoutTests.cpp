@@ -730,4 +730,39 @@ TEST_F(TextLayoutTest, SecondTextureCoordinatesAndTheQuads)
     EXPECT_EQ(VLD_Text::PackUV(0.0f, 1.0f), 511.0f);
     EXPECT_EQ(VLD_Text::PackUV(0.5f, 0.0f), 1044480.0f);
 }
+
+// Every rebuild leaves the text's mesh holding what its mesh info holds (positions, both texture
+// coordinates, the colours converted): the second hand-over, of other characters in another colour, as
+// the first.
+TEST_F(TextLayoutTest, EachRebuildHandsTheMeshInfoToTheMesh)
+{
+    Ref<VLD_Text> text = Built(u"ab cd");
+    for (const char16_t* units : {u"ab cd", u"Wxyz q-r"})
+    {
+        text->SetTextDirect(Ref<System::String>(
+            ScriptRuntime::NewStringFromUtf16(units, static_cast<int32_t>(std::u16string_view(units).size()))));
+        text->m_fontColor = QuarnEngine::Color{0.2f, 0.6f, 1.0f, 1.0f};
+        Build(text);
+        const Veldtype::VLD_MeshInfo& info = text->m_textInfo->meshInfo[0];
+        const Ref<QuarnEngine::Mesh> mesh = info.mesh;
+        ASSERT_FALSE(mesh.IsNull());
+        const auto positions = mesh->get_vertices();
+        const auto uvs = mesh->get_uv();
+        const auto uvs2 = mesh->get_uv2();
+        const auto colors = mesh->get_colors();
+        const int32_t n = info.positions->Length();
+        ASSERT_GT(info.usedVertexCount, 0);
+        ASSERT_EQ(positions->Length(), n);
+        ASSERT_EQ(colors->Length(), n);
+        for (int32_t v = 0; v < n; ++v)
+        {
+            EXPECT_EQ((*positions)[v], (*info.positions)[v]) << v;
+            EXPECT_EQ((*uvs)[v], (*info.texCoords0)[v]) << v;
+            EXPECT_EQ((*uvs2)[v], (*info.texCoords1)[v]) << v;
+            const QuarnEngine::Color expected = QuarnEngine::Color32::op_Implicit((*info.colors)[v]);
+            EXPECT_EQ((*colors)[v].r, expected.r) << v;
+            EXPECT_EQ((*colors)[v].b, expected.b) << v;
+        }
+    }
+}
 } // namespace VeldtypeTests

@@ -29,6 +29,31 @@ template <class T, class U> void SetIfOther(Ref<T>& slot, const Ref<U>& value)
         slot = value;
 }
 
+// A glyph's font scale (small capitals, the size, the face's point size and scale, the camera factor),
+// worked out again only when one of them changes: the walk asks it for every character, and a division
+// on each would hold up the rest of the character's placement.
+struct FontScaleMemo
+{
+    const VLD_FaceInfo* face = nullptr;
+    float smallCaps = 0.0f;
+    float size = 0.0f;
+    float factor = 0.0f;
+    float scale = 0.0f;
+
+    float Of(const VLD_FaceInfo& f, float caps, float fontSize, float fontScaleFactor)
+    {
+        if (face != &f || smallCaps != caps || size != fontSize || factor != fontScaleFactor)
+        {
+            face = &f;
+            smallCaps = caps;
+            size = fontSize;
+            factor = fontScaleFactor;
+            scale = caps * fontSize / f.m_pointSize * f.m_scale * fontScaleFactor;
+        }
+        return scale;
+    }
+};
+
 inline bool IsEastAsianBreak(int32_t c)
 {
     return (c > 0x1100 && c < 0x11FF) || (c > 0x2E80 && c < 0x9FFF) || (c > 0xA960 && c < 0xA97F) ||

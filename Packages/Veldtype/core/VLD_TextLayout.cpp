@@ -111,6 +111,7 @@ struct VLD_Text::LayoutPass
     float gradientScale = 0.0f;
     float scaleRatioA = 0.0f;
     KerningPairMemo kerningPair;
+    FontScaleMemo fontScale;
 };
 
 float VLD_Text::GlyphRenderScale(float scale)
@@ -683,8 +684,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             SetIfOther(m_currentFontAsset, record.fontAsset);
             SetIfOther(m_currentMaterial, record.material);
             m_currentMaterialIndex = record.materialReferenceIndex;
-            const VLD_FaceInfo& glyphFace = *m_currentFontAsset->m_faceInfo;
-            m_fontScale = smallCaps * m_currentFontSize / glyphFace.m_pointSize * glyphFace.m_scale * pass.fontScaleFactor;
+            m_fontScale = pass.fontScale.Of(*m_currentFontAsset->m_faceInfo, smallCaps, m_currentFontSize,
+                                            pass.fontScaleFactor);
             record.elementType = VLD_TextElementType::Character;
             s = m_fontScaleMultiplier * m_fontScale * m_cachedTextElement->m_scale;
             record.scale = s;
@@ -787,7 +788,8 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         record.baseLine = m_baselineOffset - m_lineOffset;
         record.aspectRatio = (topRight.x - bottomLeft.x) / (topLeft.y - bottomLeft.y);
 
-        const float capScale = placement / smallCaps;
+        // x / 1 is x: the division only for a small capital.
+        const float capScale = smallCaps == 1.0f ? placement : placement / smallCaps;
         const float e = isSprite ? record.scale : capScale;
         float elementAscender = m_baselineOffset + face.m_ascender * e;
         record.ascender = elementAscender - m_lineOffset;

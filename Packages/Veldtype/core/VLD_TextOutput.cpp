@@ -232,6 +232,23 @@ void VLD_Text::UploadMeshInfo(VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh, i
     if (mesh.IsNull() || info.positions.IsNull())
         return;
     const auto has = [channels](VLD_VertexDataUpdateFlags flag) { return (channels & static_cast<int32_t>(flag)) != 0; };
+    // The four channels a rebuild changes go to the mesh in one pass when the mesh holds them for as
+    // many vertices; otherwise each by its setter.
+    const int32_t vertexCount = info.positions->Length();
+    const auto holdsAll = [vertexCount](const auto& channel) { return !channel.IsNull() && channel->Length() == vertexCount; };
+    if (has(VLD_VertexDataUpdateFlags::Vertices) && has(VLD_VertexDataUpdateFlags::Uv0) &&
+        has(VLD_VertexDataUpdateFlags::Uv2) && has(VLD_VertexDataUpdateFlags::Colors32) && vertexCount > 0 &&
+        holdsAll(info.texCoords0) && holdsAll(info.texCoords1) && holdsAll(info.colors))
+    {
+        ScriptBindingRecords::MeshLaidOutChannels laidOut{};
+        laidOut.positions = &info.positions->Data()->x;
+        laidOut.colors = &info.colors->Data()->r;
+        laidOut.texCoords0 = &info.texCoords0->Data()->x;
+        laidOut.texCoords1 = &info.texCoords1->Data()->x;
+        laidOut.vertexCount = vertexCount;
+        if (mesh->SetLaidOutChannels(laidOut))
+            return;
+    }
     if (has(VLD_VertexDataUpdateFlags::Vertices))
         mesh->set_vertices(info.positions);
     if (has(VLD_VertexDataUpdateFlags::Uv0))

@@ -66,6 +66,7 @@ struct VLD_Text::MeasurePass
     bool breakAnywhere = false;
     WordWrapState lineState;
     WordWrapState breakState;
+    VLD_LayoutRules::FontScaleMemo fontScale;
 };
 
 Vector2 VLD_Text::CalculatePreferredValues(float fontSize, Vector2 marginSize, bool ignoreTextAutoSizing)
@@ -228,8 +229,7 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
             if (r.textElement.IsNull() || m_currentFontAsset.IsNull())
                 continue;
             m_cachedTextElement = r.textElement;
-            const VLD_FaceInfo& glyphFace = *m_currentFontAsset->m_faceInfo;
-            m_fontScale = k * m_currentFontSize / glyphFace.m_pointSize * glyphFace.m_scale * LayoutFontScaleFactor();
+            m_fontScale = pass.fontScale.Of(*m_currentFontAsset->m_faceInfo, k, m_currentFontSize, LayoutFontScaleFactor());
             m.elementType = VLD_TextElementType::Character;
             s = m_fontScaleMultiplier * m_fontScale * m_cachedTextElement->m_scale;
         }
@@ -262,7 +262,7 @@ bool VLD_Text::MeasureCharacters(MeasurePass& pass, Vector2& result)
                                ? 1.0f + font.m_boldSpacing * 0.01f
                                : 1.0f;
 
-        const float e = isSprite ? m.scale : placement / k;
+        const float e = isSprite ? m.scale : k == 1.0f ? placement : placement / k;
         m.baseLine = 0.0f - m_lineOffset + m_baselineOffset;
         elementAscender = m_baselineOffset + face.m_ascender * e;
         m.ascender = elementAscender - m_lineOffset;

@@ -174,6 +174,18 @@ struct MeshQuadVertices
     Vector2f texCoord1;
 };
 
+// A laid-out text's own four channels of every vertex, for Mesh::SetLaidOutChannels: positions, byte
+// colours (stored as the float colour setter stores them), first and second texture coordinates;
+// vertexCount of each, the mesh's own vertex count.
+struct MeshLaidOutChannels
+{
+    const Vector3f* positions = nullptr;
+    const ColorRGBA32* colors = nullptr;
+    const Vector2f* texCoords0 = nullptr;
+    const Vector2f* texCoords1 = nullptr;
+    uint32_t vertexCount = 0;
+};
+
 struct PointBox;
 
 class Mesh final : public NamedObject
@@ -252,6 +264,11 @@ public:
     // box: the three channels alone (byte colours) when the others are what a canvas reads for missing
     // ones, else what SetChannelArrays leaves for them. A count of no whole quads is refused.
     void SetQuadVertices(const MeshQuadVertices& quads);
+    // What the position, float colour and first two texture coordinate setters and RecalculateBounds
+    // leave, in one pass over the vertices, for a mesh that holds those four channels in those forms for
+    // as many vertices (false, nothing written, for any other: the caller takes the setters). The box
+    // is taken when it is asked for; one asked for before and not yet taken is dropped unread.
+    bool SetLaidOutChannels(const MeshLaidOutChannels& channels);
 
     // Converting getters into arrays of vertex-count elements (zeros for a missing channel).
     void GetVertices(Vector3f* out) const;

@@ -556,3 +556,60 @@ void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
     WriteQuadTriangles(triangles.data(), n);
     FinishBuilderChannels(triangles.data(), triangles.size(), box, true, MeshIndexFlags::kSkipRangeCheck);
 }
+
+bool Mesh::SetLaidOutChannels(const MeshLaidOutChannels& channels)
+{
+    using namespace MeshChannelArraysCpp;
+    constexpr int32_t kUV1 = kUV0 + 1;
+    constexpr uint32_t kLaidOutMask =
+        ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) | (0x3u << kUV0);
+    const uint32_t n = channels.vertexCount;
+    if (n == 0 || channels.positions == nullptr || channels.colors == nullptr || channels.texCoords0 == nullptr ||
+        channels.texCoords1 == nullptr || !m_SharedData->m_BlendShapes.vertices.empty())
+        return false;
+    const VertexData& held = m_SharedData->m_VertexData;
+    const auto holds = [&held](int32_t c, uint8_t dimension) {
+        const ChannelInfo& channel = held.m_Channels[c];
+        return held.HasChannel(static_cast<VertexAttribute>(c)) && channel.format == kFloat32 &&
+               channel.GetDimension() == dimension;
+    };
+    if (n != held.GetVertexCount() || held.GetData() == nullptr || !holds(0, 3) || !holds(kColor, 4) ||
+        !holds(kUV0, 2) || !holds(kUV1, 2))
+        return false;
+    // Normals asked for before are worked out from the positions they were of; a box asked for before
+    // is of positions about to be replaced, so it waits for the new ones.
+    UnshareForEdit(MeshPendingWork::kBounds);
+    const BuilderTargets to(m_SharedData->m_VertexData, true);
+    const Target uv1{m_SharedData->m_VertexData.GetData() + m_SharedData->m_VertexData.GetChannelOffset(kUV1),
+                     static_cast<size_t>(m_SharedData->m_VertexData.GetChannelStride(kUV1))};
+    const Vector3f* positions = channels.positions;
+    const ColorRGBA32* colors = channels.colors;
+    const Vector2f* texCoords0 = channels.texCoords0;
+    const Vector2f* texCoords1 = channels.texCoords1;
+    const float* units = UnitComponents().data();
+    // A text's vertices share a few colours, most often one: each run of one colour is converted once.
+    const auto convert = [units](const ColorRGBA32& c, float* converted) {
+        converted[0] = units[c.r], converted[1] = units[c.g], converted[2] = units[c.b], converted[3] = units[c.a];
+    };
+    uint32_t lastColor;
+    std::memcpy(&lastColor, &colors[0], sizeof(lastColor));
+    float converted[4];
+    convert(colors[0], converted);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        std::memcpy(to.position.at + i * to.position.stride, &positions[i], sizeof(Vector3f));
+        uint32_t color;
+        std::memcpy(&color, &colors[i], sizeof(color));
+        if (color != lastColor)
+        {
+            lastColor = color;
+            convert(colors[i], converted);
+        }
+        std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
+        std::memcpy(to.uv0.at + i * to.uv0.stride, &texCoords0[i], sizeof(Vector2f));
+        std::memcpy(uv1.at + i * uv1.stride, &texCoords1[i], sizeof(Vector2f));
+    }
+    SetChannelsDirty(kLaidOutMask, false);
+    RecalculateBounds();
+    return true;
+}

@@ -47,6 +47,7 @@ namespace ScriptBindingRecords { struct MeshQuadVertices; }
 namespace ScriptBindingRecords { struct RectAxisPlacement; }
 namespace ScriptBindingRecords { struct MeshChannelCopy; }
 namespace ScriptBindingRecords { struct MeshChannelBytes; }
+namespace ScriptBindingRecords { struct MeshLaidOutChannels; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1381,6 +1382,8 @@ using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, i
 using QuarnEngine_Mesh__SetChannelArraysImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays);
 // QuarnEngine.Mesh::SetChannelBytesImpl
 using QuarnEngine_Mesh__SetChannelBytesImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelBytes* bytes);
+// QuarnEngine.Mesh::SetLaidOutChannelsImpl
+using QuarnEngine_Mesh__SetLaidOutChannelsImpl = bool(ScriptingObjectPtr self, const ScriptBindingRecords::MeshLaidOutChannels* channels);
 // QuarnEngine.Mesh::SetIndicesImpl
 using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
 // QuarnEngine.Mesh::SetQuadVerticesImpl
@@ -3578,6 +3581,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsI
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetChannelArraysImpl SetChannelArraysImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetChannelBytesImpl SetChannelBytesImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetLaidOutChannelsImpl SetLaidOutChannelsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetQuadVerticesImpl SetQuadVerticesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
