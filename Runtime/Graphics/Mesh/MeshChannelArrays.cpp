@@ -136,17 +136,35 @@ template <class PositionOf> PointBox JoinedBoxes(PointBox box, const PointBox& o
 }
 
 // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
-// back, not the one before; joined after (a minimum is the same whatever the order). positionOf(i) is
-// vertex i's position.
+// back, not the one before; joined after (a minimum is the same whatever the order). Stretches of
+// vertices may be taken in turn, each from an even vertex: they give what one pass gives.
+// positionOf(i) is vertex i's position.
+struct EvenOddBoxes
+{
+    PointBox even, odd;
+    template <class PositionOf> void ExtendPairs(PositionOf positionOf, uint32_t first, uint32_t end)
+    {
+        // Locals, so that the boxes stay in registers however positionOf reads.
+        PointBox evenBox = even, oddBox = odd;
+        for (uint32_t i = first; i + 1 < end; i += 2)
+        {
+            evenBox.Extend(positionOf(i));
+            oddBox.Extend(positionOf(i + 1));
+        }
+        even = evenBox;
+        odd = oddBox;
+    }
+    template <class PositionOf> PointBox Joined(PositionOf positionOf, uint32_t n) const
+    {
+        return JoinedBoxes(even, odd, positionOf, n);
+    }
+};
+
 template <class PositionOf> PointBox BoxOfEach(PositionOf positionOf, uint32_t n)
 {
-    PointBox box, oddBox;
-    for (uint32_t i = 0; i + 1 < n; i += 2)
-    {
-        box.Extend(positionOf(i));
-        oddBox.Extend(positionOf(i + 1));
-    }
-    return JoinedBoxes(box, oddBox, positionOf, n);
+    EvenOddBoxes boxes;
+    boxes.ExtendPairs(positionOf, 0, n);
+    return boxes.Joined(positionOf, n);
 }
 
 PointBox BoxOf(const Vector3f* positions, uint32_t n)
@@ -272,16 +290,36 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
 
 namespace MeshChannelArraysCpp
 {
-// The box of n positions of three floats each, read from bytes of no alignment, as BoxOf takes it.
-PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
+// 2,048 vertices of every channel are 176 KB of each side, so a stretch's packed positions (24 KB) are
+// still in the cache when its box is taken behind its copy. Even, as EvenOddBoxes asks.
+constexpr uint32_t kBoxStretchVertices = 2048;
+
+// The channels copied a stretch at a time, with the box of the n positions of three floats each that
+// the from side holds packed at positions (bytes of no alignment), as BoxOf takes it.
+PointBox CopyStridedChannelsWithBox(const StridedChannelCopy* channels, int32_t channelCount, uint32_t n,
+                                    const uint8_t* positions)
 {
-    return BoxOfEach(
-        [positions](uint32_t i) {
-            Vector3f position;
-            std::memcpy(&position, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
-            return position;
-        },
-        n);
+    const auto positionOf = [positions](uint32_t i) {
+        Vector3f position;
+        std::memcpy(&position, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
+        return position;
+    };
+    EvenOddBoxes boxes;
+    std::array<StridedChannelCopy, 8> stretch{};
+    QUARN_ASSERT(channelCount <= static_cast<int32_t>(stretch.size()));
+    for (uint32_t first = 0; first < n; first += kBoxStretchVertices)
+    {
+        const uint32_t count = std::min(kBoxStretchVertices, n - first);
+        for (int32_t k = 0; k < channelCount; ++k)
+        {
+            stretch[k] = channels[k];
+            stretch[k].from += first * channels[k].fromStride;
+            stretch[k].to += first * channels[k].toStride;
+        }
+        CopyStridedChannels(stretch.data(), channelCount, count);
+        boxes.ExtendPairs(positionOf, first, first + count);
+    }
+    return boxes.Joined(positionOf, n);
 }
 
 // n placed vertices (n even) copied into a block laid out as they are, with the box of their positions
@@ -417,8 +455,9 @@ void Mesh::SetChannelBytes(const MeshChannelBytes& bytes)
         spread(bytes.texCoords[3], to.uv3, 2 * sizeof(float)),
     };
     static_assert(MeshChannelBytes::kTexCoordSets == 4, "one channel a texture coordinate set");
-    CopyStridedChannels(channels, static_cast<int32_t>(std::size(channels)), n);
-    FinishBuilderChannels(nullptr, 0, BoxOfBytes(bytes.positions, n), AreQuadsOfEveryVertex(nullptr, 0, n), 0);
+    const int32_t channelCount = static_cast<int32_t>(std::size(channels));
+    const PointBox box = CopyStridedChannelsWithBox(channels, channelCount, n, bytes.positions);
+    FinishBuilderChannels(nullptr, 0, box, AreQuadsOfEveryVertex(nullptr, 0, n), 0);
 }
 
 void Mesh::SetQuadVertices(const MeshQuadVertices& quads)

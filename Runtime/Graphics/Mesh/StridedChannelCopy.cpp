@@ -54,6 +54,27 @@ void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
     default: CopyRun<16>(channel, first, count); break;
     }
 }
+
+// The interleaved side's lines two runs ahead asked for: a run's first channel otherwise waits on each
+// line of the block it meets in turn. The packed side's streams are left to the hardware (asking for
+// them too took longer).
+constexpr uint32_t kPrefetchRuns = 2;
+constexpr size_t kCacheLine = 64;
+
+void PrefetchInterleavedRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    const bool fromInterleaved = channel.fromStride != channel.size;
+    const size_t stride = fromInterleaved ? channel.fromStride : channel.toStride;
+    const uint8_t* begin = (fromInterleaved ? channel.from : channel.to) + static_cast<size_t>(first) * stride;
+    const uint8_t* end = begin + static_cast<size_t>(count) * stride;
+    for (const uint8_t* line = begin; line < end; line += kCacheLine)
+    {
+        if (fromInterleaved)
+            __builtin_prefetch(line, 0);
+        else
+            __builtin_prefetch(line, 1);
+    }
+}
 } // namespace StridedChannelCopyCpp
 
 void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCount, uint32_t vertexCount)
@@ -64,6 +85,9 @@ void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCoun
     for (uint32_t first = 0; first < vertexCount; first += kRunVertices)
     {
         const uint32_t count = std::min(kRunVertices, vertexCount - first);
+        const uint32_t ahead = first + kPrefetchRuns * kRunVertices;
+        if (channelCount > 0 && ahead < vertexCount)
+            PrefetchInterleavedRun(channels[0], ahead, std::min(kRunVertices, vertexCount - ahead));
         for (int32_t k = 0; k < channelCount; ++k)
             CopyRun(channels[k], first, count);
     }

@@ -823,8 +823,8 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
 
 // Channels handed over as bytes of no alignment leave what the same floats handed over as arrays leave
 // (float colours, no triangles): over a run of vertices and over more than one run (the block is written
-// a run at a time), from a new mesh and from one of other channels and count; a missing channel is
-// refused by both alike.
+// a run at a time, the box taken a stretch of runs at a time), from a new mesh and from one of other
+// channels and count; a missing channel is refused by both alike.
 TEST_F(MeshEditingTest, ChannelBytesLeaveWhatTheChannelArraysOfTheSameFloatsLeave)
 {
     struct Case
@@ -836,6 +836,7 @@ TEST_F(MeshEditingTest, ChannelBytesLeaveWhatTheChannelArraysOfTheSameFloatsLeav
     };
     const Case cases[] = {{"a new mesh", 9, false, false},
                           {"a new mesh of more than one run", 300, false, false},
+                          {"more stretches than one of the box, an odd count", 2 * 2048 + 1, false, false},
                           {"a mesh of byte colours, a fifth set and another count", 300, true, false},
                           {"no colours", 9, false, true}};
     for (const Case& c : cases)
