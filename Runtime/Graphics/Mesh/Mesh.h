@@ -267,7 +267,7 @@ public:
     // What the position, float colour and first two texture coordinate setters and RecalculateBounds
     // leave, in one pass over the vertices, for a mesh that holds those four channels in those forms for
     // as many vertices (false, nothing written, for any other: the caller takes the setters). The box
-    // is taken when it is asked for; one asked for before and not yet taken is dropped unread.
+    // is taken when it is asked for; a box asked for before and still untaken is dropped unread.
     bool SetLaidOutChannels(const MeshLaidOutChannels& channels);
 
     // Converting getters into arrays of vertex-count elements (zeros for a missing channel).

@@ -88,7 +88,7 @@ std::vector<uint8_t> VertexBytes(const Mesh& mesh)
 using namespace MeshLaidOutChannelsTestsCpp;
 
 // The one pass leaves the bytes, the layout, the bounds and the sub-mesh's box that the four setters
-// and RecalculateBounds leave, for a first hand-over and for one over a box nobody asked for yet.
+// and RecalculateBounds leave, for a first hand-over and for one over a box nobody has asked for.
 TEST_F(MeshLaidOutChannelsTest, LeavesWhatTheSettersAndRecalculateBoundsLeave)
 {
     for (uint32_t n : {4u, 8u, 40u})
