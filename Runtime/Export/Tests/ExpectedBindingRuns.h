@@ -98,7 +98,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.MaterialPropertyBlock", 3},
     {"QuarnEngine.Mathf", 3},
     {"QuarnEngine.Matrix4x4", 4},
-    {"QuarnEngine.Mesh", 26},
+    {"QuarnEngine.Mesh", 27},
     {"QuarnEngine.MeshCollider", 2},
     {"QuarnEngine.MeshFilter", 4},
     {"QuarnEngine.MeshRenderer", 2},

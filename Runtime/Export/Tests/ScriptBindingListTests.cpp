@@ -79,7 +79,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1317u);
+    ASSERT_EQ(count, 1318u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
@@ -110,7 +110,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     EXPECT_EQ(getters, 362u);
     EXPECT_EQ(setters, 205u);
     EXPECT_EQ(injected, 316u);
-    EXPECT_EQ(engineNamespace, 1312u);
+    EXPECT_EQ(engineNamespace, 1313u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
     // 166 runs, each class once, in the expected order and size (a class split in two would show as
