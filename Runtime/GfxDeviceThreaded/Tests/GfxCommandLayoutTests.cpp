@@ -330,6 +330,25 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          },
          {{kRing - 40, Word(10017)}, {0, Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))}},
          kRing + 64},
+        {"10131 that passes the ring's end: the record and buffer end the pass, the draw record starts the next",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
+             c.WriteBufferData(kHalf.data(), kRing / 2, false);
+             const uint32_t second = kRing - 40 - (32 + kRing / 2) - 32;
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
+             c.WriteBufferData(kHalf.data(), second, false);
+             ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
+             queue.GetReadDataPointer(kRing - 40, 4);
+             queue.ReleaseRead();
+             GfxBuffer* const streams[1] = {kStreamA};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(kBufferObject, GfxPrimitiveType::Lines, streams, nullptr, 1, &range, 1, kDeclaration);
+         },
+         {{kRing - 40, Join({Word(10131), kSkip4, Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1),
+                             Quad(0xA0A0A0A0A0ull)})},
+          {0, Join({Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         kRing + 32},
     };
     for (const Case& c : cases)
     {
