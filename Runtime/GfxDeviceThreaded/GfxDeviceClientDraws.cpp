@@ -67,7 +67,8 @@ template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Res
 // out of line: inlined, its calls made the draw save and restore registers around every draw.
 [[gnu::noinline]] void WriteBufferDrawItemByItem(ThreadedStreamBuffer& queue, const BufferDraw& call)
 {
-    WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
+    WriteBufferDraw(call,
+                    [&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
 }
 } // namespace GfxDeviceClientDrawsCpp
 
