@@ -230,6 +230,17 @@ template <class Payload> constexpr uint32_t GfxMaxPayloadBytes()
     return bytes;
 }
 
+// The command item by item, each with its own room check, where it may wrap or wait for the reader.
+// Kept out of line: inlined, its calls made every caller save and restore registers around the
+// few stores of the common case. The payload comes by value: by reference, the caller kept a copy of
+// it on its stack for this call even where the call was not made.
+template <class Payload>
+[[gnu::noinline]] void GfxWriteCommandItemByItem(ThreadedStreamBuffer& queue, uint32_t id, Payload payload)
+{
+    GfxWriteItem(queue, id, 4);
+    GfxWritePayload(queue, payload);
+}
+
 // A command id and its payload, the same bytes as GfxWriteItem and GfxWritePayload one after the
 // other. Where the whole command fits in the room the queue already knows to be free, the items go
 // straight to their positions with one check and one position update: item by item, every store
@@ -255,8 +266,7 @@ template <class Payload> inline void GfxWriteCommand(ThreadedStreamBuffer& queue
         queue.SetWritePosition(position);
         return;
     }
-    GfxWriteItem(queue, id, 4);
-    GfxWritePayload(queue, payload);
+    GfxWriteCommandItemByItem(queue, id, payload);
 }
 
 // --- reader ---

@@ -22,6 +22,54 @@ template <uint32_t kElementBytes> void CopyArray(void* to, const void* from, uin
     else
         std::memcpy(to, from, bytes);
 }
+
+// A buffer draw's values and the byte sizes of its arrays.
+struct BufferDraw
+{
+    GfxBuffer* indexBuffer;
+    GfxPrimitiveType topology;
+    GfxBuffer* const* vertexBuffers;
+    const uint32_t* strides;
+    uint32_t streams;
+    const DrawBuffersRange* ranges;
+    uint32_t draws;
+    VertexDeclaration* declaration;
+    uint32_t bufferBytes;
+    uint32_t strideBytes;
+    uint32_t rangeBytes;
+};
+
+// The id, the record and the arrays, written through reserve(size, alignment).
+template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Reserve&& reserve)
+{
+    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
+    std::memcpy(reserve(4u, 4u), &id, 4);
+    // Filled in place: a record assembled on the stack from its byte fields would be read back
+    // whole before those stores reach it.
+    auto* draw =
+        static_cast<GfxCmdDrawBuffers::Rec*>(reserve(sizeof(GfxCmdDrawBuffers::Rec), alignof(GfxCmdDrawBuffers::Rec)));
+    draw->indexBuffer = call.indexBuffer;
+    draw->topology = static_cast<uint8_t>(call.topology);
+    draw->hasStrides = static_cast<uint8_t>(call.strides != nullptr);
+    draw->streamCount = static_cast<uint16_t>(call.streams);
+    draw->drawCount = call.draws;
+    draw->declaration = call.declaration;
+    // An empty array is no item: not even its alignment.
+    if (call.bufferBytes != 0)
+        CopyArray<sizeof(GfxBuffer*)>(reserve(call.bufferBytes, 8u), call.vertexBuffers, call.bufferBytes);
+    if (call.strideBytes != 0)
+        CopyArray<sizeof(uint32_t)>(reserve(call.strideBytes, 4u), call.strides, call.strideBytes);
+    if (call.rangeBytes != 0)
+        CopyArray<sizeof(DrawBuffersRange)>(reserve(call.rangeBytes, 4u), call.ranges, call.rangeBytes);
+}
+
+// Item by item, each with its own room check, where the draw may wrap or wait for the reader. Kept
+// out of line: inlined, its calls made the draw save and restore registers around every draw.
+[[gnu::noinline]] void WriteBufferDrawItemByItem(ThreadedStreamBuffer& queue, const BufferDraw& call)
+{
+    WriteBufferDraw(call,
+                    [&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
+}
 } // namespace GfxDeviceClientDrawsCpp
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
@@ -31,48 +79,39 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
     if (!RecordsWorkerTimeline())
         return m_RealDevice->DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
                                          declaration);
-    const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
-    const uint32_t draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
-    const uint32_t bufferBytes = streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
-    const uint32_t strideBytes = strides != nullptr ? streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
-    const uint32_t rangeBytes = draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
-    // The id, the record and the arrays, written through reserve(size, alignment).
-    const auto write = [&](auto&& reserve)
+    using namespace GfxDeviceClientDrawsCpp;
+    // Made where it is used: a record the rare path hands on stays off the stack of the common one.
+    const auto describe = [&]
     {
-        const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
-        std::memcpy(reserve(4u, 4u), &id, 4);
-        // Filled in place: a record assembled on the stack from its byte fields would be read back
-        // whole before those stores reach it.
-        auto* draw = static_cast<GfxCmdDrawBuffers::Rec*>(
-            reserve(sizeof(GfxCmdDrawBuffers::Rec), alignof(GfxCmdDrawBuffers::Rec)));
-        draw->indexBuffer = indexBuffer;
-        draw->topology = static_cast<uint8_t>(topology);
-        draw->hasStrides = static_cast<uint8_t>(strides != nullptr);
-        draw->streamCount = static_cast<uint16_t>(streams);
-        draw->drawCount = draws;
-        draw->declaration = declaration;
-        // An empty array is no item: not even its alignment.
-        using GfxDeviceClientDrawsCpp::CopyArray;
-        if (bufferBytes != 0)
-            CopyArray<sizeof(GfxBuffer*)>(reserve(bufferBytes, 8u), vertexBuffers, bufferBytes);
-        if (strideBytes != 0)
-            CopyArray<sizeof(uint32_t)>(reserve(strideBytes, 4u), strides, strideBytes);
-        if (rangeBytes != 0)
-            CopyArray<sizeof(DrawBuffersRange)>(reserve(rangeBytes, 4u), ranges, rangeBytes);
+        BufferDraw call;
+        call.indexBuffer = indexBuffer;
+        call.topology = topology;
+        call.vertexBuffers = vertexBuffers;
+        call.strides = strides;
+        call.streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
+        call.ranges = ranges;
+        call.draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
+        call.declaration = declaration;
+        call.bufferBytes = call.streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
+        call.strideBytes = strides != nullptr ? call.streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
+        call.rangeBytes = call.draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
+        return call;
     };
+    const BufferDraw call = describe();
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
     // With the padding before the record and before the buffers.
-    const uint32_t mostBytes =
-        4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + bufferBytes + strideBytes + rangeBytes;
+    const uint32_t mostBytes = 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes +
+                               call.strideBytes + call.rangeBytes;
     if (queue.GetWritePosition() + mostBytes <= queue.GetWritableEnd())
     {
         GfxPlacedWriter placed{queue.GetWriteBuffer(), queue.GetWritePosition()};
-        write([&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
+        WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
         queue.SetWritePosition(placed.position);
     }
     else
     {
-        write([&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
+        const BufferDraw itemByItem = describe();
+        WriteBufferDrawItemByItem(queue, itemByItem);
     }
     SubmitDraw();
 }

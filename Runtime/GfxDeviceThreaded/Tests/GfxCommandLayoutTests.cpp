@@ -99,6 +99,20 @@ struct TwoStages
     }
 };
 
+// Two in-place blocks of one write each fill the ring to left bytes before its end; the test, as the
+// reader, consumes them so that the writer may wrap.
+void FillRingLeaving(GfxDeviceClient& c, uint32_t left, const std::vector<uint8_t>& half)
+{
+    c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
+    c.WriteBufferData(half.data(), kRing / 2, false);
+    const uint32_t second = kRing - left - (32 + kRing / 2) - 32;
+    c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
+    c.WriteBufferData(half.data(), second, false);
+    ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
+    queue.GetReadDataPointer(kRing - left, 4);
+    queue.ReleaseRead();
+}
+
 class GfxCommandLayout : public ThreadedDeviceTest
 {
 };
@@ -303,14 +317,7 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
         {"one write: a matrix whose command ends at the ring's end stays in this pass",
          [](GfxDeviceClient& c)
          {
-             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
-             c.WriteBufferData(kHalf.data(), kRing / 2, false);
-             const uint32_t second = kRing - 68 - (32 + kRing / 2) - 32;
-             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
-             c.WriteBufferData(kHalf.data(), second, false);
-             ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
-             queue.GetReadDataPointer(kRing - 68, 4);
-             queue.ReleaseRead();
+             FillRingLeaving(c, 68, kHalf);
              c.WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{kMatrix});
          },
          {{kRing - 68, Join({Word(10017), Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))})}},
@@ -318,18 +325,23 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
         {"one write: a matrix that passes the ring's end starts the next pass at 0 after its id",
          [](GfxDeviceClient& c)
          {
-             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
-             c.WriteBufferData(kHalf.data(), kRing / 2, false);
-             const uint32_t second = kRing - 40 - (32 + kRing / 2) - 32;
-             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
-             c.WriteBufferData(kHalf.data(), second, false);
-             ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
-             queue.GetReadDataPointer(kRing - 40, 4);
-             queue.ReleaseRead();
+             FillRingLeaving(c, 40, kHalf);
              c.WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{kMatrix});
          },
          {{kRing - 40, Word(10017)}, {0, Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))}},
          kRing + 64},
+        {"10131 that passes the ring's end: the record and buffer end the pass, the draw record starts the next",
+         [](GfxDeviceClient& c)
+         {
+             FillRingLeaving(c, 40, kHalf);
+             GfxBuffer* const streams[1] = {kStreamA};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(kBufferObject, GfxPrimitiveType::Lines, streams, nullptr, 1, &range, 1, kDeclaration);
+         },
+         {{kRing - 40, Join({Word(10131), kSkip4, Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1),
+                             Quad(0xA0A0A0A0A0ull)})},
+          {0, Join({Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         kRing + 32},
     };
     for (const Case& c : cases)
     {
