@@ -20,7 +20,10 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,6 +304,55 @@ TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
     EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"row OnCollisionExit2D ground", "ground OnCollisionExit2D row"}));
     EXPECT_EQ(Contacts().GetRecordCount(), 0u);
     EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+}
+
+// A pair's record moves to larger blocks as its contacts begin (at 3 and at 9): every contact goes on
+// writing its own points and impulses into the moved record.
+TEST_F(ContactsTest, PairGainingContactsKeepsEachContactsPointsAndImpulses)
+{
+    MakeGround();
+    GameObject& row = MakeObject("row", 0, 0.5f);
+    row.SetActive(false);
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
+    body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
+    TestCollider2D& collider = AddCollider(row, TestBox{});
+    collider.m_Boxes.clear();
+    constexpr int kBoxes = 12;
+    for (int i = 0; i < kBoxes; ++i)
+        collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, -2.2f + 0.4f * float(i), 0.0f});
+    row.SetActive(true);
+    Simulate(3);
+    ASSERT_EQ(Contacts().GetRecordCount(), 1u);
+    const ContactPairRecord2D& record = Contacts().GetRecord(0);
+    ASSERT_EQ(record.entryCount, kBoxes);
+    EXPECT_EQ(record.liveCount, kBoxes);
+    EXPECT_EQ(&record, Contacts().FindRecord(*record.colliderA, *record.colliderB));
+    std::set<const void*> keys;
+    std::set<int> boxes;
+    float impulse = 0.0f;
+    for (int32_t i = 0; i < record.entryCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ContactEntry2D& entry = record.entries[i];
+        keys.insert(entry.contact);
+        EXPECT_NE(entry.contact, nullptr);
+        EXPECT_EQ(entry.pointCount, 2) << "each narrow box stands on the ground at two points";
+        EXPECT_NEAR(std::fabs(entry.normal.y), 1.0f, 1e-5f);
+        EXPECT_EQ(entry.normal.y, record.entries[0].normal.y);
+        EXPECT_GE(std::min(entry.normalImpulses[0], entry.normalImpulses[1]), 0.0f);
+        impulse += entry.normalImpulses[0] + entry.normalImpulses[1];
+        EXPECT_NEAR(entry.points[0].y, 0.0f, 0.02f);
+        EXPECT_NEAR(entry.points[1].y, 0.0f, 0.02f);
+        // The points of one box, whichever: each box is found once.
+        const float box = (0.5f * (entry.points[0].x + entry.points[1].x) + 2.2f) / 0.4f;
+        EXPECT_NEAR(box, std::round(box), 0.05f);
+        boxes.insert(static_cast<int>(std::round(box)));
+    }
+    EXPECT_GT(impulse, 0.0f) << "the row rests on the ground";
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kBoxes));
+    EXPECT_EQ(boxes.size(), static_cast<size_t>(kBoxes));
+    EXPECT_EQ(*boxes.begin(), 0);
+    EXPECT_EQ(*boxes.rbegin(), kBoxes - 1);
 }
 
 TEST_F(ContactsTest, ShapesBuiltAgainWhileTouchingGoOnWithStaysNeitherExitNorEnter)
