@@ -106,6 +106,20 @@ protected:
         return ContactRecorder2D::Lines();
     }
     PhysicsContacts2D& Contacts() { return *DefaultScene().GetContacts(); }
+    // An inactive body standing at y 0 on a row of narrow boxes 0.4 apart from the left one's centre, kept
+    // from turning: resting on a ground, every box touches it.
+    GameObject& MakeRow(int boxes, float left)
+    {
+        GameObject& row = MakeObject("row", 0, 0.5f);
+        row.SetActive(false);
+        Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
+        body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
+        TestCollider2D& collider = AddCollider(row, TestBox{});
+        collider.m_Boxes.clear();
+        for (int i = 0; i < boxes; ++i)
+            collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, left + 0.4f * float(i), 0.0f});
+        return row;
+    }
     // The lines of the two named game objects only.
     static Lines Between(const Lines& lines, const std::string& a, const std::string& b)
     {
@@ -279,18 +293,12 @@ TEST_F(ContactsTest, CollisionDataIsSeenFromTheReceiverWithNormalsPointingAtIt)
 TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
 {
     MakeGround();
-    // Resting on the ground without pushing into it, and kept from turning: every box touches.
-    GameObject& row = MakeObject("row", 0, 0.5f);
-    row.SetActive(false);
-    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
-    body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
-    TestCollider2D& collider = AddCollider(row, TestBox{});
-    collider.m_Boxes.clear();
-    for (int i = 0; i < 40; ++i)
-        collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, -8.0f + 0.4f * float(i), 0.0f});
+    // Resting on the ground without pushing into it.
+    GameObject& row = MakeRow(40, -8.0f);
+    TestCollider2D& collider = ColliderOf(row);
     AddComponent(row, ContactRecorder2D::GetTypeStatic());
     row.SetActive(true);
-    body.SetGravityScale(0.0f);
+    RigidbodyOf(row).SetGravityScale(0.0f);
     Simulate(2);
     ASSERT_EQ(collider.GetFixtures().size(), 40u);
     ASSERT_EQ(Contacts().GetRecordCount(), 1u);
@@ -311,16 +319,8 @@ TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
 TEST_F(ContactsTest, PairGainingContactsKeepsEachContactsPointsAndImpulses)
 {
     MakeGround();
-    GameObject& row = MakeObject("row", 0, 0.5f);
-    row.SetActive(false);
-    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
-    body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
-    TestCollider2D& collider = AddCollider(row, TestBox{});
-    collider.m_Boxes.clear();
     constexpr int kBoxes = 12;
-    for (int i = 0; i < kBoxes; ++i)
-        collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, -2.2f + 0.4f * float(i), 0.0f});
-    row.SetActive(true);
+    MakeRow(kBoxes, -2.2f).SetActive(true);
     Simulate(3);
     ASSERT_EQ(Contacts().GetRecordCount(), 1u);
     const ContactPairRecord2D& record = Contacts().GetRecord(0);
