@@ -70,6 +70,27 @@ void KeepMarkedBodyAsleep(b2Body& body)
         body.SetAwake(false);
 }
 
+// Box2D's normal points from its fixture A to its fixture B; the entry's from collider B to A.
+void SetNormal(ContactEntry2D& entry, const ContactPairRecord2D& record, const b2Vec2& normal, int32_t pointCount)
+{
+    entry.normal = ToVector(record.swapped ? normal : -normal);
+    entry.pointCount = std::min(pointCount, 2);
+}
+
+// The world manifold's normal alone, as b2WorldManifold::Initialize finds it: a face's normal needs no
+// points (every polygon pair), so the points are worked out only for a pair of circles.
+b2Vec2 WorldNormalOf(b2Contact& contact)
+{
+    const b2Manifold& manifold = *contact.GetManifold();
+    if (manifold.type == b2Manifold::e_faceA)
+        return b2Mul(contact.GetFixtureA()->GetBody()->GetTransform().q, manifold.localNormal);
+    if (manifold.type == b2Manifold::e_faceB)
+        return -b2Mul(contact.GetFixtureB()->GetBody()->GetTransform().q, manifold.localNormal);
+    b2WorldManifold world;
+    contact.GetWorldManifold(&world);
+    return world.normal;
+}
+
 // A rigid body on its collider's own game object hears the collider's message already.
 Rigidbody2D* KeptRigidbody(Rigidbody2D* rigidbody, const Collider2D* collider)
 {
@@ -194,12 +215,26 @@ void PhysicsContacts2D::RangeWork::Clear()
     copies.Reset();
 }
 
+namespace PhysicsContacts2DCpp
+{
+MemoryPool MakeRecordPool(MemLabelId label, size_t capacityClass)
+{
+    const size_t size = ContactPairRecord2D::SizeWithEntries(ContactPairRecord2D::kCapacities[capacityClass]);
+    return MemoryPool(label, "PhysicsContacts2D records", static_cast<uint32_t>(size),
+                      static_cast<uint32_t>(PhysicsContacts2D::kRecordsPerBlock * size));
+}
+} // namespace PhysicsContacts2DCpp
+
 PhysicsContacts2D::PhysicsContacts2D(PhysicsScene2D& scene, MemLabelId label)
-    : m_Scene(scene), m_Label(label), m_PairIndices(label), m_Records(label),
-      m_RecordPool(label, "PhysicsContacts2D records", sizeof(ContactPairRecord2D),
-                   kRecordsPerBlock * sizeof(ContactPairRecord2D)),
+    : m_Scene(scene), m_Label(label), m_PairIndices(label),
+      m_Records(label), m_RecordPools{PhysicsContacts2DCpp::MakeRecordPool(label, 0),
+                                      PhysicsContacts2DCpp::MakeRecordPool(label, 1),
+                                      PhysicsContacts2DCpp::MakeRecordPool(label, 2)},
       m_Links(label)
 {
+    static_assert(ContactPairRecord2D::kCapacityCount == 3, "one pool per capacity");
+    static_assert(ContactPairRecord2D::kCapacities[ContactPairRecord2D::kCapacityCount - 1] ==
+                  ContactPairRecord2D::kMaxEntries);
 }
 
 PhysicsContacts2D::~PhysicsContacts2D()
@@ -232,8 +267,9 @@ ContactPairRecord2D* PhysicsContacts2D::NewRecord(Collider2D& colliderA, Collide
                                                   PhysicsContact2D& contact, bool swapped, bool trigger)
 {
     using namespace PhysicsContacts2DCpp;
-    auto* record = static_cast<ContactPairRecord2D*>(m_RecordPool.Allocate());
+    auto* record = static_cast<ContactPairRecord2D*>(m_RecordPools[0].Allocate());
     std::memset(static_cast<void*>(record), 0, offsetof(ContactPairRecord2D, entries));
+    record->capacityClass = 0;
     b2Fixture& fixtureA = swapped ? *contact.GetFixtureB() : *contact.GetFixtureA();
     b2Fixture& fixtureB = swapped ? *contact.GetFixtureA() : *contact.GetFixtureB();
     record->colliderA = &colliderA;
@@ -268,31 +304,53 @@ void PhysicsContacts2D::RemoveRecord(ContactPairRecord2D& record)
         *m_PairIndices.find_value(PairKey{last->colliderA, last->colliderB}) = static_cast<int32_t>(index);
     }
     // Records leave with live contacts only when their collider goes first; those contacts then
-    // report nothing more. A solid pair's live contacts are its entries; a trigger pair's are found in
-    // the side table.
-    int32_t forgotten = 0;
+    // report nothing more.
+    Relink(record, nullptr);
+    m_RecordPools[record.capacityClass].Deallocate(&record);
+}
+
+void PhysicsContacts2D::Relink(const ContactPairRecord2D& record, ContactPairRecord2D* moved)
+{
+    // A solid pair's live contacts are its entries; a trigger pair's are found in the side table.
+    int32_t found = 0;
+    const auto follow = [&](ContactLink& link)
+    {
+        link.record = moved;
+        if (moved == nullptr)
+            link.entryIndex = -1;
+    };
     for (int32_t i = 0; i < record.entryCount; ++i)
     {
         if (record.entries[i].contact == nullptr)
             continue;
-        if (ContactLink* link = m_Links.find_value(record.entries[i].contact))
+        if (ContactLink* link = m_Links.find_value(record.entries[i].contact);
+            link != nullptr && link->record == &record)
         {
-            link->record = nullptr;
-            link->entryIndex = -1;
-            ++forgotten;
+            follow(*link);
+            ++found;
         }
     }
-    if (forgotten < record.liveCount)
-    {
-        for (auto& [contact, link] : m_Links)
-        {
-            if (link.record != &record)
-                continue;
-            link.record = nullptr;
-            link.entryIndex = -1;
-        }
-    }
-    m_RecordPool.Deallocate(&record);
+    if (found >= record.liveCount)
+        return;
+    for (auto& [contact, link] : m_Links)
+        if (link.record == &record)
+            follow(link);
+}
+
+ContactPairRecord2D& PhysicsContacts2D::WithRoomForEntry(ContactPairRecord2D& record)
+{
+    const int32_t capacityClass = record.capacityClass;
+    if (record.entryCount < ContactPairRecord2D::kCapacities[capacityClass] ||
+        static_cast<size_t>(capacityClass) + 1 >= ContactPairRecord2D::kCapacityCount)
+        return record;
+    auto* moved = static_cast<ContactPairRecord2D*>(m_RecordPools[capacityClass + 1].Allocate());
+    std::memcpy(static_cast<void*>(moved), &record, ContactPairRecord2D::SizeWithEntries(record.entryCount));
+    moved->capacityClass = capacityClass + 1;
+    int32_t* index = m_PairIndices.find_value(PairKey{record.colliderA, record.colliderB});
+    m_Records[static_cast<size_t>(*index)] = moved;
+    Relink(record, moved);
+    m_RecordPools[capacityClass].Deallocate(&record);
+    return *moved;
 }
 
 void PhysicsContacts2D::AppendEntry(ContactPairRecord2D& record, PhysicsContact2D& contact, ContactLink& link)
@@ -359,7 +417,8 @@ void PhysicsContacts2D::BeginContact(PhysicsContact2D& contact)
             AppendEntry(*record, contact, link);
         return;
     }
-    ContactPairRecord2D& record = *m_Records[static_cast<size_t>(*index)];
+    ContactPairRecord2D& found = *m_Records[static_cast<size_t>(*index)];
+    ContactPairRecord2D& record = trigger ? found : WithRoomForEntry(found);
     if (trigger)
     {
         record.trigger = true;
@@ -420,18 +479,11 @@ void PhysicsContacts2D::EndContact(PhysicsContact2D& contact)
 }
 
 void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record,
-                                      const PhysicsContact2D& contact, PointRefresh refresh)
+                                      const b2WorldManifold& manifold, int32_t pointCount, PointRefresh refresh)
 {
     using namespace PhysicsContacts2DCpp;
-    b2WorldManifold manifold;
-    contact.GetWorldManifold(manifold);
-    const int32_t count = std::min(contact.GetPointCount(), 2);
-    // Box2D's normal points from its fixture A to its fixture B; the entry's from collider B to A.
-    const b2Vec2 normal = record.swapped ? manifold.normal : -manifold.normal;
-    entry.normal = ToVector(normal);
-    entry.pointCount = count;
-    if (refresh == PointRefresh::NormalOnly)
-        return;
+    SetNormal(entry, record, manifold.normal, pointCount);
+    const int32_t count = entry.pointCount;
     for (int32_t i = 0; i < count; ++i)
     {
         entry.points[i] = ToVector(manifold.points[i]);
@@ -452,6 +504,16 @@ void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRe
 
 void PhysicsContacts2D::PreSolve(PhysicsContact2D& contact)
 {
+    PreSolveContact(contact);
+}
+
+void PhysicsContacts2D::PreSolve(WorldContact2D& contact)
+{
+    PreSolveContact(contact);
+}
+
+template <class Contact> void PhysicsContacts2D::PreSolveContact(Contact& contact)
+{
     ContactLink* link = m_Links.find_value(contact.GetKey());
     if (link == nullptr || link->entryIndex == -2 || link->record == nullptr)
         return;
@@ -464,7 +526,10 @@ void PhysicsContacts2D::PreSolve(PhysicsContact2D& contact)
         return;
     ContactEntry2D& entry = record.entries[link->entryIndex];
     const int32_t stamp = static_cast<int32_t>(m_StepCount);
-    RefreshPoints(entry, record, contact, entry.stepStamp != stamp ? PointRefresh::FirstOfStep : PointRefresh::Points);
+    b2WorldManifold manifold;
+    contact.GetWorldManifold(manifold);
+    RefreshPoints(entry, record, manifold, contact.GetPointCount(),
+                  entry.stepStamp != stamp ? PointRefresh::FirstOfStep : PointRefresh::Points);
     entry.stepStamp = stamp;
 }
 
@@ -476,7 +541,8 @@ void PhysicsContacts2D::PostSolve(b2Contact* contact, const b2ContactImpulse* im
         return;
     ContactPairRecord2D& record = *link->record;
     ContactEntry2D& entry = record.entries[link->entryIndex];
-    RefreshPoints(entry, record, WorldContact2D(*contact), PointRefresh::NormalOnly);
+    PhysicsContacts2DCpp::SetNormal(entry, record, PhysicsContacts2DCpp::WorldNormalOf(*contact),
+                                    contact->GetManifold()->pointCount);
     const int32_t count = std::min(entry.pointCount, std::min(impulse->count, 2));
     for (int32_t i = 0; i < count; ++i)
     {

@@ -21,10 +21,12 @@ class MessageIdentifier;
 class PhysicsContact2D;
 class PhysicsScene2D;
 class Rigidbody2D;
+class WorldContact2D;
 class b2Contact;
 class b2Fixture;
 struct b2ContactImpulse;
 struct b2Manifold;
+struct b2WorldManifold;
 
 enum class ContactState2D : int32_t
 {
@@ -53,12 +55,16 @@ struct ContactEntry2D
     bool enabled; // the contact's enabled state when it began
 };
 
-// One pair of touching colliders, with up to 32 of the pair's Box2D contacts and their points. Collision
-// messages carry a copy of it that holds only the used entries (they come last), with the receiving
-// collider set before each send.
+// One pair of touching colliders, with up to 32 of the pair's Box2D contacts and their points. A record's
+// block holds room for 2, 8 or 32 entries and moves to a larger one as the pair gains contacts, so that the
+// many pairs of one contact each stay close together in memory. Collision messages carry a copy of it that
+// holds only the used entries (they come last), with the receiving collider set before each send.
 struct ContactPairRecord2D
 {
     static constexpr int32_t kMaxEntries = 32;
+    // The entry counts a record's block can hold, smallest first.
+    static constexpr int32_t kCapacities[] = {2, 8, kMaxEntries};
+    static constexpr size_t kCapacityCount = sizeof(kCapacities) / sizeof(kCapacities[0]);
 
     int32_t entryCount;
     ContactState2D state;
@@ -69,10 +75,11 @@ struct ContactPairRecord2D
     Rigidbody2D* rigidbodyB;
     Collider2D* receivingCollider;
     bool enabled;
-    bool trigger;     // a shape of the pair's latest contact is a sensor
-    bool carriedOver; // the shapes are being built again: no exit, no enter
-    bool swapped;     // collider A owns the Box2D contact's second fixture
-    ContactEntry2D entries[kMaxEntries];
+    bool trigger;                        // a shape of the pair's latest contact is a sensor
+    bool carriedOver;                    // the shapes are being built again: no exit, no enter
+    bool swapped;                        // collider A owns the Box2D contact's second fixture
+    int32_t capacityClass;               // the record's block holds kCapacities[capacityClass] entries
+    ContactEntry2D entries[kMaxEntries]; // only the block's capacity is there
 
     // Bytes of a record whose first count entries are used.
     static size_t SizeWithEntries(int32_t count);
@@ -102,6 +109,7 @@ public:
     void BeginContact(PhysicsContact2D& contact);
     void EndContact(PhysicsContact2D& contact);
     void PreSolve(PhysicsContact2D& contact);
+    void PreSolve(WorldContact2D& contact); // the same, with the contact's reads resolved at compile time
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse);
 
     // With null: every record (after each step); with a collider: its records alone. Callbacks only
@@ -216,25 +224,29 @@ private:
                                    bool swapped, bool trigger);
     // Key, slot and block go; the last record takes the slot. Live contacts of the record forget it.
     void RemoveRecord(ContactPairRecord2D& record);
+    // The record itself, or its move into a larger block when its entries are all used (its links follow).
+    ContactPairRecord2D& WithRoomForEntry(ContactPairRecord2D& record);
+    // The links of the record's live contacts name the moved record, or none (then no entry either).
+    void Relink(const ContactPairRecord2D& record, ContactPairRecord2D* moved);
     void AppendEntry(ContactPairRecord2D& record, PhysicsContact2D& contact, ContactLink& link);
     // The last entry moves into the hole; its contact's link follows.
     void RemoveEntry(ContactPairRecord2D& record, int32_t index);
     // Entries whose contact ended go.
     void CompactEntries(ContactPairRecord2D& record);
+    template <class Contact> void PreSolveContact(Contact& contact);
     enum class PointRefresh
     {
         FirstOfStep, // points, normal, separations, relative velocities; the impulses start again
         Points,      // points, normal and separations (a later pre-solve of the step: time of impact)
-        NormalOnly,  // normal and point count (after a solve)
     };
-    void RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, const PhysicsContact2D& contact,
-                       PointRefresh refresh);
+    void RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, const b2WorldManifold& manifold,
+                       int32_t pointCount, PointRefresh refresh);
 
     PhysicsScene2D& m_Scene;
     MemLabelId m_Label;
     core::hash_map<PairKey, int32_t, PairKeyHash> m_PairIndices;
     dynamic_array<ContactPairRecord2D*> m_Records;
-    MemoryPool m_RecordPool;
+    MemoryPool m_RecordPools[ContactPairRecord2D::kCapacityCount]; // one per capacity
     core::hash_map<const void*, ContactLink, ContactHash> m_Links;
     uint32_t m_StepCount = 0;
 

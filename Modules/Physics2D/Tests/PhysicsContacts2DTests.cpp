@@ -20,7 +20,10 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,20 @@ protected:
         return ContactRecorder2D::Lines();
     }
     PhysicsContacts2D& Contacts() { return *DefaultScene().GetContacts(); }
+    // An inactive body standing at y 0 on a row of narrow boxes 0.4 apart from the left one's centre, kept
+    // from turning: resting on a ground, every box touches it.
+    GameObject& MakeRow(int boxes, float left)
+    {
+        GameObject& row = MakeObject("row", 0, 0.5f);
+        row.SetActive(false);
+        Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
+        body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
+        TestCollider2D& collider = AddCollider(row, TestBox{});
+        collider.m_Boxes.clear();
+        for (int i = 0; i < boxes; ++i)
+            collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, left + 0.4f * float(i), 0.0f});
+        return row;
+    }
     // The lines of the two named game objects only.
     static Lines Between(const Lines& lines, const std::string& a, const std::string& b)
     {
@@ -276,18 +293,12 @@ TEST_F(ContactsTest, CollisionDataIsSeenFromTheReceiverWithNormalsPointingAtIt)
 TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
 {
     MakeGround();
-    // Resting on the ground without pushing into it, and kept from turning: every box touches.
-    GameObject& row = MakeObject("row", 0, 0.5f);
-    row.SetActive(false);
-    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
-    body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
-    TestCollider2D& collider = AddCollider(row, TestBox{});
-    collider.m_Boxes.clear();
-    for (int i = 0; i < 40; ++i)
-        collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, -8.0f + 0.4f * float(i), 0.0f});
+    // Resting on the ground without pushing into it.
+    GameObject& row = MakeRow(40, -8.0f);
+    TestCollider2D& collider = ColliderOf(row);
     AddComponent(row, ContactRecorder2D::GetTypeStatic());
     row.SetActive(true);
-    body.SetGravityScale(0.0f);
+    RigidbodyOf(row).SetGravityScale(0.0f);
     Simulate(2);
     ASSERT_EQ(collider.GetFixtures().size(), 40u);
     ASSERT_EQ(Contacts().GetRecordCount(), 1u);
@@ -301,6 +312,47 @@ TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
     EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"row OnCollisionExit2D ground", "ground OnCollisionExit2D row"}));
     EXPECT_EQ(Contacts().GetRecordCount(), 0u);
     EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+}
+
+// A pair's record moves to larger blocks as its contacts begin (at 3 and at 9): every contact goes on
+// writing its own points and impulses into the moved record.
+TEST_F(ContactsTest, PairGainingContactsKeepsEachContactsPointsAndImpulses)
+{
+    MakeGround();
+    constexpr int kBoxes = 12;
+    MakeRow(kBoxes, -2.2f).SetActive(true);
+    Simulate(3);
+    ASSERT_EQ(Contacts().GetRecordCount(), 1u);
+    const ContactPairRecord2D& record = Contacts().GetRecord(0);
+    ASSERT_EQ(record.entryCount, kBoxes);
+    EXPECT_EQ(record.liveCount, kBoxes);
+    EXPECT_EQ(&record, Contacts().FindRecord(*record.colliderA, *record.colliderB));
+    std::set<const void*> keys;
+    std::set<int> boxes;
+    float impulse = 0.0f;
+    for (int32_t i = 0; i < record.entryCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ContactEntry2D& entry = record.entries[i];
+        keys.insert(entry.contact);
+        EXPECT_NE(entry.contact, nullptr);
+        EXPECT_EQ(entry.pointCount, 2) << "each narrow box stands on the ground at two points";
+        EXPECT_NEAR(std::fabs(entry.normal.y), 1.0f, 1e-5f);
+        EXPECT_EQ(entry.normal.y, record.entries[0].normal.y);
+        EXPECT_GE(std::min(entry.normalImpulses[0], entry.normalImpulses[1]), 0.0f);
+        impulse += entry.normalImpulses[0] + entry.normalImpulses[1];
+        EXPECT_NEAR(entry.points[0].y, 0.0f, 0.02f);
+        EXPECT_NEAR(entry.points[1].y, 0.0f, 0.02f);
+        // The points of one box, whichever: each box is found once.
+        const float box = (0.5f * (entry.points[0].x + entry.points[1].x) + 2.2f) / 0.4f;
+        EXPECT_NEAR(box, std::round(box), 0.05f);
+        boxes.insert(static_cast<int>(std::round(box)));
+    }
+    EXPECT_GT(impulse, 0.0f) << "the row rests on the ground";
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kBoxes));
+    EXPECT_EQ(boxes.size(), static_cast<size_t>(kBoxes));
+    EXPECT_EQ(*boxes.begin(), 0);
+    EXPECT_EQ(*boxes.rbegin(), kBoxes - 1);
 }
 
 TEST_F(ContactsTest, ShapesBuiltAgainWhileTouchingGoOnWithStaysNeitherExitNorEnter)
