@@ -14,6 +14,7 @@ enum GfxBufferMode : uint32_t
 {
     kGfxBufferModeImmutable = 0,
     kGfxBufferModeDynamic = 1, // rewritten by the CPU often, mapped for writing
+    kGfxBufferModeStream = 2,  // appended to through a frame, each write past the last; begun again at 0
     kGfxBufferModeDirect = 4,  // written by the main thread in place while a worker owns the device
 };
 

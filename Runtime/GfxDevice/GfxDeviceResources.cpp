@@ -76,10 +76,11 @@ GfxBuffer* GfxDevice::CreateTransientBuffer(uint64_t size, uint32_t target, Dyna
         *scratch = nullptr;
     if (size > 0xFFFFFFFFu)
         return nullptr;
+    // Chunks are appended through the frame: one storage takes them all, rather than one per chunk.
     GfxBufferDesc desc;
     desc.size = static_cast<uint32_t>(size);
     desc.target = target;
-    desc.mode = kGfxBufferModeDynamic;
+    desc.mode = kGfxBufferModeStream;
     return CreateBuffer(desc);
 }
 

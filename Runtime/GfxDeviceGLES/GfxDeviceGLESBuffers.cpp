@@ -17,8 +17,8 @@
 namespace GfxDeviceGLESBuffersCpp
 {
 // Buffer modes a mapped write accepts: the dynamic one, the streamed one and the per-frame one.
-constexpr uint32_t kModeDynamic = 1;
-constexpr uint32_t kModeStream = 2;
+constexpr uint32_t kModeDynamic = kGfxBufferModeDynamic;
+constexpr uint32_t kModeStream = kGfxBufferModeStream;
 constexpr uint32_t kModeFrame = 4;
 constexpr uint32_t kAccessReplaceRange =
     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;

@@ -517,3 +517,54 @@ TEST_F(DrawTest, BufferWritesMapByModeAndUploadExactlyTheBytesWrittenThroughTheC
     EXPECT_EQ(readBack(copied), expected);
     EXPECT_TRUE(device->GetApi().CheckErrors("buffer writes", __FILE__, __LINE__));
 }
+
+// A transient buffer takes the chunks a frame appends in one storage, each drawn from where it was
+// written; a frame that starts at 0 again while the storage is still in flight takes another, so the
+// last frame's draws keep their bytes.
+TEST_F(DrawTest, TransientChunksOfAFrameShareOneStorageAndTheNextFrameTakesAnother)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    device->InvalidateState();
+    ASSERT_TRUE(Make(kProgram)->IsSupported());
+    Bind(0);
+    GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+    constexpr uint32_t kCapacity = 64 * 1024;
+    DynamicVBOScratchMemory* scratch = nullptr;
+    GfxBuffer* transient = device->CreateTransientBuffer(kCapacity, kGfxBufferTargetVertex, &scratch);
+    ASSERT_NE(transient, nullptr);
+    ASSERT_EQ(scratch, nullptr);
+    buffers.push_back(transient);
+    device->SetBufferData(transient, nullptr, kCapacity);
+    Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+    const size_t bytes = Vertices().size() * sizeof(Vertex);
+    auto write = [&](size_t offset) {
+        void* to = device->BeginBufferWrite(transient, offset, bytes);
+        EXPECT_NE(to, nullptr);
+        if (to != nullptr)
+            std::memcpy(to, Vertices().data(), bytes);
+        device->EndBufferWrite(transient, bytes);
+        return static_cast<BufferGLES*>(transient)->GetDataBuffer();
+    };
+    auto drawFrom = [&](size_t offset) {
+        SetFrameStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        DrawBuffersRange range;
+        range.indexCount = static_cast<uint32_t>(Indices().size());
+        range.vertexCount = static_cast<uint32_t>(Vertices().size());
+        range.baseVertex = static_cast<uint32_t>(offset / sizeof(Vertex));
+        GfxBuffer* streams[1] = {transient};
+        const uint32_t strides[1] = {sizeof(Vertex)};
+        device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
+        return Read(0, 0, kSize, kSize);
+    };
+
+    const DataBufferGLES* first = write(0);
+    EXPECT_EQ(drawFrom(0), expected);
+    const size_t appended = bytes * 3;
+    EXPECT_EQ(write(appended), first) << "the second chunk of the frame";
+    EXPECT_EQ(drawFrom(appended), expected) << "drawn from where it was appended";
+    device->EndFrame();
+    EXPECT_NE(write(0), first) << "the next frame's first chunk, the last frame's storage in flight";
+    EXPECT_EQ(drawFrom(0), expected);
+    EXPECT_TRUE(device->GetApi().CheckErrors("transient chunks", __FILE__, __LINE__));
+}
