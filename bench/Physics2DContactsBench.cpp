@@ -1,5 +1,5 @@
 // The engine's 2D contact reports: 1,000 unit boxes stacked 100 wide and 10 high on a ground (about
-// 1,990 touching pairs), all kept awake. One Simulate of the default scene with colliders and their contact
+// 3,140 touching pairs), all kept awake. One Simulate of the default scene with colliders and their contact
 // records, the callbacks built and sent to game objects that have no receiver, against a raw b2World
 // of the same boxes stepped with an empty contact listener plus the same transform writes. Goal: the
 // Simulate within 1.1x of the peer. Then with a script receiver on every box (OnCollisionStay2D), once
