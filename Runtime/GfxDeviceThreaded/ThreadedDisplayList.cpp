@@ -134,25 +134,28 @@ void EvaluateValues(const GfxDeviceClient& client, DisplayListPatchKind kind, co
     CopyPlainValue(kind, patch, sheet != nullptr ? FindPlainValue(kind, patch, *sheet) : FoundValue{}, destination);
 }
 
+// A texture binding's bytes: the texture at the unit with the dimension, sampler 0.
+inline void WriteTextureBinding(uint8_t* destination, TextureID texture, int32_t unit, int32_t dimension)
+{
+    GfxTextureBinding binding;
+    binding.texture = texture;
+    binding.nameIndex = unit;
+    binding.samplerIndex = 0;
+    binding.dimension = dimension;
+    std::memcpy(destination, &binding, sizeof(binding));
+}
+
 // A texture patch: the texture of the sheet's property at the recorded offset with the recorded unit
 // and dimension; no texture at all (the empty binding) when the sheet has none there, when the
 // patch has no offset, or for a built-in texture (the client keeps no table of them).
 void EvaluateTexture(const DisplayListPatch& patch, const ShaderPropertyLookup* sheet, uint8_t* destination)
 {
-    GfxTextureBinding binding;
-    binding.texture = TextureID();
-    binding.nameIndex = 0;
-    binding.samplerIndex = 0;
-    binding.dimension = 0;
     TextureID texture;
     if (BuiltinKindOf(patch.nameID) == 0 && sheet != nullptr && patch.sheetOffset >= 0 &&
         sheet->FindTextureAt(patch.sheetOffset, texture))
-    {
-        binding.texture = texture;
-        binding.nameIndex = patch.texture.textureArg0;
-        binding.dimension = patch.texture.textureArg1;
-    }
-    std::memcpy(destination, &binding, sizeof(binding));
+        WriteTextureBinding(destination, texture, patch.texture.textureArg0, patch.texture.textureArg1);
+    else
+        WriteTextureBinding(destination, TextureID(), 0, 0);
 }
 
 void EvaluateInteger(const DisplayListPatch& patch, const ShaderPropertyLookup* sheet, uint8_t* destination)
@@ -382,12 +385,9 @@ void ThreadedDisplayList::RunPlan(const ShaderPropertyLookup& sheet, const uint8
             break;
         case CallOp::Texture:
         {
-            GfxTextureBinding binding;
-            std::memcpy(&binding.texture.m_ID, block + item.source, sizeof(binding.texture.m_ID));
-            binding.nameIndex = item.textureUnit;
-            binding.samplerIndex = 0;
-            binding.dimension = item.textureDimension;
-            std::memcpy(at, &binding, sizeof(binding));
+            TextureID texture;
+            std::memcpy(&texture.m_ID, block + item.source, sizeof(texture.m_ID));
+            WriteTextureBinding(at, texture, item.textureUnit, item.textureDimension);
             break;
         }
         case CallOp::Evaluate:

@@ -67,11 +67,8 @@ void Vector3sToValues(uint32_t count, const int16_t* map, const float* curves, c
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (requested != nullptr && !requested[i])
-            continue;
-        const int16_t curve = map[i];
-        output[i] = curve != -1 ? Vector3At(curves, curve) : defaults[i];
-        flags[i] = curve != -1 || defaultFlag;
+        if (requested == nullptr || requested[i])
+            Vector3ToValue(i, map, curves, defaults, output, flags, defaultFlag);
     }
 }
 

@@ -741,7 +741,6 @@ void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& reque
          [&](uint32_t i) { values.m_IntValues[i] = defaults->m_IntValues[i]; });
 }
 
-
 void ValueArrayCopyByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,
                          const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map,
                          ValueMapIndexedBy indexedBy)

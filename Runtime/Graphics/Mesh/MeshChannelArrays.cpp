@@ -599,9 +599,10 @@ void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
 bool Mesh::SetLaidOutChannels(const MeshLaidOutChannels& channels)
 {
     using namespace MeshChannelArraysCpp;
-    constexpr int32_t kUV1 = kUV0 + 1;
-    constexpr uint32_t kLaidOutMask =
-        ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) | (0x3u << kUV0);
+    constexpr int32_t kPosition = static_cast<int32_t>(VertexAttribute::Position);
+    constexpr int32_t kUV1 = static_cast<int32_t>(VertexAttribute::UV1);
+    constexpr uint32_t kLaidOutMask = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) |
+                                      ChannelBit(VertexAttribute::UV0) | ChannelBit(VertexAttribute::UV1);
     const uint32_t n = channels.vertexCount;
     if (n == 0 || channels.positions == nullptr || channels.colors == nullptr || channels.texCoords0 == nullptr ||
         channels.texCoords1 == nullptr || !m_SharedData->m_BlendShapes.vertices.empty())
@@ -612,7 +613,7 @@ bool Mesh::SetLaidOutChannels(const MeshLaidOutChannels& channels)
         return held.HasChannel(static_cast<VertexAttribute>(c)) && channel.format == kFloat32 &&
                channel.GetDimension() == dimension;
     };
-    if (n != held.GetVertexCount() || held.GetData() == nullptr || !holds(0, 3) || !holds(kColor, 4) ||
+    if (n != held.GetVertexCount() || held.GetData() == nullptr || !holds(kPosition, 3) || !holds(kColor, 4) ||
         !holds(kUV0, 2) || !holds(kUV1, 2))
         return false;
     // Normals asked for before are worked out from the positions they were of; a box asked for before
