@@ -1,5 +1,7 @@
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 
+#include <algorithm>
+
 DataBufferUsageGLES ChooseBufferUsageGLES(uint32_t target, uint32_t mode, bool hasCompute)
 {
     if (hasCompute && (target & kBufferTargetComputeMaskGLES) != 0)
@@ -55,7 +57,7 @@ void BufferGLES::Initialize(const void* data)
 
 void BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBufferUsageGLES usage)
 {
-    if (slot != nullptr && (slot->GetSize() < size || (slot->IsInFlight() && !IsComputeKind())))
+    if (slot != nullptr && MustReplace(*slot, size))
     {
         slot->Release();
         slot = nullptr;
@@ -67,4 +69,29 @@ void BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBuffer
     }
     if (usage == DataBufferUsageGLES::CopyVertex && (!slot->IsAllocated() || slot->GetSize() < size))
         slot->AllocateStorage(size, nullptr);
+}
+
+bool BufferGLES::MustReplace(const DataBufferGLES& slot, size_t size) const
+{
+    return slot.GetSize() < size || (slot.IsInFlight() && !IsComputeKind());
+}
+
+void BufferGLES::EnsureDataBufferAroundWrite(size_t offset, size_t length)
+{
+    DataBufferGLES* previous = m_DataBuffer;
+    const size_t end = offset + length;
+    const size_t kept = previous != nullptr && previous->IsAllocated() ? previous->GetSize() : 0;
+    if (kept == 0 || !MustReplace(*previous, end) || (offset == 0 && end >= kept))
+    {
+        EnsureDataBuffer(m_DataBuffer, end, m_Usage);
+        return;
+    }
+    // The old storage goes back to the pool only after the copies: it stays alive while the GPU reads it.
+    m_DataBuffer = nullptr;
+    EnsureDataBuffer(m_DataBuffer, std::max(end, kept), m_Usage);
+    if (offset != 0)
+        m_DataBuffer->CopyFrom(*previous, 0, 0, std::min(offset, kept));
+    if (end < kept)
+        m_DataBuffer->CopyFrom(*previous, end, end, kept - end);
+    previous->Release();
 }

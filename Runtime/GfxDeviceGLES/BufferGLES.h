@@ -48,6 +48,9 @@ public:
     void Initialize(const void* data);
     // A slot holding a buffer that is too small or in flight gets a fresh one from the pool.
     void EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBufferUsageGLES usage);
+    // The same for a write of [offset, offset + length): when the storage must be replaced, the new one
+    // takes the old one's bytes outside that range, so a buffer written in part keeps the rest.
+    void EnsureDataBufferAroundWrite(size_t offset, size_t length);
 
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
     DataBufferGLES* GetCounterBuffer() const { return m_CounterBuffer; }
@@ -66,6 +69,8 @@ public:
     uint64_t GetWriteOffset() const { return m_WriteOffset; }
 
 private:
+    bool MustReplace(const DataBufferGLES& slot, size_t size) const;
+
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferGLES* m_CounterBuffer = nullptr;
     DataBufferUsageGLES m_Usage;

@@ -85,7 +85,7 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     switch (buffer->GetDesc().mode)
     {
     case kModeDynamic:
-        target.EnsureDataBuffer(target.DataBufferSlot(), offset + length, target.GetUsage());
+        target.EnsureDataBufferAroundWrite(offset, length);
         access = kAccessReplaceRange;
         break;
     case kModeFrame:
@@ -124,9 +124,9 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         const size_t offset = static_cast<size_t>(target.GetWriteOffset());
         if (copy.size() < offset + bytesWritten)
             return;
-        // A slot big enough for the written range keeps the bytes already uploaded around it.
-        target.EnsureDataBuffer(target.DataBufferSlot(), std::max<size_t>(offset + bytesWritten, target.GetSize()),
-                                target.GetUsage());
+        if (target.GetDataBuffer() == nullptr)
+            target.EnsureDataBuffer(target.DataBufferSlot(), target.GetSize(), target.GetUsage());
+        target.EnsureDataBufferAroundWrite(offset, bytesWritten);
         if (bytesWritten != 0)
             target.GetDataBuffer()->Upload(offset, bytesWritten, copy.data() + offset);
         if (buffer->GetDesc().mode == kGfxBufferModeImmutable)

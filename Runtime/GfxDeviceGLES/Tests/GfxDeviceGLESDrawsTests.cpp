@@ -568,3 +568,72 @@ TEST_F(DrawTest, TransientChunksOfAFrameShareOneStorageAndTheNextFrameTakesAnoth
     EXPECT_EQ(drawFrom(0), expected);
     EXPECT_TRUE(device->GetApi().CheckErrors("transient chunks", __FILE__, __LINE__));
 }
+
+// A dynamic buffer written in part while the GPU still reads it takes fresh storage; the bytes the write
+// leaves alone come along, so a later draw from the untouched part still finds its vertices.
+TEST_F(DrawTest, APartialWriteWhileTheBufferIsInFlightKeepsTheBytesAroundIt)
+{
+    const std::vector<uint8_t> expected = DrawRaw();
+    struct Case
+    {
+        const char* name;
+        bool mapRange;
+    };
+    const Case cases[] = {{"mapped", true}, {"through the CPU copy", false}};
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const size_t bytes = Vertices().size() * sizeof(Vertex);
+    constexpr size_t kTail = 64;
+    constexpr uint8_t kTailByte = 0x5A;
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        device->InvalidateState();
+        ASSERT_TRUE(Make(kProgram)->IsSupported());
+        Bind(0);
+        GfxBuffer* indices = Buffer(kGfxBufferTargetIndex, Indices().data(), Indices().size() * 2, 2);
+        GfxBufferDesc desc;
+        desc.size = static_cast<uint32_t>(bytes * 2 + kTail);
+        desc.target = kGfxBufferTargetVertex;
+        desc.stride = sizeof(Vertex);
+        desc.mode = kGfxBufferModeDynamic;
+        GfxBuffer* vertices = device->CreateBuffer(desc);
+        buffers.push_back(vertices);
+        std::vector<uint8_t> contents(desc.size, kTailByte);
+        std::memcpy(contents.data(), Vertices().data(), bytes);
+        device->SetBufferData(vertices, contents.data(), contents.size());
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        auto drawFrom = [&](size_t offset) {
+            SetFrameStates();
+            device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+            DrawBuffersRange range;
+            range.indexCount = static_cast<uint32_t>(Indices().size());
+            range.vertexCount = static_cast<uint32_t>(Vertices().size());
+            range.baseVertex = static_cast<uint32_t>(offset / sizeof(Vertex));
+            GfxBuffer* streams[1] = {vertices};
+            const uint32_t strides[1] = {sizeof(Vertex)};
+            device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
+            return Read(0, 0, kSize, kSize);
+        };
+        EXPECT_EQ(drawFrom(0), expected);
+        const DataBufferGLES* drawn = static_cast<BufferGLES*>(vertices)->GetDataBuffer();
+        ASSERT_TRUE(drawn->IsInFlight());
+
+        caps.hasMapBufferRange = row.mapRange;
+        void* to = device->BeginBufferWrite(vertices, bytes, bytes);
+        ASSERT_NE(to, nullptr);
+        std::memcpy(to, Vertices().data(), bytes);
+        device->EndBufferWrite(vertices, bytes);
+        caps.hasMapBufferRange = true;
+
+        DataBufferGLES* written = static_cast<BufferGLES*>(vertices)->GetDataBuffer();
+        EXPECT_NE(written, drawn) << "the drawn storage is still read by the GPU";
+        EXPECT_EQ(drawFrom(0), expected) << "the part before the write";
+        EXPECT_EQ(drawFrom(bytes), expected) << "the part written";
+        const uint8_t* mapped = static_cast<const uint8_t*>(written->Map(bytes * 2, kTail, GL_MAP_READ_BIT));
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + kTail), std::vector<uint8_t>(kTail, kTailByte))
+            << "the part after the write";
+        written->Unmap();
+        EXPECT_TRUE(device->GetApi().CheckErrors("partial writes", __FILE__, __LINE__));
+    }
+}
