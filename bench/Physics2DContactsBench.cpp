@@ -112,6 +112,7 @@ struct Scene
     std::unique_ptr<b2World> peerWorld;
     EmptyListener peerListener;
     std::vector<b2Body*> peerBodies;
+    b2Body* peerGround = nullptr;
     std::vector<Transform*> peerTransforms;
 
     void Create()
@@ -174,16 +175,28 @@ struct Scene
         ScriptingReachSafePoint();
     }
 
+    // The peer keeps its world from one build to the next, as the subject's scene keeps its own: bodies
+    // made again in a world that held others step slower than in a new world (raw Box2D alone: 16 to
+    // 28% on this scene, as the allocators' blocks and the broad phase's nodes come back in another
+    // order), so both sides carry the same history.
     void ResetPeer()
     {
         for (Transform* transform : peerTransforms)
             DestroyObjectHighLevel(transform->GetGameObjectPtr());
         peerTransforms.clear();
+        if (peerWorld == nullptr)
+        {
+            peerWorld = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
+            peerWorld->SetContactListener(&peerListener);
+        }
+        for (b2Body* body : peerBodies)
+            peerWorld->DestroyBody(body);
         peerBodies.clear();
-        peerWorld = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
-        peerWorld->SetContactListener(&peerListener);
+        if (peerGround != nullptr)
+            peerWorld->DestroyBody(peerGround);
         b2BodyDef groundDefinition;
         b2Body* groundBody = peerWorld->CreateBody(&groundDefinition);
+        peerGround = groundBody;
         b2PolygonShape groundBox;
         groundBox.SetAsBox(kGroundHalfWidth, 0.5f, b2Vec2(GroundX(), -0.5f), 0.0f);
         b2FixtureDef groundFixture;
@@ -287,8 +300,12 @@ void Prepare(Scene& scene, bool receivers, bool reuse)
     if (scene.receivers == receivers && !scene.subject.empty())
         return;
     scene.ResetSubject(receivers);
+    scene.ResetPeer();
     for (int frame = 0; frame < kWarmUpFrames; ++frame)
+    {
         SubjectFrame(scene);
+        PeerFrame(scene);
+    }
 }
 
 // The boxes still rest on one another after the timed frames: the contact reports hold their pairs.
