@@ -68,6 +68,12 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
     return ScriptingMessagesCpp::Send(gameObject, lookup, value, BroadcastWalk::Kind::Message);
 }
 
+bool Scripting::SendScriptingMessage(GameObject& gameObject, LazyScriptCache::NameLookup& lookup,
+                                     ScriptingObjectPtr value)
+{
+    return ScriptingMessagesCpp::Send(gameObject, lookup, value, BroadcastWalk::Kind::Message);
+}
+
 bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
                                           int32_t /*options*/)
 {
