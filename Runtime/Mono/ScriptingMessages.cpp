@@ -65,7 +65,7 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
                                      int32_t /*options*/)
 {
     LazyScriptCache::NameLookup lookup(methodName);
-    return ScriptingMessagesCpp::Send(gameObject, lookup, value, BroadcastWalk::Kind::Message);
+    return SendScriptingMessage(gameObject, lookup, value);
 }
 
 bool Scripting::SendScriptingMessage(GameObject& gameObject, LazyScriptCache::NameLookup& lookup,
