@@ -26,6 +26,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/ScriptingMessages.h"
 
 #include <algorithm>
@@ -478,8 +479,10 @@ void ApplyRootMotion(AnimatorJob& job)
     }
     GameObject& gameObject = animator.GetGameObject();
     animator.SetCallbackFlag(AnimatorCallbackFlag::kOnAnimatorMove, true);
-    // A script that handles the message owns root motion.
-    const bool taken = Scripting::SendScriptingMessage(gameObject, "OnAnimatorMove", nullptr, 0);
+    // A script that handles the message owns root motion. The message goes to every animator every
+    // frame: its name is resolved once (main thread only).
+    static LazyScriptCache::NameLookup s_OnAnimatorMove("OnAnimatorMove");
+    const bool taken = Scripting::SendScriptingMessage(gameObject, s_OnAnimatorMove, nullptr);
     if (!IsValid(job))
         return;
     const bool applied = animator.GetApplyRootMotion();

@@ -27,7 +27,7 @@ uint32_t HashMethodName(const char* name);
 
 // One name looked up for class after class (a message to many receivers, which meet the same few
 // classes again and again): the name is hashed once and the last few classes' answers are kept,
-// forgotten when the cache is cleared meanwhile. Lives for one delivery.
+// forgotten when the cache is cleared meanwhile, so one look-up may serve delivery after delivery.
 class NameLookup
 {
 public:

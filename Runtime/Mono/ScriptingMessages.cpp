@@ -65,6 +65,12 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
                                      int32_t /*options*/)
 {
     LazyScriptCache::NameLookup lookup(methodName);
+    return SendScriptingMessage(gameObject, lookup, value);
+}
+
+bool Scripting::SendScriptingMessage(GameObject& gameObject, LazyScriptCache::NameLookup& lookup,
+                                     ScriptingObjectPtr value)
+{
     return ScriptingMessagesCpp::Send(gameObject, lookup, value, BroadcastWalk::Kind::Message);
 }
 

@@ -9,6 +9,10 @@
 #include <cstdint>
 
 class GameObject;
+namespace LazyScriptCache
+{
+class NameLookup;
+}
 
 namespace Scripting
 {
@@ -17,6 +21,9 @@ namespace Scripting
 // by index, re-read at every step, so components a receiver adds are visited too; a receiver that
 // destroys the game object ends the walk. Whether any method was called.
 bool SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value, int32_t options);
+// The same through a look-up the caller keeps: a message sent every frame to many objects hashes its
+// name once, not at every send.
+bool SendScriptingMessage(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value);
 // Sends to the game object, then to the game objects of its direct children, recursively; the
 // children are taken after the object's own delivery, and a child destroyed on the way is skipped.
 bool BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,

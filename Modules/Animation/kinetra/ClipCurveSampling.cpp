@@ -12,7 +12,6 @@ namespace ClipCurveSamplingDetail
 {
 constexpr uint32_t kFrameHeaderBytes = 8;
 constexpr uint32_t kKeyBytes = 20;
-constexpr uint32_t kLanes = 4;
 
 float WordFloat(uint32_t word)
 {
@@ -114,6 +113,7 @@ void AdvanceClipCurveCache(const StreamedClip& clip, float time, ClipCurveCache&
         cache.m_Position = 0;
     }
     const uint8_t* stream = reinterpret_cast<const uint8_t*>(clip.data.Get());
+    const uint64_t planeFloats = cache.m_KeyCount;
     uint32_t position = uint32_t(cache.m_Position);
     // The closing frame's +infinity stops the walk: sampling times lie below it.
     for (;;)
@@ -128,9 +128,11 @@ void AdvanceClipCurveCache(const StreamedClip& clip, float time, ClipCurveCache&
         {
             uint32_t curve;
             memcpy(&curve, key, sizeof(curve));
-            float* entry = cache.m_Keys + uint64_t(curve) * kClipCurveCacheEntryFloats;
+            float* entry = cache.m_Keys + curve;
             entry[0] = frameTime;
-            memcpy(entry + 1, key + sizeof(curve), 4 * sizeof(float));
+            for (uint32_t coefficient = 1; coefficient < kClipCurveCacheEntryFloats; ++coefficient)
+                memcpy(entry + uint64_t(coefficient) * planeFloats,
+                       key + sizeof(curve) + (coefficient - 1) * sizeof(float), sizeof(float));
         }
         position += kFrameHeaderBytes + kKeyBytes * header[1];
     }
@@ -140,30 +142,17 @@ void AdvanceClipCurveCache(const StreamedClip& clip, float time, ClipCurveCache&
 
 void EvaluateStreamedCurves(const ClipCurveCache& cache, float time, float* out)
 {
-    using namespace ClipCurveSamplingDetail;
-    const float* entries = cache.m_Keys;
+    // The planes side by side: the loop runs over plain arrays, lanes of curves at a time.
     const uint32_t count = cache.m_KeyCount;
-    uint32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
+    const float* const times = cache.m_Keys;
+    const float* const a = times + count;
+    const float* const b = a + count;
+    const float* const c = b + count;
+    const float* const d = c + count;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        float u[kLanes], a[kLanes], b[kLanes], c[kLanes], d[kLanes];
-        for (uint32_t lane = 0; lane < kLanes; ++lane)
-        {
-            const float* entry = entries + uint64_t(i + lane) * kClipCurveCacheEntryFloats;
-            u[lane] = time - entry[0];
-            a[lane] = entry[1];
-            b[lane] = entry[2];
-            c[lane] = entry[3];
-            d[lane] = entry[4];
-        }
-        for (uint32_t lane = 0; lane < kLanes; ++lane)
-            out[i + lane] = ((a[lane] * u[lane] + b[lane]) * u[lane] + c[lane]) * u[lane] + d[lane];
-    }
-    for (; i < count; ++i)
-    {
-        const float* entry = entries + uint64_t(i) * kClipCurveCacheEntryFloats;
-        const float u = time - entry[0];
-        out[i] = ((entry[1] * u + entry[2]) * u + entry[3]) * u + entry[4];
+        const float u = time - times[i];
+        out[i] = ((a[i] * u + b[i]) * u + c[i]) * u + d[i];
     }
 }
 

@@ -14,7 +14,9 @@ namespace kinetra
 // Where a playable is in a clip's streamed part.
 struct ClipCurveCache
 {
-    // Per streamed curve: the time of the frame that gave its current key, then a, b, c, d.
+    // Five planes of m_KeyCount floats, one entry per streamed curve in each: the time of the frame
+    // that gave the curve's current key, then its a, b, c and d (planes, so the curves are evaluated
+    // side by side).
     float* m_Keys = nullptr;
     uint32_t m_KeyCount = 0;
     float m_CachedTime = 0;

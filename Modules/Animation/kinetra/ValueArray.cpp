@@ -384,7 +384,26 @@ const bool* FlatFlagsAlike(const ValueArrayMask& source, const ValueArrayMask& d
     return alike ? from : nullptr;
 }
 
-// combine(to, from) works on flags as integers 0 and 1, so that a flat run goes eight flags a word.
+// Every byte of a word of flags set.
+constexpr uint64_t kEveryFlag = 0x0101010101010101ull;
+
+// to = combine(to, from) over two runs of count flags, eight flags a word: combine works on flags
+// as integers 0 and 1 (a byte's other bits are dropped).
+template <class Combine> void CombineFlatFlags(bool* to, const bool* from, uint32_t count, Combine combine)
+{
+    uint32_t i = 0;
+    for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
+    {
+        uint64_t a, b;
+        std::memcpy(&a, to + i, sizeof(a));
+        std::memcpy(&b, from + i, sizeof(b));
+        a = combine(a, b) & kEveryFlag;
+        std::memcpy(to + i, &a, sizeof(a));
+    }
+    for (; i < count; ++i)
+        to[i] = (combine(uint64_t(to[i]), uint64_t(from[i])) & 1) != 0;
+}
+
 template <class Combine>
 void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Groups groups, Combine combine)
 {
@@ -393,17 +412,7 @@ void CombineMasks(const ValueArrayMask& source, ValueArrayMask& destination, Gro
     const bool* const from = groups == Groups::kAll ? FlatFlagsAlike(source, destination, to, count) : nullptr;
     if (from != nullptr)
     {
-        uint32_t i = 0;
-        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
-        {
-            uint64_t a, b;
-            std::memcpy(&a, to + i, sizeof(a));
-            std::memcpy(&b, from + i, sizeof(b));
-            a = combine(a, b);
-            std::memcpy(to + i, &a, sizeof(a));
-        }
-        for (; i < count; ++i)
-            to[i] = combine(uint64_t(to[i]), uint64_t(from[i])) != 0;
+        CombineFlatFlags(to, from, count, combine);
         return;
     }
     ForEachMaskGroup(destination, groups,
@@ -710,15 +719,17 @@ void FillUnwrittenValues(const ValueArray* defaults, const ValueArrayMask& reque
     bool* have = nullptr;
     if (const bool* const want = FlatFlagsAlike(requested, written, have, count))
     {
-        bool missing = false;
-        for (uint32_t i = 0; i < count; ++i)
-            missing |= want[i] && !have[i];
-        if (!missing || defaults == nullptr)
-        {
-            for (uint32_t i = 0; i < count; ++i)
-                have[i] = have[i] || !want[i];
+        // The unrequested flags are set in the same pass: the wanted ones, which the fill below
+        // reads, keep their values.
+        uint64_t missing = 0;
+        CombineFlatFlags(have, want, count,
+                         [&missing](uint64_t flags, uint64_t wanted)
+                         {
+                             missing |= wanted & ~flags;
+                             return flags | (wanted ^ kEveryFlag);
+                         });
+        if ((missing & kEveryFlag) == 0 || defaults == nullptr)
             return;
-        }
     }
     const auto fill = [defaults](const bool* wanted, bool* flags, uint32_t groupCount, auto copy)
     {

@@ -13,6 +13,20 @@
 #include <cmath>
 #include <limits>
 
+namespace PlayableCpp
+{
+// Resolve answers null without a strong record or a handle number.
+bool MayHoldInstance(const ScriptingGCHandle& instance)
+{
+    return instance.GetKind() == ScriptingGCHandleKind::Strong || instance.HasTarget();
+}
+} // namespace PlayableCpp
+
+inline bool Playable::IsNativeOnly() const
+{
+    return m_CallbackIndex == kCallbackIndexNotLookedUp && !PlayableCpp::MayHoldInstance(m_ScriptInstance);
+}
+
 Playable::Playable(PlayableGraph& graph, int32_t kind)
     : m_Graph(graph), m_Kind(kind), m_Connections(AcquireConnectionBlock(0)),
       m_Duration(std::numeric_limits<double>::max())
@@ -95,7 +109,7 @@ void Playable::SetScriptInstance(ScriptingObjectPtr instance)
 
 uint16_t Playable::GetCallbackIndex()
 {
-    if (m_CallbackIndex == kCallbackIndexNotLookedUp)
+    if (m_CallbackIndex == kCallbackIndexNotLookedUp && PlayableCpp::MayHoldInstance(m_ScriptInstance))
     {
         ScriptingObjectPtr instance = m_ScriptInstance.Resolve();
         if (instance != nullptr)
@@ -120,7 +134,7 @@ void Playable::SetThreadSafe(bool threadSafe)
 
 void Playable::PrepareFrame(const PlayableVisitContext& context)
 {
-    if (GetCallbackIndex() == kCallbackIndexNotLookedUp)
+    if (IsNativeOnly() || GetCallbackIndex() == kCallbackIndexNotLookedUp)
         return;
     if (m_AnimatedProperties != nullptr)
         m_AnimatedProperties->Evaluate(GetScriptInstance(), static_cast<float>(m_Time));
@@ -130,7 +144,7 @@ void Playable::PrepareFrame(const PlayableVisitContext& context)
 
 void Playable::ProcessFrame(int32_t, const PlayableFrameInfo& frame, ScriptingObjectPtr playerData)
 {
-    if (GetCallbackIndex() == kCallbackIndexNotLookedUp)
+    if (IsNativeOnly() || GetCallbackIndex() == kCallbackIndexNotLookedUp)
         return;
     CallPlayableCallback(*this, PlayableCallback::kProcessFrame, MakeScriptFrameInfo(*this, frame, frame.m_Delta),
                          playerData);

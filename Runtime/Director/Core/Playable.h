@@ -175,6 +175,8 @@ protected:
     void MarkConnectionsChanged();
 
 private:
+    // No script instance: a native playable's per-frame calls leave at once, without the look-up.
+    bool IsNativeOnly() const;
     dynamic_array<PlayableInput>& Inputs() { return m_Connections->m_Inputs; }
     const dynamic_array<PlayableInput>& Inputs() const { return m_Connections->m_Inputs; }
     dynamic_array<Playable*>& Outputs() { return m_Connections->m_Outputs; }

@@ -87,7 +87,20 @@ void Traverse(PlayableVisitor& visitor, PlayableVisitContext& context)
 
 namespace PlayableGraphEvaluationCpp
 {
-void NotifyPlayState(Playable& playable, const PlayableVisitContext& context)
+void NotifyPlayStateChange(Playable& playable, const PlayableVisitContext& context);
+
+// Most visits of a regular frame find the states already notified: those return without the call.
+inline void NotifyPlayState(Playable& playable, const PlayableVisitContext& context)
+{
+    const PlayableFrameInfo& frame = *context.m_Frame;
+    const int32_t state = frame.m_EffectivePlayState;
+    if (frame.m_Kind == EvaluationKind::kRegular && state == playable.GetLastNotifiedState() &&
+        state == playable.GetLastNotifiedEffectiveState())
+        return;
+    NotifyPlayStateChange(playable, context);
+}
+
+void NotifyPlayStateChange(Playable& playable, const PlayableVisitContext& context)
 {
     const PlayableFrameInfo& frame = *context.m_Frame;
     if (frame.m_Kind == EvaluationKind::kGraphStart || frame.m_Kind == EvaluationKind::kManualEvaluate)

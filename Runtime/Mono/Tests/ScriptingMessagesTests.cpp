@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingMessages.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -101,5 +102,28 @@ TEST_F(ScriptingMessages, SendWarnsButDeliversWhenMessagesAreDisallowed)
     EXPECT_TRUE(toActive);
     EXPECT_TRUE(m_Log.HasEntryContaining("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."));
     EXPECT_THAT(Record::s_Events, ElementsAre("F1 On:OnPing 7"));
+}
+// A look-up kept from send to send (a message of every frame) reaches each receiver every time, also
+// once the cache was cleared between sends (script classes reloaded), and passes over a class
+// without the method.
+TEST_F(ScriptingMessages, SendThroughAKeptLookupDeliversEveryTimeAndAfterTheCacheIsCleared)
+{
+    GameObject* first = MakeGameObject("First");
+    GameObject* second = MakeGameObject("Second");
+    GameObject* without = MakeGameObject("Without");
+    AddScript<Receiver>(*first);
+    AddScript<Receiver>(*second);
+    AddScript<Probe>(*without);
+    LazyScriptCache::NameLookup lookup("OnNothing");
+    Record::s_Events.clear();
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_TRUE(Scripting::SendScriptingMessage(*first, lookup, nullptr));
+        EXPECT_FALSE(Scripting::SendScriptingMessage(*without, lookup, nullptr));
+        EXPECT_TRUE(Scripting::SendScriptingMessage(*second, lookup, nullptr));
+        LazyScriptCache::Clear();
+    }
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 First:OnNothing", "F1 Second:OnNothing", "F1 First:OnNothing",
+                                              "F1 Second:OnNothing"));
 }
 } // namespace MonoTests

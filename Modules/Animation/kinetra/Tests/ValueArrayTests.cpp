@@ -520,13 +520,15 @@ TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
         const char* name;
         bool allWritten;
         bool withDefaults;
+        bool lastOnlyUnwritten; // the int alone, the last flag, past the first eight
         std::vector<bool> want;
     };
     constexpr bool T = true, F = false;
     const Case cases[] = {
-        {"all written", true, true, {T, T, T, T, T, T, T, T, T, T, T}},
-        {"some unwritten", false, true, {T, F, F, T, T, F, F, F, F, F, F}},
-        {"no defaults", false, false, {T, F, F, T, T, F, F, F, F, F, F}},
+        {"all written", true, true, false, {T, T, T, T, T, T, T, T, T, T, T}},
+        {"some unwritten", false, true, false, {T, F, F, T, T, F, F, F, F, F, F}},
+        {"no defaults", false, false, false, {T, F, F, T, T, F, F, F, F, F, F}},
+        {"only the last unwritten", false, true, true, {T, T, T, T, T, T, T, T, T, T, F}},
     };
     for (const Case& c : cases)
         for (const bool laid : {false, true})
@@ -543,7 +545,9 @@ TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
             SetValueArrayMask(want, true);
             want.m_ScaleValues[0] = false;
             want.m_FloatValues[0] = false;
-            SetValueArrayMask(written, c.allWritten);
+            SetValueArrayMask(written, c.allWritten || c.lastOnlyUnwritten);
+            if (c.lastOnlyUnwritten)
+                written.m_IntValues[0] = false;
             written.m_PositionValues[0] = true;
             defaults.array().m_PositionValues[1] = float4{1, 2, 3, 0};
             defaults.array().m_IntValues[0] = 9;
@@ -551,7 +555,8 @@ TEST(ValueArray, FillsOnlyRequestedUnwrittenValuesFromTheDefaults)
             FillUnwrittenValues(c.withDefaults ? &defaults.array() : nullptr, want, result.array(), written);
             EXPECT_EQ(FlagsOf(written), c.want);
             const bool filled = !c.allWritten && c.withDefaults;
-            ExpectNear4(result.array().m_PositionValues[1], filled ? float4{1, 2, 3, 0} : float4{0, 0, 0, 0});
+            ExpectNear4(result.array().m_PositionValues[1],
+                        filled && !c.lastOnlyUnwritten ? float4{1, 2, 3, 0} : float4{0, 0, 0, 0});
             EXPECT_EQ(result.array().m_IntValues[0], filled ? 9 : 0);
             EXPECT_EQ(result.array().m_FloatValues[0], 0); // not requested
         }
