@@ -733,8 +733,7 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
     const Rectf& parentRect = parent.m_Rect;
     const Vector2f corner(0.0f, 1.0f);
     const uint64_t cornerBits = std::bit_cast<uint64_t>(corner);
-    // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child, and the
-    // span between them that GetLaidOutSize and GetPivotPositionInParent add (0 for a finite rectangle).
+    // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child.
     const Vector2f atCorner(parentRect.x + parentRect.width * corner.x, parentRect.y + parentRect.height * corner.y);
     const Corners cornerCorners{atCorner, atCorner};
     const uint64_t selfMarks = hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask;
@@ -789,6 +788,7 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
                                    parentRect.y + parentRect.height * rect.m_AnchorMin.y),
                           Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
                                    parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
+        // The span GetLaidOutSize and GetPivotPositionInParent add (0 at the corner of a finite rectangle).
         const Vector2f span(corners.max.x - corners.min.x, corners.max.y - corners.min.y);
         if (RectDiffersFromLaidOut(rect.m_Rect, Vector2f(sizeDelta.x + span.x, sizeDelta.y + span.y), pivotFraction))
             break;
