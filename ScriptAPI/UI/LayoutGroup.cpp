@@ -66,18 +66,26 @@ bool SamePlacement(const RectTransform::AxisPlacement& a, const RectTransform::A
            std::bit_cast<uint32_t>(a.scaleFactor) == std::bit_cast<uint32_t>(b.scaleFactor);
 }
 
-// Whether the list's items from `begin` to `end` (within its count) are the rectangles side by side
-// from `rects[begin]`: compared without an early exit, so that the walk goes over the items at full width.
-bool ItemsAre(const System::Collections::Generic::List<RectTransform>& list, const RectTransform* const* rects,
-              int32_t begin, int32_t end)
+// Whether the list's items from `begin` to `end` (within its count) are `rectAt(i)` for each index i:
+// compared without an early exit, so that the walk goes over the items at full width.
+template <class RectAt>
+bool ItemsMatch(const System::Collections::Generic::List<RectTransform>& list, int32_t begin, int32_t end,
+                const RectAt& rectAt)
 {
     if (begin >= end)
         return true;
     const Ref<RectTransform>* const items = list.ItemsArray()->Data();
     uintptr_t differ = 0;
     for (int32_t i = begin; i < end; ++i)
-        differ |= reinterpret_cast<uintptr_t>(items[i].Get()) ^ reinterpret_cast<uintptr_t>(rects[i]);
+        differ |= reinterpret_cast<uintptr_t>(items[i].Get()) ^ reinterpret_cast<uintptr_t>(rectAt(i));
     return differ == 0;
+}
+
+// The rectangles side by side from `rects[begin]`.
+bool ItemsAre(const System::Collections::Generic::List<RectTransform>& list, const RectTransform* const* rects,
+              int32_t begin, int32_t end)
+{
+    return ItemsMatch(list, begin, end, [rects](int32_t i) { return rects[i]; });
 }
 
 // Lists of elements beside child indices, sorted by element (each element's entries in the order they
@@ -544,10 +552,9 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
             if (!(CurrentPlacementInputs(axis, how.spacing, how.useScale) == inputs) ||
                 children->Count() != from + count)
                 break;
-            bool sameChildren = true;
-            for (int32_t i = done; i < count && sameChildren; ++i)
-                sameChildren = (*children)[from + i].Get() == m_Placements[static_cast<size_t>(i)].rect;
-            if (!sameChildren)
+            const RectTransform::AxisPlacement* const batch = m_Placements.data();
+            if (!ItemsMatch(*children, from + done, from + count,
+                            [batch, from](int32_t i) { return batch[i - from].rect; }))
                 break;
         }
         lastPlaced = m_Placements[static_cast<size_t>(done - 1)];

@@ -37,10 +37,15 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// Equal's answer for one component: equal, or within 10 units in the last place.
+// Equal's answer for one component: equal, or within 10 units in the last place (CompareApproximatelyUlps's
+// answer, without its branches: of the same sign, the bit patterns' difference fits in 32 bits).
 inline bool SameValue(float a, float b)
 {
-    return a == b || CompareApproximatelyUlps(a, b);
+    if (a == b)
+        return true;
+    const uint32_t ia = std::bit_cast<uint32_t>(a);
+    const uint32_t ib = std::bit_cast<uint32_t>(b);
+    return static_cast<int32_t>(ia ^ ib) >= 0 && ia - ib + 10u <= 20u;
 }
 
 // Equal's whole answer, out of line: the callers' loops keep only the exact case.
@@ -661,7 +666,8 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
                 queueMoves();
             // The placement it stops at comes round again, and goes the usual way.
             const size_t moved =
-                MoveAlongAxisInPlace(axis, placements + i, count - i, *movableParent, parent == trusted, counts, toQueue);
+                axis == 0 ? MoveAlongAxisInPlace<0>(placements + i, count - i, *movableParent, parent == trusted, counts, toQueue)
+                          : MoveAlongAxisInPlace<1>(placements + i, count - i, *movableParent, parent == trusted, counts, toQueue);
             if (moved > 0)
             {
                 i += moved - 1;
@@ -708,9 +714,9 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     return count;
 }
 
-size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* placements, size_t count,
-                                           const RectTransform& parent, bool subtreeSettled, bool countAsRun,
-                                           TransformHierarchy*& toQueue)
+template <int32_t Axis>
+size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size_t count, const RectTransform& parent,
+                                           bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
 {
     using namespace RectTransformCpp;
     // One hierarchy for the whole run, its job fence completed once: no job is scheduled while no other
@@ -719,11 +725,17 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
     if (first.hierarchy == nullptr || (toQueue != nullptr && toQueue != first.hierarchy))
         return 0;
     TransformHierarchy& hierarchy = *first.hierarchy;
+    // The arrays taken once: the loop changes no hierarchy's arrays, only the values in them.
+    TransformTRS* const values = hierarchy.localTRS;
+    const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
+    const int32_t* const nextSlots = hierarchy.nextSlot;
+    const int32_t* const depths = hierarchy.depth;
     const Rectf& parentRect = parent.m_Rect;
     const Vector2f corner(0.0f, 1.0f);
     const uint64_t cornerBits = std::bit_cast<uint64_t>(corner);
     // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child.
     const Vector2f atCorner(parentRect.x + parentRect.width * corner.x, parentRect.y + parentRect.height * corner.y);
+    const Corners cornerCorners{atCorner, atCorner};
     const uint64_t selfMarks = hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask;
     const uint64_t descendantMarks = hierarchy.positionInterestMask;
     uint64_t stores = 0;
@@ -743,8 +755,9 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
         if (rect.GetParent() != &parent || access.hierarchy != &hierarchy || rect.m_RectDirty ||
             (!subtreeSettled && rect.GetChildrenCount() != 0))
             break;
-        Vector4f& local = hierarchy.localTRS[access.index].position;
-        if (DiffersFromLaidOut(local, hierarchy.layoutPosition[access.index]))
+        const int32_t index = static_cast<int32_t>(access.index);
+        Vector4f& local = values[index].position;
+        if (DiffersFromLaidOut(local, laidOutPositions[index]))
             break;
         // StoreLayoutAlongAxis's first three stores find their values. Anchors of the corner's bits are
         // at it (the common case); the size delta and the anchored position differ from the placement's
@@ -753,41 +766,47 @@ size_t RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* pl
             std::bit_cast<uint64_t>(rect.m_AnchorMin) == cornerBits && std::bit_cast<uint64_t>(rect.m_AnchorMax) == cornerBits;
         if (!anchorsAtCorner && (!Equal(rect.m_AnchorMin, corner) || !Equal(rect.m_AnchorMax, corner)))
             break;
-        if (!SameValue(axis == 0 ? rect.m_SizeDelta.x : rect.m_SizeDelta.y, placement.size))
+        const Vector2f sizeDelta = rect.m_SizeDelta;
+        if (!SameValue(Axis == 0 ? sizeDelta.x : sizeDelta.y, placement.size))
             break;
+        const Vector2f pivotFraction = rect.m_Pivot;
         Vector2f anchored = rect.m_AnchoredPosition;
-        float& placed = axis == 0 ? anchored.x : anchored.y;
+        float& placed = Axis == 0 ? anchored.x : anchored.y;
         const float held = placed;
-        if (axis == 0)
-            placed = placement.position + placement.size * rect.m_Pivot.x * placement.scaleFactor;
+        if constexpr (Axis == 0)
+            placed = placement.position + placement.size * pivotFraction.x * placement.scaleFactor;
         else
-            placed = -placement.position - placement.size * (1.0f - rect.m_Pivot.y) * placement.scaleFactor;
+            placed = -placement.position - placement.size * (1.0f - pivotFraction.y) * placement.scaleFactor;
         if (SameValue(held, placed))
             continue;
         // UpdateRect's values with the new anchored position (GetAnchorCorners from the parent's current
         // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
         const Corners corners =
             anchorsAtCorner
-                ? Corners{atCorner, atCorner}
+                ? cornerCorners
                 : Corners{Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMin.x,
                                    parentRect.y + parentRect.height * rect.m_AnchorMin.y),
                           Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
                                    parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
-        if (RectDiffersFromLaidOut(rect.m_Rect, rect.GetLaidOutSize(corners), rect.m_Pivot))
+        // The span GetLaidOutSize and GetPivotPositionInParent add (0 at the corner of a finite rectangle).
+        const Vector2f span(corners.max.x - corners.min.x, corners.max.y - corners.min.y);
+        if (RectDiffersFromLaidOut(rect.m_Rect, Vector2f(sizeDelta.x + span.x, sizeDelta.y + span.y), pivotFraction))
             break;
-        rect.m_AnchoredPosition = anchored;
+        (Axis == 0 ? rect.m_AnchoredPosition.x : rect.m_AnchoredPosition.y) = placed;
         ++stores;
-        const Vector2f pivot = rect.GetPivotPositionInParent(corners);
+        // GetPivotPositionInParent's sums, from the values in registers.
+        const Vector2f pivot(corners.min.x + anchored.x + span.x * pivotFraction.x,
+                             corners.min.y + anchored.y + span.y * pivotFraction.y);
         if (local.x != pivot.x || local.y != pivot.y)
         {
-            local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
-            rect.SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
-            const int32_t index = static_cast<int32_t>(access.index);
-            const int32_t next = hierarchy.nextSlot[index];
-            if (next < 0 || hierarchy.depth[next] <= hierarchy.depth[index])
+            const Vector4f moved(pivot.x, pivot.y, local.z, 0.0f);
+            local = moved;
+            rect.SetLayoutPosition(Vector4f(moved.x, moved.y, moved.z, 1.0f));
+            const int32_t next = nextSlots[index];
+            if (next < 0 || depths[next] <= depths[index])
                 MarkLeafSlot(hierarchy, index, selfMarks);
             else
-                MarkSlotSubtree(access, selfMarks, descendantMarks);
+                MarkSlotSubtree(TransformAccess{&hierarchy, access.index}, selfMarks, descendantMarks);
             marked = true;
         }
     }

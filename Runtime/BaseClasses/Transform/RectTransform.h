@@ -186,9 +186,10 @@ private:
     // is left for the caller to queue once (`toQueue`; set to another hierarchy, nothing is handled).
     // Returns how many were handled; the placement it stopped at is unchanged, for the caller to make
     // the usual way. `countAsRun`: the outermost run's own stores (GetRunPlacementChanges).
-    static size_t MoveAlongAxisInPlace(int32_t axis, const AxisPlacement* placements, size_t count,
-                                       const RectTransform& parent, bool subtreeSettled, bool countAsRun,
-                                       TransformHierarchy*& toQueue);
+    // One instance for each axis (0 x, 1 y).
+    template <int32_t Axis>
+    static size_t MoveAlongAxisInPlace(const AxisPlacement* placements, size_t count, const RectTransform& parent,
+                                       bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue);
     // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
     void FoldPendingFrom(RectTransform& top, bool notify);
     // Whether any rectangle transform of the subtree from this one may hold a pending move: read side

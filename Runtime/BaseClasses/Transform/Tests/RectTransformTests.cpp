@@ -153,15 +153,25 @@ TEST_F(RectTransformTest, ChangesNothingWhenAValueIsSetAgainWithinTenUlps)
         Vector2f value;
         bool changes;
     };
+    // One unit in the last place at 12.5 and at -3, and where the 11 units row leaves x.
+    const float above = std::nextafter(12.5f, 20.0f) - 12.5f;
+    const float below = -3.0f - std::nextafter(-3.0f, -20.0f);
+    const float x11 = 12.5f + 11 * above;
     const Case cases[] = {
         {{12.5f, -3.0f}, false},
         {{std::nextafter(12.5f, 20.0f), -3.0f}, false},
         {{12.5f + 10 * (std::nextafter(12.5f, 20.0f) - 12.5f), -3.0f}, false}, // 10 units in the last place
         {{12.5f + 11 * (std::nextafter(12.5f, 20.0f) - 12.5f), -3.0f}, true},  // 11
+        // Below zero (each from the value the rows before left): 10 away from zero, 10 towards it, 11 away,
+        // then 11 back towards it.
+        {{x11, -3.0f - 10 * below}, false},
+        {{x11, -3.0f + 10 * below}, false},
+        {{x11, -3.0f - 11 * below}, true},
+        {{x11, -3.0f}, true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.value.x);
+        SCOPED_TRACE(testing::Message() << c.value.x << ", " << c.value.y);
         const Vector2f before = child->GetAnchoredPosition();
         EXPECT_EQ(child->SetAnchoredPosition(c.value), c.changes);
         if (!c.changes)
@@ -555,6 +565,7 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         // The children's anchors a few units in the last place off the corner the placement names, which
         // its stores leave as they are (within ten units), and which lay the rectangle out elsewhere.
         bool anchorsNearCorner = false;
+        int32_t axis = 1;
     };
     const Case cases[] = {{"nothing moved", false, false, 100.0f, 3},
                           {"every child moved by the run", false, false, 100.0f, 3, false, 5.0f},
@@ -572,7 +583,11 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
                           {"the first child resized", false, false, 30.0f, 1},
                           {"everything at once", true, true, 30.0f, 1},
                           {"the last child moved, the parent's rectangle read first", false, true, 100.0f, 3, true},
-                          {"everything at once, the parent's rectangle read first", true, true, 30.0f, 1, true}};
+                          {"everything at once, the parent's rectangle read first", true, true, 30.0f, 1, true},
+                          {"every child moved along x, off-centre pivots", false, false, 100.0f, 3, false, 5.0f, true,
+                           0.8f, false, 0},
+                          {"every child moved along x after the first resized", false, false, 30.0f, 1, false, 5.0f,
+                           false, 0.5f, false, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -588,7 +603,7 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
             for (int32_t i = 0; i < 3; ++i)
             {
                 side.children.push_back(MakeRect("Child", side.parent));
-                side.children.back()->SetPivot(Vector2f(0.5f, c.pivotY));
+                side.children.back()->SetPivot(c.axis == 1 ? Vector2f(0.5f, c.pivotY) : Vector2f(c.pivotY, 0.5f));
                 if (c.anchorsNearCorner)
                 {
                     const Vector2f nearCorner(std::nextafter(0.0f, 1.0f), 1.0f - 8.0f * (1.0f - std::nextafter(1.0f, 0.0f)));
@@ -596,7 +611,7 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
                     side.children.back()->SetAnchorMax(nearCorner);
                 }
                 // Placed once already: placing it again where it is sends nothing.
-                side.children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 100.0f, 1.0f);
+                side.children.back()->SetLayoutAlongAxis(c.axis, 20.0f * static_cast<float>(i), 100.0f, 1.0f);
             }
             if (c.grandchild)
                 side.grandchild = MakeRect("Grandchild", side.children[1]);
@@ -624,14 +639,14 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         TakeRectMessages();
         const auto at = [&c](size_t i) { return 20.0f * static_cast<float>(i) + c.shift; };
         for (size_t i = 0; i < c.placed; ++i)
-            separate.children[i]->SetLayoutAlongAxis(1, at(i), i == 0 ? c.firstSize : 100.0f, 1.0f);
+            separate.children[i]->SetLayoutAlongAxis(c.axis, at(i), i == 0 ? c.firstSize : 100.0f, 1.0f);
         const std::vector<std::string> separateMessages = TakeRectMessages();
         std::vector<RectTransform::AxisPlacement> run;
         for (size_t i = 0; i < together.children.size(); ++i)
             run.push_back({together.children[i], at(i), i == 0 ? c.firstSize : 100.0f, 1.0f});
-        EXPECT_EQ(
-            RectTransform::SetLayoutAlongAxis(1, run.data(), run.size(), c.parentReadFirst ? together.parent : nullptr),
-            c.placed);
+        EXPECT_EQ(RectTransform::SetLayoutAlongAxis(c.axis, run.data(), run.size(),
+                                                    c.parentReadFirst ? together.parent : nullptr),
+                  c.placed);
         EXPECT_EQ(TakeRectMessages(), separateMessages);
         EXPECT_EQ(together.parent->GetAnchoredPosition(), separate.parent->GetAnchoredPosition());
         for (size_t i = 0; i < together.children.size(); ++i)
