@@ -243,8 +243,9 @@ protected:
                               bool onJob);
     void SetLocalBounds(const AABB& bounds);
     // Asks at once for the lines a node's preparation reads: the renderer's first recordBytes (its own
-    // fields and the kind's that the node reads), its material slots, and the node it writes. Renderers lie apart in memory: touched one field after another, each miss would wait on
-    // the one before.
+    // fields and the kind's that the node reads), its material slots, and the node it writes.
+    // Renderers lie apart in memory: touched one field after another, each miss would wait on the one
+    // before.
     void FetchNodeInputs(const RenderNode& node, size_t recordBytes) const;
     // The part of it that needs the record's lines to have arrived: the material slots and the node.
     void FetchNodeReferences(const RenderNode& node) const;
