@@ -104,10 +104,12 @@ uint32_t SortingHalf(int16_t value)
     return (static_cast<uint32_t>(static_cast<int32_t>(value) + 0x8000)) & 0xFFFFu;
 }
 
-// Culling reads the layer from the scene entry, so a registered renderer copies its object's new one.
+// The renderer keeps its object's new layer; culling reads it from the scene entry of a registered
+// renderer.
 void OnLayersChanged(Object* receiver, int32_t, MessageData*)
 {
     Renderer& renderer = *static_cast<Renderer*>(receiver);
+    renderer.KeepObjectLayer();
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr && renderer.IsInScene())
         scene->GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
@@ -394,6 +396,7 @@ void Renderer::Reset()
 void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    KeepObjectLayer();
     // A material may live in a file nothing else loads (a bundle's prefab naming the game's shared
     // resources), and rendering only looks live materials up: the renderer makes its materials live.
     for (int32_t slot = 0; slot < GetMaterialCount(); ++slot)
@@ -783,10 +786,10 @@ void Renderer::RendererBecameInvisible()
     InvokeEvent(ObjectEventKind::BecameInvisible);
 }
 
-uint32_t Renderer::GetLayer() const
+void Renderer::KeepObjectLayer()
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->GetLayer() : 0;
+    SetLayer(gameObject != nullptr ? gameObject->GetLayer() : 0);
 }
 
 void Renderer::MarkTransformDirty()
@@ -879,18 +882,18 @@ void Renderer::FetchNodeInputs(const RenderNode& node, size_t recordBytes) const
     const char* record = reinterpret_cast<const char*>(this);
     for (size_t offset = 0; offset < recordBytes; offset += kLine)
         __builtin_prefetch(record + offset);
+    FetchNodeReferences(node);
+}
+
+void Renderer::FetchNodeReferences(const RenderNode& node) const
+{
+    constexpr size_t kLine = 64;
     const char* written = reinterpret_cast<const char*>(&node);
     for (size_t offset = 0; offset < sizeof(RenderNode); offset += kLine)
         __builtin_prefetch(written + offset, 1);
-    // The two pointers arrive with the record's lines; what they point at is asked for together.
-    const GameObject* gameObject = GetGameObjectPtr();
-    const PPtr<Material>* slots = m_Materials.data();
-    if (gameObject != nullptr)
-    {
-        __builtin_prefetch(gameObject);
-        __builtin_prefetch(reinterpret_cast<const char*>(gameObject) + kLine);
-    }
-    if (slots != nullptr)
+    // The slots' pointer arrives with the record's lines (the layer is the renderer's own: the game
+    // object is not read).
+    if (const PPtr<Material>* slots = m_Materials.data())
         __builtin_prefetch(slots);
 }
 

@@ -204,7 +204,9 @@ public:
     // --- transform information ---
     GameObject* GetRendererGameObject() const override { return GetGameObjectPtr(); }
     Transform* GetRendererTransform() const override { return GetRenderTransform(); }
-    uint32_t GetLayer() const override;
+    // GetLayer is the game object's layer as the renderer keeps it (copied when the object's layers
+    // change and when the renderer wakes), so a node's preparation does not wait on the object.
+    void KeepObjectLayer();
     // Applies pending transform changes (through the renderer update manager) and reads the result.
     void UpdateTransformInfo();
     const RendererDataBlock& GetTransformInfo();
@@ -241,10 +243,12 @@ protected:
                               bool onJob);
     void SetLocalBounds(const AABB& bounds);
     // Asks at once for the lines a node's preparation reads: the renderer's first recordBytes (its own
-    // fields and the kind's that the node reads), its game object, its material slots, and the node it
-    // writes. Renderers lie apart in memory: touched one field after another, each miss would wait on
-    // the one before.
+    // fields and the kind's that the node reads), its material slots, and the node it writes.
+    // Renderers lie apart in memory: touched one field after another, each miss would wait on the one
+    // before.
     void FetchNodeInputs(const RenderNode& node, size_t recordBytes) const;
+    // The part of it that needs the record's lines to have arrived: the material slots and the node.
+    void FetchNodeReferences(const RenderNode& node) const;
     // This frame's proxy volume of a renderer using one (its own game object's, else its override's);
     // -1 for none.
     int32_t GetProxyVolumeIndex() const;

@@ -189,6 +189,16 @@ void ReleaseSharedSheets()
     s_SharedSheets = nullptr;
 }
 
+// The awake sprite renderers in the order they woke, each knowing its slot (main thread). A frame's
+// renderers are made into nodes in about that order (culling lists them in the order they joined the
+// scene), so a renderer's AddAsRenderNode asks for the records of those a few slots on: a call per
+// renderer has no other way to ask for the next renderer's lines before it needs them.
+dynamic_array<SpriteRenderer*>* s_WakeOrder = nullptr;
+// How far ahead a call asks for a renderer's record, and then for what the record points at (its
+// material slots) and the node it would write, once the record has arrived.
+constexpr uint32_t kRecordsAhead = static_cast<uint32_t>(kRenderNodePrefetchDistance);
+constexpr uint32_t kReferencesAhead = kRecordsAhead / 2;
+
 // Extents per axis of a box, 0 read as "no size".
 bool HasExtent(const AABB& box)
 {
@@ -231,6 +241,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
 
 SpriteRenderer::~SpriteRenderer()
 {
+    LeaveWakeOrder();
     ReleaseMaterialProperties();
     ClearDeformedVertices();
     CompleteTilingJob();
@@ -289,6 +300,7 @@ void SpriteRenderer::CheckConsistency()
 
 void SpriteRenderer::PreDestroyCleanup()
 {
+    LeaveWakeOrder();
     ReleaseMaterialProperties();
     ClearDeformedVertices();
     m_UserNode.Unlink();
@@ -303,6 +315,7 @@ void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     RegisterUpdateCallbacks();
     Super::AwakeFromLoad(mode);
+    JoinWakeOrder();
     RefreshSprite(true);
     SetupMaterialProperties();
     CompleteTilingJob();
@@ -324,6 +337,11 @@ void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void SpriteRenderer::RefreshSprite(bool updateBounds)
 {
+    // A linked cached sprite of the reference's ID is the object it names (a sprite that goes unlinks
+    // its users first), so a frame's nodes skip the object lookup.
+    const Sprite* cached = m_CachedSprite;
+    if (cached != nullptr && m_UserNode.IsLinked() && cached->GetInstanceID() == m_Sprite.GetInstanceID())
+        return;
     Sprite* sprite = m_Sprite.Resolve();
     if (sprite == m_CachedSprite && (sprite == nullptr || m_UserNode.IsLinked()))
         return;
@@ -709,8 +727,57 @@ const SpriteRenderData* SpriteRenderer::GetDrawnRenderData()
     return &m_CachedSprite->GetRenderData();
 }
 
+void SpriteRenderer::JoinWakeOrder()
+{
+    using SpriteRendererCpp::s_WakeOrder;
+    if (m_WakeSlot != kNoWakeSlot)
+        return;
+    if (s_WakeOrder == nullptr)
+        s_WakeOrder = QUARN_NEW_ARGS(dynamic_array<SpriteRenderer*>, kMemRenderer, kMemRenderer);
+    m_WakeSlot = static_cast<uint32_t>(s_WakeOrder->size());
+    s_WakeOrder->push_back(this);
+}
+
+void SpriteRenderer::LeaveWakeOrder()
+{
+    using SpriteRendererCpp::s_WakeOrder;
+    if (m_WakeSlot == kNoWakeSlot || s_WakeOrder == nullptr)
+        return;
+    // The last renderer takes the slot; the array goes with the last renderer.
+    SpriteRenderer* last = s_WakeOrder->back();
+    (*s_WakeOrder)[m_WakeSlot] = last;
+    last->m_WakeSlot = m_WakeSlot;
+    s_WakeOrder->pop_back();
+    m_WakeSlot = kNoWakeSlot;
+    if (s_WakeOrder->empty())
+    {
+        QUARN_DELETE(s_WakeOrder, kMemRenderer);
+        s_WakeOrder = nullptr;
+    }
+}
+
+void SpriteRenderer::FetchRenderersAhead(const RenderNodeQueue& queue, uint32_t outputIndex) const
+{
+    using SpriteRendererCpp::kRecordsAhead;
+    using SpriteRendererCpp::kReferencesAhead;
+    using SpriteRendererCpp::s_WakeOrder;
+    if (s_WakeOrder == nullptr || m_WakeSlot == kNoWakeSlot)
+        return;
+    const size_t count = s_WakeOrder->size();
+    if (m_WakeSlot + kRecordsAhead < count)
+    {
+        const char* record = reinterpret_cast<const char*>((*s_WakeOrder)[m_WakeSlot + kRecordsAhead]);
+        for (size_t offset = 0; offset < NodeRecordBytes(); offset += 64)
+            __builtin_prefetch(record + offset);
+    }
+    const size_t node = static_cast<size_t>(outputIndex) + kReferencesAhead;
+    if (m_WakeSlot + kReferencesAhead < count && node < queue.GetNodeCount())
+        (*s_WakeOrder)[m_WakeSlot + kReferencesAhead]->FetchNodeReferences(queue.GetNode(node));
+}
+
 int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
+    FetchRenderersAhead(queue, request.outputIndex);
     // A frame's sprites share a few meshes, materials and sheets: the queue counts their references.
     RenderNodeDataCursor& cursor = queue.GetDataCursor();
     cursor.SetReferenceBatch(&queue.GetSharedReferences());

@@ -135,6 +135,12 @@ private:
     const SpriteRenderData* GetReadyRenderData() const;
     // The record's bytes up to the end of the fields a node's preparation reads.
     size_t NodeRecordBytes() const;
+    // The wake order (main thread): joined when the renderer first wakes, left when it goes.
+    void JoinWakeOrder();
+    void LeaveWakeOrder();
+    // Asks for what the preparation of the renderers a few places on in the wake order reads, and for
+    // the nodes they would write after the one at outputIndex.
+    void FetchRenderersAhead(const RenderNodeQueue& queue, uint32_t outputIndex) const;
 
     // What a node's preparation reads, together after the renderer's own fields (NodeRecordBytes).
     Sprite* m_CachedSprite = nullptr;
@@ -152,6 +158,8 @@ private:
     SpriteDrawMode m_DrawMode = SpriteDrawMode::Simple;
     bool m_ReportedMissingTexture = false;
     bool m_ReportedDeformedMismatch = false;
+    static constexpr uint32_t kNoWakeSlot = 0xFFFFFFFFu;
+    uint32_t m_WakeSlot = kNoWakeSlot; // the renderer's place in the wake order (SpriteRendererCpp)
     // The rest, read when the renderer changes.
     AABB m_LocalBoundsOverride;
     bool m_HasLocalBoundsOverride = false;

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -671,6 +672,138 @@ TEST_F(SpriteRendererTest, NodesSharingASpriteHoldItsMeshUntilTheClearAndGiveBac
             EXPECT_EQ(mesh->GetRefCount(), meshHeld) << "the clear gave back every node's reference";
             EXPECT_EQ(snapshot->GetRefCount(), snapshotHeld);
             EXPECT_EQ(properties->GetRefCount(), propertiesHeld);
+        }
+    }
+}
+
+// A node carries its game object's layer however the layer came to be: set on the live object, set
+// while the object was inactive, or the object's before the renderer was added.
+TEST_F(SpriteRendererTest, ANodeCarriesItsObjectsLayerHoweverTheLayerWasSet)
+{
+    enum class LayerSet
+    {
+        OnTheLiveObject,
+        WhileInactive,
+        BeforeTheRendererWasAdded,
+    };
+    struct Case
+    {
+        const char* name;
+        LayerSet how;
+        uint32_t layer;
+    };
+    const Case cases[] = {
+        {"set on the live object", LayerSet::OnTheLiveObject, 9},
+        {"set while inactive", LayerSet::WhileInactive, 17},
+        {"set before the renderer was added", LayerSet::BeforeTheRendererWasAdded, 31},
+    };
+    Texture2D& sheet = MakeSheet();
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    for (const Case& c : cases)
+    {
+        SpriteRenderer* renderer = nullptr;
+        if (c.how == LayerSet::BeforeTheRendererWasAdded)
+        {
+            static const char* const kTransformOnly[] = {"Transform", nullptr};
+            GameObject& gameObject = CreateActiveGameObjectWithComponents("Layered", kTransformOnly);
+            m_Objects.push_back(&gameObject);
+            gameObject.SetLayer(c.layer);
+            renderer = static_cast<SpriteRenderer*>(AddComponentByName(gameObject, "SpriteRenderer"));
+            ASSERT_NE(renderer, nullptr) << c.name;
+            renderer->SetMaterial(&MakeLoose<Material>(), 0);
+        }
+        else
+        {
+            renderer = &MakeRenderer();
+            GameObject& gameObject = renderer->GetGameObject();
+            if (c.how == LayerSet::WhileInactive)
+                gameObject.SetActive(false);
+            gameObject.SetLayer(c.layer);
+            if (c.how == LayerSet::WhileInactive)
+                gameObject.SetActive(true);
+        }
+        renderer->SetSprite(&sprite);
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_EQ(Prepare(*renderer, queue), 0) << c.name;
+        EXPECT_EQ(renderer->GetLayer(), c.layer) << c.name;
+        EXPECT_EQ(queue.GetNode(0).layer, c.layer) << c.name;
+        queue.Clear();
+    }
+}
+
+// Renderers made into nodes one call at a time, in the order they woke or backwards, each give the
+// node of their own, while renderers woken before them went (first, last, in the middle, most of
+// them) and others woke after; a call that read a gone renderer fails the address sanitizer.
+TEST_F(SpriteRendererTest, NodesMadeOneCallAtATimeAreTheirOwnRenderersAfterOthersWokeAndWent)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> gone; // the first renderers destroyed before the frame, in this order
+        uint32_t wokeAfter;         // renderers made after those went
+        bool backwards;             // the nodes asked for from the last renderer to the first
+    };
+    constexpr uint32_t kRenderers = 24;
+    const Case cases[] = {
+        {"none gone", {}, 0, false},
+        {"the first gone", {0}, 0, false},
+        {"the last gone", {kRenderers - 1}, 0, false},
+        {"some in the middle gone, more woke", {5, 6, 11, 17}, 6, false},
+        {"one gone, then the last, which had taken its place", {5, kRenderers - 1}, 0, false},
+        {"most gone, asked backwards", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22}, 3, true},
+    };
+    Texture2D& sheet = MakeSheet();
+    Sprite& sprite = MakeSprite(&sheet, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 32);
+    Material& material = MakeLoose<Material>();
+    for (const Case& c : cases)
+    {
+        std::vector<SpriteRenderer*> renderers;
+        auto make = [&] {
+            SpriteRenderer& renderer = MakeRenderer();
+            renderer.SetMaterial(&material, 0);
+            renderer.SetSprite(&sprite);
+            const float i = static_cast<float>(renderers.size());
+            renderer.GetGameObject().QueryTransform()->SetPosition(Vector3f(i, 2.0f * i, 0.0f));
+            renderer.SetColor(ColorRGBAf(i / 64.0f, 0.5f, 0.25f, 1.0f));
+            renderer.GetTransformInfo();
+            renderers.push_back(&renderer);
+        };
+        for (uint32_t i = 0; i < kRenderers; ++i)
+            make();
+        for (uint32_t index : c.gone)
+        {
+            GameObject* gameObject = &renderers[index]->GetGameObject();
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), gameObject));
+            DestroyObjectHighLevel(gameObject);
+            renderers[index] = nullptr;
+        }
+        renderers.erase(std::remove(renderers.begin(), renderers.end(), nullptr), renderers.end());
+        for (uint32_t i = 0; i < c.wokeAfter; ++i)
+            make();
+        if (c.backwards)
+            std::reverse(renderers.begin(), renderers.end());
+        RenderNodeQueue queue(kMemRenderer);
+        queue.GetNodeArray().resize_initialized(renderers.size());
+        for (uint32_t i = 0; i < renderers.size(); ++i)
+            ASSERT_EQ(renderers[i]->AddAsRenderNode(queue, RenderNodeRequest{0, i}), static_cast<int32_t>(i)) << c.name;
+        for (uint32_t i = 0; i < renderers.size(); ++i)
+        {
+            SpriteRenderer& renderer = *renderers[i];
+            const RenderNode& node = queue.GetNode(i);
+            const auto* data = static_cast<const SpriteNodeData*>(node.customData);
+            EXPECT_EQ(node.renderer, static_cast<BaseRenderer*>(&renderer)) << c.name << ", node " << i;
+            EXPECT_EQ(node.instanceID, static_cast<uint32_t>(renderer.GetInstanceID())) << c.name << ", node " << i;
+            EXPECT_EQ(node.localToWorld.GetPosition(), renderer.GetGameObject().QueryTransform()->GetPosition())
+                << c.name << ", node " << i;
+            ASSERT_NE(data, nullptr) << c.name << ", node " << i;
+            EXPECT_FLOAT_EQ(data->color.r, renderer.GetColor().r) << c.name << ", node " << i;
+        }
+        queue.Clear();
+        for (SpriteRenderer* renderer : renderers)
+        {
+            GameObject* gameObject = &renderer->GetGameObject();
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), gameObject));
+            DestroyObjectHighLevel(gameObject);
         }
     }
 }
