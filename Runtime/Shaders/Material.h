@@ -443,12 +443,12 @@ private:
 };
 
 // Many sets under one check of what a single set checks each time (the snapshot held by this material
-// alone), made when the writer opens and again
-// after a set it could not store at kept places: a set then compares the handle or the id's kept
-// places with the writer's and stores, reading nothing another thread moves (a script's or a system's
-// values written every frame). It is a scope over one run of sets: while it is open nothing but its
-// own sets may change the material, unregister an object, change a shader or hand out the material's
-// snapshot. Sets through it leave what the material's own sets leave.
+// alone), made when the writer opens and again after a set it could not store at kept places: a set
+// then compares the handle or the id's kept places with the writer's and stores, reading nothing
+// another thread moves (a script's or a system's values written every frame). It is a scope over one
+// run of sets: while it is open nothing but its own sets may change the material, unregister an object,
+// change a shader or hand out the material's snapshot. Sets through it leave what the material's own
+// sets leave.
 class Material::PropertyWriter
 {
 public:
