@@ -100,6 +100,8 @@ SharedMaterialData::SharedMaterialData(MemLabelId label, const SharedMaterialDat
 
 Material::~Material()
 {
+    // PreDestroyCleanup dropped them on a destroy; a material deleted without one leaves no pointer.
+    DropSetPlaces();
     if (m_SharedData != nullptr)
         m_SharedData->Release();
 }

@@ -87,6 +87,9 @@ public:
     static Material* GetInstantiatedMaterial(Material* source, int32_t rendererInstanceID, bool allowInEditMode);
     // The empty material renderers without one draw with ("Default-Material"), made on first use.
     static Material* GetDefaultMaterial();
+    // Every material's setter places dropped (their values taken back first): a shader form, the
+    // error shader or the colour space changed, which may change what a set does at a place. Main thread.
+    static void DropEverySetPlaces();
 
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -247,9 +250,12 @@ private:
     // the saved tables' entries (a map node stays put until it is erased). Found at the id's first
     // set, by plain property id, so the id's next sets store without a find in either. The places
     // hold for one layout of the sheet and one shape of the tables: every re-layout (build, copy,
-    // load, reset) and every chance to edit the tables drops them. They were found while the sheet
-    // was built for the shader GetShaderOrErrorShader kept, which holds until an object is
-    // unregistered or a shader form or the error shader changes (the two counts they keep).
+    // load, reset) and every chance to edit the tables drops them, and so does every change of a
+    // shader form, of the error shader or of the colour space, for every material at once (what a
+    // set must do at a place, a colour's conversion or a render state's mark, is read from them):
+    // a set checks only that the snapshot is still its own. A shader gone since the places were
+    // found (an object unregistered) leaves them: the sheet is still the material's, and the next
+    // reader that finds another shader builds, which drops the places and takes their values first.
     // A plain value's set stores into the live sheet alone: while places are kept the saved tables
     // may be behind it, and they take the live values back (WriteBackSetValues) before anything
     // reads or edits them or the places go, so what is saved, copied and read is what the sets
@@ -315,12 +321,9 @@ private:
     // beyond it the later id takes the slot.
     static constexpr size_t kFirstSetPlaces = 4; // at least two: NoPlainPlace names another slot
     static constexpr size_t kMaxSetPlaces = 1024;
-    // Both counts only grow, so their sum stays only while each does. The forms' count moves with the
-    // active colour space too, which a colour place's way follows.
-    static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
-    // While places are kept: the sheet the setters write is still the built, unshared one they were
-    // found in.
-    bool SetPlacesHold() const { return m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1; }
+    // While places are kept: the sheet the setters write is still the built one they were found in,
+    // owned by this material alone (a job may have taken a reference since).
+    bool SetPlacesHold() const { return m_SharedData->GetRefCount() == 1; }
     // The id's kept places when they hold; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
     {
@@ -336,15 +339,7 @@ private:
     SetPlaces& SetPlacesSlot(int32_t propertyID);
     // The slot's plain places from its flags.
     void SetPlainPlaces(const SetPlaces& places);
-    void DropSetPlaces()
-    {
-        WriteBackSetValues();
-        m_SetPlaces.clear();
-        m_SavedPlaces.clear();
-        m_PlainPlaces.clear();
-        m_PlainTables = PlainTables();
-        m_PlaceGeneration = NextPlaceGeneration();
-    }
+    void DropSetPlaces();
     // Each kept plain place's live value copied into its saved entry. Main thread, like every set.
     void WriteBackSetPlaces();
     void WriteBack(const SetPlaces& places);
@@ -382,9 +377,8 @@ private:
     WriterPlaces WriteFloatFullWay(int32_t propertyID, float value);
     WriterPlaces WriteColorFullWay(int32_t propertyID, ColorRGBAf color);
     // A handle's places hold: resolved on this material for the way and colour bit of `key`, none
-    // dropped since (the place generation), the counts they were found under unchanged, the snapshot
-    // owned by this material alone; checked one by one (one key summing the generation and the counts
-    // measured slower).
+    // dropped since (the place generation, which every form change moves too), the snapshot owned by
+    // this material alone.
     bool HandleHolds(const PropertyHandle& handle, PropertyHandle::Way way, bool color) const
     {
         return handle.key == PropertyHandle::MakeKey(m_PlaceGeneration, way, color) && SetPlacesHold();
@@ -433,8 +427,8 @@ private:
     // After the fields every pass application reads, so these stay off their cache lines.
     // Size zero or a power of two.
     dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
-    // The SetPlacesStamp the places hold for.
-    uint64_t m_SetPlacesStamp = 0;
+    // The material's index among those keeping places (see DropEverySetPlaces); -1 while it keeps none.
+    int32_t m_KeepingIndex = -1;
     // Moves at every drop of the places: a handle resolved before holds no longer. Taken from one
     // count for all materials, in steps that leave a handle key's low bits clear.
     uint64_t m_PlaceGeneration = NextPlaceGeneration();
@@ -448,13 +442,13 @@ private:
     ColorRGBAf m_UnsavedSink;
 };
 
-// Many sets under one check of what a single set checks each time (the counts of unregistered objects
-// and of shader forms, the snapshot held by this material alone), made when the writer opens and again
-// after a set it could not store at kept places: a set then compares the handle or the id's kept
-// places with the writer's and stores, reading nothing another thread moves (a script's or a system's
-// values written every frame). It is a scope over one run of sets: while it is open nothing but its
-// own sets may change the material, unregister an object, change a shader or hand out the material's
-// snapshot. Sets through it leave what the material's own sets leave.
+// Many sets under one check of what a single set checks each time (the snapshot held by this material
+// alone), made when the writer opens and again after a set it could not store at kept places: a set
+// then compares the handle or the id's kept places with the writer's and stores, reading nothing
+// another thread moves (a script's or a system's values written every frame). It is a scope over one
+// run of sets: while it is open nothing but its own sets may change the material, unregister an object,
+// change a shader or hand out the material's snapshot. Sets through it leave what the material's own
+// sets leave.
 class Material::PropertyWriter
 {
 public:

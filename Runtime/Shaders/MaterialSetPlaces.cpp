@@ -11,6 +11,42 @@
 
 const Material::PlainPlace Material::kNoPlainPlaces[2] = {NoPlainPlace(0), NoPlainPlace(1)};
 
+namespace MaterialSetPlacesCpp
+{
+// The materials keeping places, each at its m_KeepingIndex: what a form change drops. Main thread.
+// Never deleted: a material deleted after the statics at exit still takes itself out.
+dynamic_array<Material*>& KeepingMaterials()
+{
+    static dynamic_array<Material*>* materials = new dynamic_array<Material*>(kMemMaterial);
+    return *materials;
+}
+} // namespace MaterialSetPlacesCpp
+
+void Material::DropSetPlaces()
+{
+    WriteBackSetValues();
+    m_SetPlaces.clear();
+    m_SavedPlaces.clear();
+    m_PlainPlaces.clear();
+    m_PlainTables = PlainTables();
+    m_PlaceGeneration = NextPlaceGeneration();
+    if (m_KeepingIndex < 0)
+        return;
+    dynamic_array<Material*>& keeping = MaterialSetPlacesCpp::KeepingMaterials();
+    Material* last = keeping.back();
+    keeping[m_KeepingIndex] = last;
+    last->m_KeepingIndex = m_KeepingIndex;
+    keeping.pop_back();
+    m_KeepingIndex = -1;
+}
+
+void Material::DropEverySetPlaces()
+{
+    dynamic_array<Material*>& keeping = MaterialSetPlacesCpp::KeepingMaterials();
+    while (!keeping.empty())
+        keeping.back()->DropSetPlaces();
+}
+
 void Material::KeepSetPlaces(int32_t propertyID)
 {
     static_assert(sizeof(PlainPlace) == 8, "a plain place found by one scaled address");
@@ -22,13 +58,6 @@ void Material::KeepSetPlaces(int32_t propertyID)
         resolved.unregisterCount != GetUnregisterCount() || m_SharedData == nullptr || !m_SharedData->IsBuilt() ||
         m_SharedData->shader != resolved.shader || m_SharedData->GetRefCount() != 1)
         return;
-    if (m_SetPlacesStamp != SetPlacesStamp())
-    {
-        // A handle resolved under the old counts holds no longer either: the form it read its state
-        // properties from may have changed.
-        DropSetPlaces();
-        m_SetPlacesStamp = SetPlacesStamp();
-    }
     const ShaderLabShader* form =
         m_SharedData->shader != nullptr ? m_SharedData->shader->GetShaderLabShader() : nullptr;
     SetPlaces& places = SetPlacesSlot(propertyID);
@@ -113,6 +142,12 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
     {
         m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
         m_SavedPlaces.resize_initialized(kFirstSetPlaces, SavedPlaces());
+        if (m_KeepingIndex < 0)
+        {
+            dynamic_array<Material*>& keeping = MaterialSetPlacesCpp::KeepingMaterials();
+            m_KeepingIndex = static_cast<int32_t>(keeping.size());
+            keeping.push_back(this);
+        }
     }
     while (m_SetPlaces.size() < kMaxSetPlaces)
     {
@@ -213,7 +248,7 @@ Material::WriterPlaces Material::GetWriterPlaces()
 {
     WriterPlaces places;
     // The checks FindSetPlaces and HandleHolds make at each set.
-    if (m_SharedData == nullptr || m_SetPlacesStamp != SetPlacesStamp() || m_SharedData->GetRefCount() != 1)
+    if (m_SharedData == nullptr || !SetPlacesHold())
         return places;
     places.values = m_SharedData->properties.GetValuesForWrite();
     places.generation = m_PlaceGeneration;

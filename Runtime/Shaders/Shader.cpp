@@ -11,6 +11,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/SerializedShaderData.h"
@@ -134,12 +135,22 @@ const core::string& Shader::GetNameString() const
     return m_ShaderName;
 }
 
+void Shader::CountFormChange()
+{
+    Material::DropEverySetPlaces();
+}
+
+void Shader::CountColorSpaceChange()
+{
+    CountFormChange();
+}
+
 void Shader::DeleteRuntimeForm()
 {
     if (m_RuntimeShader != nullptr && m_RuntimeShader != ShaderCpp::s_SharedDefaultForm)
         QUARN_DELETE(m_RuntimeShader, kMemShader);
     m_RuntimeShader = nullptr;
-    ++s_FormGeneration;
+    CountFormChange();
 }
 
 void Shader::PreDestroyCleanup()
@@ -149,7 +160,7 @@ void Shader::PreDestroyCleanup()
     if (ShaderCpp::s_DefaultShaderID == GetInstanceID())
     {
         ShaderCpp::s_DefaultShaderID = 0;
-        ++s_FormGeneration;
+        CountFormChange();
     }
     if (ShaderCpp::s_ClearShaderID == GetInstanceID())
         ShaderCpp::s_ClearShaderID = 0;
@@ -179,7 +190,7 @@ void Shader::ClearDefaultForm()
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
     m_NeedsParsing = true;
-    ++s_FormGeneration;
+    CountFormChange();
 }
 
 void Shader::ParseIfNeeded()
@@ -219,7 +230,7 @@ void Shader::Parse()
         form = s_SharedDefaultForm;
     }
     m_RuntimeShader = form;
-    ++s_FormGeneration;
+    CountFormChange();
     if (form != s_SharedDefaultForm)
         BuildMaterialBufferLayout();
 }
@@ -242,7 +253,7 @@ void Shader::PostLoad()
     }
     m_RuntimeShader->PostLoadSetup(this);
     m_ShadowCasterPass = m_RuntimeShader->FindShadowCasterPass(m_ShadowCasterPassIndex);
-    ++s_FormGeneration;
+    CountFormChange();
 }
 
 bool Shader::IsSupported() const
@@ -315,7 +326,7 @@ Shader* Shader::GetDefaultShader()
     Shader* shader = LookUp(kErrorShaderName, s_DefaultShaderID);
     s_LookingUpDefault = false;
     if (s_DefaultShaderID != previousID)
-        ++s_FormGeneration;
+        CountFormChange();
     if (shader != nullptr && s_SharedDefaultForm == nullptr)
         s_SharedDefaultForm = shader->m_RuntimeShader;
     return shader;
@@ -356,7 +367,7 @@ void Shader::CleanupDefaultShaders()
         QUARN_DELETE(s_SharedDefaultForm, kMemShader);
     s_SharedDefaultForm = nullptr;
     s_DefaultShaderID = 0;
-    ++s_FormGeneration;
+    CountFormChange();
     s_ClearShaderID = 0;
     s_GlobalMaximumLODSet = false;
 }

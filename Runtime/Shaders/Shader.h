@@ -96,12 +96,8 @@ public:
     // The instance ID GetDefaultShaderIfLoaded resolves (0 before the default shader is found and after
     // CleanupDefaultShaders): without a look-up, so callers can tell whether the answer may have moved.
     static int32_t GetDefaultShaderInstanceID();
-    // Counts the changes of any shader's runtime form, of the error shader's ID and of the active colour
-    // space (main thread): what was read from a form, resolved through the error shader or decided by
-    // whether colours convert, holds while the count stays.
-    static uint32_t GetFormGeneration() { return s_FormGeneration; }
-    // The colour space's change hook: counted as a change of the forms.
-    static void CountColorSpaceChange() { ++s_FormGeneration; }
+    // The colour space's change hook: what a change of the forms drops (main thread).
+    static void CountColorSpaceChange();
     static Shader* GetClearShader();
     // The form every unparsed or unusable shader shows (null until the default shader is loaded).
     static ShaderLabShader* GetSharedDefaultForm();
@@ -124,7 +120,10 @@ protected:
     ~Shader() override;
 
 private:
-    static inline uint32_t s_FormGeneration = 0;
+    // A change of any shader's runtime form, of the error shader's ID or of the active colour space:
+    // what was read from a form, resolved through the error shader or decided by whether colours
+    // convert (the materials' setter places) is dropped. Main thread.
+    static void CountFormChange();
     void DeleteRuntimeForm();
 
     ShaderLabShader* m_RuntimeShader = nullptr;

@@ -681,8 +681,9 @@ TEST_F(MaterialPropertiesTest, HandleSetsMarkTheStateKeysWhenTheirPropertyIsOrBe
     Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
     material.SetFloat(glossHandle, 0.25f);
     material.AcquireSharedMaterialData()->Release();
+    // Its form changed as a parse changes it (a form's change is counted, here by another shader's load).
     plainShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
-    DestroySingleObject(Material::CreateMaterial("Unregistered"));
+    LoadShader("Test/MaterialHandlesAnotherForm");
     material.SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     ASSERT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr) << "a colour is no render state's";
     material.SetFloat(glossHandle, 0.75f);
@@ -692,7 +693,7 @@ TEST_F(MaterialPropertiesTest, HandleSetsMarkTheStateKeysWhenTheirPropertyIsOrBe
 
 // A writer checks once what a set checks each time, when it opens and after a set it could not store
 // at kept places: its sets land where the material's own land (the sheet and the saved tables), never
-// in a snapshot a draw held when it opened, at places found again once an object was unregistered,
+// in a snapshot a draw held when it opened, at the same places once an object was unregistered,
 // and at new places after one of its own sets moved them (ids beyond the kept table grow it mid-run;
 // AddressSanitizer sees a write through a dropped place).
 TEST_F(MaterialPropertiesTest, WriterSetsLandWhereTheMaterialsOwnSetsLand)
@@ -737,15 +738,15 @@ TEST_F(MaterialPropertiesTest, WriterSetsLandWhereTheMaterialsOwnSetsLand)
         }
     }
 
-    // A plain handle's property that became a render state's under counts that moved: a writer
-    // opened after it marks the state keys.
+    // A plain handle's property that became a render state's in a change of the forms (counted, here
+    // by another shader's load): a writer opened after it marks the state keys.
     Shader& plainShader = LoadShader("Test/MaterialWriterBecomingState");
     Material& material = MakeMaterial(plainShader);
     Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
     material.SetFloat(glossHandle, 0.25f);
     material.AcquireSharedMaterialData()->Release();
     plainShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
-    DestroySingleObject(Material::CreateMaterial("Unregistered"));
+    LoadShader("Test/MaterialWriterAnotherForm");
     {
         Material::PropertyWriter writer(material);
         writer.SetFloat(glossHandle, 0.75f);
@@ -1254,5 +1255,47 @@ TEST_F(MaterialPropertiesTest, ColourDefaultsAndTheirSetsConvertInLinearSpaceOnl
             setByWriter(*material, p, first);
             expectHolds(*material, p, !linear, first);
         }
+    }
+}
+
+// A change of the forms (here the colour space's) drops the places of every material keeping them,
+// also after some of those materials were destroyed (one from the middle of the materials keeping
+// places, one from their end; AddressSanitizer sees a destroyed one still counted): each survivor's
+// next sets, by id and by a handle resolved before, convert as the full way does in the new space.
+TEST_F(MaterialPropertiesTest, AFormChangeDropsThePlacesOfEveryMaterialKeepingThem)
+{
+    const int32_t tint = FastPropertyName::ToID("_Tint");
+    const std::vector<SerializedProperty> leading = {
+        Property("_Tint", SerializedPropertyType::Color, 0.5f, 0.25f, 1.0f, 0.5f)};
+    Shader& shader = LoadShader("Test/MaterialFormChange", "Geometry", leading);
+    std::vector<Material*> materials;
+    std::vector<Material::PropertyHandle> handles;
+    {
+        ScopedActiveColorSpace gamma(0);
+        for (int i = 0; i < 4; ++i)
+        {
+            Material& material = MakeMaterial(shader);
+            material.SetColor(tint, ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f)); // keeps the places
+            material.SetColor(tint, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));   // stores at them
+            handles.push_back(material.ResolveVector(tint));
+            materials.push_back(&material);
+        }
+        DestroySingleObject(materials[1]);
+        DestroySingleObject(materials[3]);
+    }
+    ScopedActiveColorSpace linear(1);
+    const float given = 0.75f;
+    for (const int i : {0, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "material " << i);
+        Material& material = *materials[i];
+        material.SetColor(handles[i], ColorRGBAf(0.125f, 0.125f, 0.125f, 1.0f));
+        material.SetColor(handles[i], ColorRGBAf(given, 0.125f, 0.125f, 1.0f));
+        EXPECT_FLOAT_EQ(StoredVector(material, tint).x, GammaToLinearSpace(given)) << "by the handle";
+        material.SetColor(tint, ColorRGBAf(0.125f, given, 0.125f, 1.0f));
+        material.SetColor(tint, ColorRGBAf(0.125f, given, 0.125f, 1.0f));
+        EXPECT_FLOAT_EQ(StoredVector(material, tint).y, GammaToLinearSpace(given)) << "by id";
+        EXPECT_NEAR(material.GetColor(tint).g, given, 1e-5f);
+        EXPECT_EQ(material.GetSavedProperties().m_Colors.at(tint), ColorRGBAf(0.125f, given, 0.125f, 1.0f));
     }
 }
