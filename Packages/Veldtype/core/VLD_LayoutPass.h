@@ -89,6 +89,10 @@ struct VLD_Text::LayoutPass
     bool hasGradientScale = false;
     float gradientScale = 0.0f;
     float scaleRatioA = 0.0f;
+    // Inside a run of plain characters no tag changes the stacks, fonts or material: once the run has
+    // saved a break point's whole state, its later break points save the rest.
+    bool isInPlainRun = false;
+    bool runSavedStacks = false;
     VLD_TextLayoutDetail::KerningPairMemo kerningPair;
     VLD_LayoutRules::FontScaleMemo fontScale;
 };

@@ -788,6 +788,8 @@ public:
 
     // The layout's save and restore of its state: see WordWrapState.
     SCRIPT_HIDDEN void SaveWordWrappingState(WordWrapState& state, int32_t index, int32_t count);
+    // The state's values but the tag stacks, the fonts and the material.
+    SCRIPT_HIDDEN void SaveWalkPosition(WordWrapState& state, int32_t index, int32_t count);
     // The saved previous word break; m_characterCount becomes the saved count plus 1.
     SCRIPT_HIDDEN int32_t RestoreWordWrappingState(const WordWrapState& state);
 
@@ -875,6 +877,9 @@ private:
     SCRIPT_HIDDEN void CloseLine(LayoutPass& pass, bool wrapForm, float placementScale, float padding);
     SCRIPT_HIDDEN void RaiseLineToAscender();
     SCRIPT_HIDDEN void SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c);
+    // The break point's state at buffer index i; inside a run of plain characters, after the run's
+    // first one, without what the run does not change.
+    SCRIPT_HIDDEN void SaveBreakState(LayoutPass& pass, int32_t i);
     SCRIPT_HIDDEN void UseEllipsisGlyph(VLD_CharacterInfo& record);
     struct InputSource;
     enum class InputPath : uint8_t

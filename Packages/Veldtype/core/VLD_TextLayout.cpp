@@ -289,7 +289,7 @@ void VLD_Text::SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c)
     const bool neverBreaks =
         c == kNoBreakSpace || c == kNoBreakHyphen || c == kNarrowNoBreakSpace || c == kWordJoiner;
     const auto saveAndClear = [&] {
-        SaveWordWrappingState(m_savedWordWrapState, i, m_characterCount);
+        SaveBreakState(pass, i);
         pass.isFirstWord = false;
         m_isCharacterWrappingEnabled = false;
     };
@@ -316,7 +316,16 @@ void VLD_Text::SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c)
         return;
     }
     if (pass.isFirstWord || m_isCharacterWrappingEnabled || pass.isLastBreakingCharacter)
+        SaveBreakState(pass, i);
+}
+
+void VLD_Text::SaveBreakState(LayoutPass& pass, int32_t i)
+{
+    if (pass.runSavedStacks)
+        SaveWalkPosition(m_savedWordWrapState, i, m_characterCount);
+    else
         SaveWordWrappingState(m_savedWordWrapState, i, m_characterCount);
+    pass.runSavedStacks = pass.isInPlainRun;
 }
 
 bool VLD_Text::PrepareSprite(VLD_CharacterInfo& record, int32_t& c, int32_t previousMaterialIndex, float fontScaleFactor,

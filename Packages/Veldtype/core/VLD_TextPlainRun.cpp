@@ -73,6 +73,8 @@ int32_t VLD_Text::LayOutPlainRun(LayoutPass& pass, int32_t i, bool savesBreaks)
     const bool isFirstLines = m_lineNumber == 0 || m_isNewPage;
     const bool mayRaiseLine = m_lineNumber > 0 && m_lineHeight == kNoLineHeight && !m_isNewPage;
     VLD_LineInfo& line = m_textInfo->lineInfo[static_cast<size_t>(m_lineNumber)];
+    pass.isInPlainRun = true;
+    pass.runSavedStacks = false;
 
     const VLD_CharacterInfo* last = nullptr;
     for (; i < bufferSize; ++i)
@@ -172,6 +174,8 @@ int32_t VLD_Text::LayOutPlainRun(LayoutPass& pass, int32_t i, bool savesBreaks)
         ++m_characterCount;
         last = &record;
     }
+    pass.isInPlainRun = false;
+    pass.runSavedStacks = false;
     if (last != nullptr)
         SetIfOther(m_cachedTextElement, last->textElement);
     return i;
