@@ -95,6 +95,19 @@ struct VLD_Text::LayoutPass
     bool runSavedStacks = false;
     VLD_TextLayoutDetail::KerningPairMemo kerningPair;
     VLD_LayoutRules::FontScaleMemo fontScale;
+
+    // The character's code, buffer index and the walk's current size, colours and style.
+    static void TakeCurrentStyle(const VLD_Text& text, VLD_CharacterInfo& record, int32_t c, int32_t i)
+    {
+        record.character = static_cast<char16_t>(c);
+        record.pointSize = text.m_currentFontSize;
+        record.color = text.m_currentColor;
+        record.underlineColor = text.m_underlineColor;
+        record.strikethroughColor = text.m_strikethroughColor;
+        record.highlightColor = text.m_highlightColor;
+        record.style = text.m_fontStyleInternal;
+        record.index = i;
+    }
 };
 
 // Inline: the walks call them for every character.

@@ -649,14 +649,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         const float placement = c == kSoftHyphen ? 0.0f : s;
         pass.elementAdvance = element.m_xAdvance;
 
-        record.character = static_cast<char16_t>(c);
-        record.pointSize = m_currentFontSize;
-        record.color = m_currentColor;
-        record.underlineColor = m_underlineColor;
-        record.strikethroughColor = m_strikethroughColor;
-        record.highlightColor = m_highlightColor;
-        record.style = m_fontStyleInternal;
-        record.index = i;
+        LayoutPass::TakeCurrentStyle(*this, record, c, i);
 
         VLD_GlyphAdjustment kerning{};
         if (m_enableKerning)

@@ -101,14 +101,7 @@ int32_t VLD_Text::LayOutPlainRun(LayoutPass& pass, int32_t i, bool savesBreaks)
             pass.heightLimit < maxAscender - descender)
             break;
 
-        record.character = static_cast<char16_t>(c);
-        record.pointSize = m_currentFontSize;
-        record.color = m_currentColor;
-        record.underlineColor = m_underlineColor;
-        record.strikethroughColor = m_strikethroughColor;
-        record.highlightColor = m_highlightColor;
-        record.style = m_fontStyleInternal;
-        record.index = i;
+        LayoutPass::TakeCurrentStyle(*this, record, c, i);
         record.scale = s;
         pass.elementAdvance = element.m_xAdvance;
         pass.boldAdvance = 1.0f;
