@@ -28,6 +28,7 @@
 #include "Packages/Veldtype/controls/VLD_InputSupport.h"
 #include "Packages/Veldtype/controls/VLD_InputValidator.h"
 #include "Packages/Veldtype/core/VLD_ChangeEvents.h"
+#include "Packages/Veldtype/core/VLD_LayoutPass.h"
 #include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_MeshInfo.h"
 #include "Packages/Veldtype/core/VLD_Text.h"

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -762,6 +764,102 @@ TEST_F(TextLayoutTest, EachRebuildHandsTheMeshInfoToTheMesh)
             const QuarnEngine::Color expected = QuarnEngine::Color32::op_Implicit((*info.colors)[v]);
             EXPECT_EQ((*colors)[v].r, expected.r) << v;
             EXPECT_EQ((*colors)[v].b, expected.b) << v;
+        }
+    }
+}
+
+// Small capitals over a text without lower-case letters change nothing but the records' style, and they
+// send every character through the general walk: the walk for runs of plain characters must leave the
+// same records, lines and vertices, wherever its runs end (wraps, tags, the last character, overflow).
+TEST_F(TextLayoutTest, RunsOfPlainCharactersAreLaidOutAsTheGeneralWalkLaysThemOut)
+{
+    using Veldtype::VLD_GlyphAdjustment;
+    using Veldtype::VLD_KerningPair;
+    Ref<VLD_FontAsset> font = Font();
+    font->get_kerningTable()->m_kerningPairs->Add(
+        ScriptRuntime::New<VLD_KerningPair>(uint32_t{'A'}, VLD_GlyphAdjustment{0.0f, 1.0f, -1.5f, 0.0f}, uint32_t{'V'},
+                                            VLD_GlyphAdjustment{0.5f, 0.0f, 0.0f, 0.0f}));
+    font->BuildLookupTables();
+    struct Case
+    {
+        std::u16string_view units;
+        float width;
+        float height;
+        bool wraps;
+        VLD_TextAlignment alignment;
+        VLD_TextOverflowMode overflow;
+        float characterSpacing;
+    };
+    constexpr auto kLeft = VLD_TextAlignment::TopLeft;
+    constexpr auto kOverflow = VLD_TextOverflowMode::Overflow;
+    const Case cases[] = {
+        {u"AV AVA 12 AV.", 1000.0f, 1000.0f, false, kLeft, kOverflow, 0.0f},
+        {u"WORDS OF A LINE WRAP AT THE SPACES, 42 TIMES", 60.0f, 1000.0f, true, kLeft, kOverflow, 0.0f},
+        {u"ONEVERYLONGWORD WRAPS INSIDE", 40.0f, 1000.0f, true, VLD_TextAlignment::MiddleCenter, kOverflow, 0.0f},
+        {u"JUSTIFIED LINES SHARE THE GAP OUT", 70.0f, 1000.0f, true, VLD_TextAlignment::TopJustified, kOverflow, 0.0f},
+        {u"A <color=#FF000080>TAG</color> ENDS A RUN\nAND A NEW LINE", 80.0f, 1000.0f, true, kLeft, kOverflow, 0.0f},
+        {u"CUT WHERE THE HEIGHT ENDS THE TEXT", 50.0f, 20.0f, true, kLeft, VLD_TextOverflowMode::Ellipsis, 0.0f},
+        {u"  SPACED  OUT  ", 1000.0f, 1000.0f, false, VLD_TextAlignment::BottomRight, kOverflow, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.units.begin(), c.units.end()));
+        const auto built = [&](VLD_FontStyles style) {
+            Ref<VLD_Text> text = Text(c.units, c.width, c.height);
+            text->m_enableKerning = true;
+            text->m_enableWordWrapping = c.wraps;
+            text->m_textAlignment = c.alignment;
+            text->m_overflowMode = c.overflow;
+            text->m_characterSpacing = c.characterSpacing;
+            text->m_fontStyle = style;
+            Build(text);
+            return text;
+        };
+        const Ref<VLD_Text> runs = built(VLD_FontStyles::Normal);
+        const Ref<VLD_Text> general = built(VLD_FontStyles::SmallCaps);
+        const Veldtype::VLD_TextInfo& a = *runs->m_textInfo;
+        const Veldtype::VLD_TextInfo& b = *general->m_textInfo;
+        ASSERT_EQ(a.characterCount, b.characterCount);
+        ASSERT_EQ(a.lineCount, b.lineCount);
+        EXPECT_EQ(a.spaceCount, b.spaceCount);
+        EXPECT_EQ(a.wordCount, b.wordCount);
+        const auto sameBytes = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+        for (int32_t i = 0; i < a.characterCount; ++i)
+        {
+            SCOPED_TRACE(i);
+            const VLD_CharacterInfo& left = R(runs, i);
+            const VLD_CharacterInfo& right = R(general, i);
+            EXPECT_EQ(left.character, right.character);
+            EXPECT_EQ(left.isVisible, right.isVisible);
+            EXPECT_EQ(left.lineNumber, right.lineNumber);
+            EXPECT_EQ(left.index, right.index);
+            for (const auto& [x, y] : {std::pair{left.vertexBottomLeft, right.vertexBottomLeft},
+                                       std::pair{left.vertexTopLeft, right.vertexTopLeft},
+                                       std::pair{left.vertexTopRight, right.vertexTopRight},
+                                       std::pair{left.vertexBottomRight, right.vertexBottomRight}})
+                EXPECT_TRUE(sameBytes(x, y));
+            const float floatsA[] = {left.origin, left.ascender, left.baseLine, left.descender, left.xAdvance,
+                                     left.aspectRatio, left.scale, left.pointSize, left.topRight.x, left.bottomLeft.y};
+            const float floatsB[] = {right.origin, right.ascender, right.baseLine, right.descender, right.xAdvance,
+                                     right.aspectRatio, right.scale, right.pointSize, right.topRight.x, right.bottomLeft.y};
+            EXPECT_TRUE(sameBytes(floatsA, floatsB));
+            EXPECT_TRUE(sameBytes(left.color, right.color));
+        }
+        for (int32_t l = 0; l < a.lineCount; ++l)
+        {
+            SCOPED_TRACE(l);
+            EXPECT_TRUE(sameBytes(Line(runs, l), Line(general, l)));
+        }
+        const Veldtype::VLD_MeshInfo& meshA = a.meshInfo[0];
+        const Veldtype::VLD_MeshInfo& meshB = b.meshInfo[0];
+        ASSERT_EQ(meshA.usedVertexCount, meshB.usedVertexCount);
+        for (int32_t v = 0; v < meshA.usedVertexCount; ++v)
+        {
+            SCOPED_TRACE(v);
+            EXPECT_TRUE(sameBytes((*meshA.positions)[v], (*meshB.positions)[v]));
+            EXPECT_TRUE(sameBytes((*meshA.texCoords0)[v], (*meshB.texCoords0)[v]));
+            EXPECT_TRUE(sameBytes((*meshA.texCoords1)[v], (*meshB.texCoords1)[v]));
+            EXPECT_TRUE(sameBytes((*meshA.colors)[v], (*meshB.colors)[v]));
         }
     }
 }

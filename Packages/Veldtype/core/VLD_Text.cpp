@@ -207,6 +207,28 @@ void VLD_Text::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
 
 void VLD_Text::SaveWordWrappingState(WordWrapState& state, int32_t index, int32_t count)
 {
+    SaveWalkPosition(state, index, count);
+    state.basicStyleStack = m_fontStyleStack;
+    state.colorStack = m_colorStack;
+    state.underlineColorStack = m_underlineColorStack;
+    state.strikethroughColorStack = m_strikethroughColorStack;
+    state.highlightColorStack = m_highlightColorStack;
+    state.colorGradientStack = m_colorGradientStack;
+    state.sizeStack = m_sizeStack;
+    state.indentStack = m_indentStack;
+    state.fontWeightStack = m_fontWeightStack;
+    state.styleStack = m_styleStack;
+    state.baselineStack = m_baselineOffsetStack;
+    state.actionStack = m_actionStack;
+    state.materialReferenceStack = m_materialReferenceStack;
+    state.lineAlignmentStack = m_lineAlignmentStack;
+    VLD_LayoutRules::SetIfOther(state.currentFontAsset, m_currentFontAsset);
+    VLD_LayoutRules::SetIfOther(state.currentSpriteAsset, m_currentSpriteAsset);
+    VLD_LayoutRules::SetIfOther(state.currentMaterial, m_currentMaterial);
+}
+
+void VLD_Text::SaveWalkPosition(WordWrapState& state, int32_t index, int32_t count)
+{
     state.previousWordBreak = index;
     state.totalCharacterCount = count;
     state.visibleCharacterCount = m_lineVisibleCharacterCount;
@@ -235,23 +257,6 @@ void VLD_Text::SaveWordWrappingState(WordWrapState& state, int32_t index, int32_
     state.underlineColor = m_underlineColor;
     state.strikethroughColor = m_strikethroughColor;
     state.highlightColor = m_highlightColor;
-    state.basicStyleStack = m_fontStyleStack;
-    state.colorStack = m_colorStack;
-    state.underlineColorStack = m_underlineColorStack;
-    state.strikethroughColorStack = m_strikethroughColorStack;
-    state.highlightColorStack = m_highlightColorStack;
-    state.colorGradientStack = m_colorGradientStack;
-    state.sizeStack = m_sizeStack;
-    state.indentStack = m_indentStack;
-    state.fontWeightStack = m_fontWeightStack;
-    state.styleStack = m_styleStack;
-    state.baselineStack = m_baselineOffsetStack;
-    state.actionStack = m_actionStack;
-    state.materialReferenceStack = m_materialReferenceStack;
-    state.lineAlignmentStack = m_lineAlignmentStack;
-    VLD_LayoutRules::SetIfOther(state.currentFontAsset, m_currentFontAsset);
-    VLD_LayoutRules::SetIfOther(state.currentSpriteAsset, m_currentSpriteAsset);
-    VLD_LayoutRules::SetIfOther(state.currentMaterial, m_currentMaterial);
     state.currentMaterialIndex = m_currentMaterialIndex;
     state.meshExtents = m_meshExtents;
     state.tagNoParsing = m_tagNoParsing;

@@ -788,6 +788,8 @@ public:
 
     // The layout's save and restore of its state: see WordWrapState.
     SCRIPT_HIDDEN void SaveWordWrappingState(WordWrapState& state, int32_t index, int32_t count);
+    // The state's values but the tag stacks, the fonts and the material.
+    SCRIPT_HIDDEN void SaveWalkPosition(WordWrapState& state, int32_t index, int32_t count);
     // The saved previous word break; m_characterCount becomes the saved count plus 1.
     SCRIPT_HIDDEN int32_t RestoreWordWrappingState(const WordWrapState& state);
 
@@ -834,6 +836,35 @@ private:
     };
     // Phase one's walk over the buffer; false when the pass ended inside it.
     SCRIPT_HIDDEN bool LayOutCharacters(LayoutPass& pass);
+    // The walk over a run of plain characters from buffer index `i` (no tag, sprite, special character,
+    // style, case, spacing or matrix, one font and material, on a line it neither closes nor breaks):
+    // the general walk's records and state, as it leaves them. The index of the first character left
+    // for the general walk.
+    SCRIPT_HIDDEN int32_t LayOutPlainRun(LayoutPass& pass, int32_t i, bool savesBreaks);
+    // A glyph's quad before italics and matrix: the pen, the narrowing, the baseline and line offsets.
+    struct GlyphBox
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+    SCRIPT_HIDDEN GlyphBox PlaceGlyph(float placement, const VLD_GlyphAdjustment& kerning,
+                                      const VLD_ElementMetrics& element, const VLD_FaceInfo& face, float padding,
+                                      float stylePadding) const;
+    // The pen past a left-to-right character without monospacing; glyphAdvance takes bold and matrix.
+    SCRIPT_HIDDEN void AdvancePen(float placement, float kerningAdvance, const VLD_FontAsset& font, float glyphAdvance,
+                                  bool isSpace);
+    // The current material's style padding for a style weight, narrowing `padding` to the material's
+    // gradient scale.
+    SCRIPT_HIDDEN float StylePaddingOf(LayoutPass& pass, float style, float& padding);
+    // A glyph's four vertex colours (bottom-left, top-left, top-right, bottom-right) from its colour.
+    SCRIPT_HIDDEN std::array<QuarnEngine::Color32, 4> GlyphQuadColors(QuarnEngine::Color32 vertexColor) const;
+    // A glyph record's four vertices: its corners, the colours and its atlas cell widened by the padding
+    // and the style padding.
+    SCRIPT_HIDDEN static void SaveGlyphVertices(VLD_CharacterInfo& r, const VLD_ElementMetrics& glyph,
+                                                const VLD_FaceInfo& face, float padding, float stylePadding,
+                                                const std::array<QuarnEngine::Color32, 4>& colors);
     // The sprite record's element and scale (sprite code c for a tag's '<'); false when its entry is gone.
     SCRIPT_HIDDEN bool PrepareSprite(VLD_CharacterInfo& record, int32_t& c, int32_t previousMaterialIndex,
                                      float fontScaleFactor, float& scale);
@@ -846,6 +877,9 @@ private:
     SCRIPT_HIDDEN void CloseLine(LayoutPass& pass, bool wrapForm, float placementScale, float padding);
     SCRIPT_HIDDEN void RaiseLineToAscender();
     SCRIPT_HIDDEN void SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c);
+    // The break point's state at buffer index i; inside a run of plain characters, after the run's
+    // first one, without what the run does not change.
+    SCRIPT_HIDDEN void SaveBreakState(LayoutPass& pass, int32_t i);
     SCRIPT_HIDDEN void UseEllipsisGlyph(VLD_CharacterInfo& record);
     struct InputSource;
     enum class InputPath : uint8_t

@@ -4,6 +4,7 @@
 #include "Packages/Veldtype/assets/VLD_Settings.h"
 #include "Packages/Veldtype/assets/VLD_SpriteAsset.h"
 #include "Packages/Veldtype/core/VLD_ChangeEvents.h"
+#include "Packages/Veldtype/core/VLD_LayoutPass.h"
 #include "Packages/Veldtype/core/VLD_LayoutRules.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "Packages/Veldtype/util/VLD_CharacterCodes.h"
@@ -30,89 +31,9 @@ constexpr float kSizeSteps = 20.0f;
 constexpr int32_t kMaxAutoSizePasses = 20;
 // The 3D text seen through a perspective camera is laid out at a tenth of the canvas scale.
 constexpr float kPerspectiveFontScale = 0.1f;
-
-// The kerning pair last looked up: a character's pair with the next one is the next one's pair with
-// the previous, so each pair is found once. The entry points into the font's table (null: no such pair).
-struct KerningPairMemo
-{
-    const VLD_FontAsset* font = nullptr;
-    uint32_t left = 0;
-    uint32_t right = 0;
-    const Ref<VLD_KerningPair>* entry = nullptr;
-
-    const Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first, uint32_t second)
-    {
-        if (font != &asset || left != first || right != second)
-        {
-            font = &asset;
-            left = first;
-            right = second;
-            entry = asset.FindKerningPair(first, second);
-        }
-        return entry;
-    }
-};
-
-// A character's kerning: the first glyph's adjustments of its pair with the next character plus the
-// second glyph's of its pair with the previous one. The pair with the previous character is looked up
-// first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
-// for every character.
-inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset& font,
-                                     const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total,
-                                     int32_t c)
-{
-    const Ref<VLD_KerningPair>* withPrevious = nullptr;
-    if (index >= 1)
-        withPrevious = memo.Find(font, records[static_cast<size_t>(index - 1)].character, static_cast<uint32_t>(c));
-    const Ref<VLD_KerningPair>* withNext = nullptr;
-    if (index < total - 1)
-        withNext = memo.Find(font, static_cast<uint32_t>(c), records[static_cast<size_t>(index + 1)].character);
-    VLD_GlyphAdjustment kerning{};
-    if (withNext != nullptr)
-        kerning = (*withNext)->get_firstGlyphAdjustments();
-    if (withPrevious != nullptr)
-        kerning = VLD_GlyphAdjustment::op_Addition(kerning, (*withPrevious)->get_secondGlyphAdjustments());
-    return kerning;
-}
 } // namespace VLD_TextLayoutDetail
 
 using namespace VLD_TextLayoutDetail;
-
-// The walk's own state, which the saved layout states do not hold.
-struct VLD_Text::LayoutPass
-{
-    float widthLimit = 0.0f;
-    float heightLimit = 0.0f;
-    float baseScale = 0.0f;
-    float lineGap = 0.0f;
-    float fontScaleFactor = 1.0f;
-    int32_t total = 0;
-    int32_t ellipsisIndex = 0;
-    int32_t wordBreakIndex = 0;
-    int32_t lastPageBreakIndex = 0;
-    float pageAscender = 0.0f;
-    float visibleDescender = 0.0f;
-    bool isDescenderFrozen = false;
-    bool isFirstWord = true;
-    bool isStartOfLine = true;
-    bool ignoreNoBreak = false;
-    bool isLastBreakingCharacter = false;
-    float boldAdvance = 1.0f;
-    int32_t pageToShow = 0;
-    // The current character's values the line tests and the line close read.
-    float elementAscender = 0.0f;
-    float elementDescender = 0.0f;
-    float elementAdvance = 0.0f;
-    bool wrapHangulByWord = false;
-    Ref<VLD_LineBreakingTable> lineBreaking;
-    // Style padding of the last material read, so the material's properties are looked up once a run.
-    const QuarnEngine::Material* paddingMaterial = nullptr;
-    bool hasGradientScale = false;
-    float gradientScale = 0.0f;
-    float scaleRatioA = 0.0f;
-    KerningPairMemo kerningPair;
-    FontScaleMemo fontScale;
-};
 
 float VLD_Text::GlyphRenderScale(float scale)
 {
@@ -300,6 +221,26 @@ void VLD_Text::UseEllipsisGlyph(VLD_CharacterInfo& record)
     record.materialReferenceIndex = 0;
 }
 
+float VLD_Text::StylePaddingOf(LayoutPass& pass, float style, float& padding)
+{
+    if (!m_currentMaterial)
+        return 0.0f;
+    if (pass.paddingMaterial != m_currentMaterial.Get())
+    {
+        pass.paddingMaterial = m_currentMaterial.Get();
+        VLD_ShaderUtilities::GetShaderPropertyIDs();
+        pass.hasGradientScale = VLD_ShaderUtilities::HasProperty(m_currentMaterial, VLD_ShaderUtilities::kGradientScale);
+        pass.gradientScale = pass.hasGradientScale ? m_currentMaterial->GetFloat(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kGradientScale]) : 0.0f;
+        pass.scaleRatioA = VLD_ShaderUtilities::FloatOr0(m_currentMaterial, VLD_ShaderUtilities::kScaleRatioA);
+    }
+    if (!pass.hasGradientScale)
+        return 0.0f;
+    const float stylePadding = style * 0.25f * pass.gradientScale * pass.scaleRatioA;
+    if (pass.gradientScale < padding + stylePadding)
+        padding = pass.gradientScale - stylePadding;
+    return stylePadding;
+}
+
 void VLD_Text::CloseLine(LayoutPass& pass, bool wrapForm, float placementScale, float padding)
 {
     std::vector<VLD_CharacterInfo>& records = m_textInfo->characterInfo;
@@ -348,7 +289,7 @@ void VLD_Text::SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c)
     const bool neverBreaks =
         c == kNoBreakSpace || c == kNoBreakHyphen || c == kNarrowNoBreakSpace || c == kWordJoiner;
     const auto saveAndClear = [&] {
-        SaveWordWrappingState(m_savedWordWrapState, i, m_characterCount);
+        SaveBreakState(pass, i);
         pass.isFirstWord = false;
         m_isCharacterWrappingEnabled = false;
     };
@@ -375,7 +316,16 @@ void VLD_Text::SaveBreakPoint(LayoutPass& pass, int32_t i, int32_t c)
         return;
     }
     if (pass.isFirstWord || m_isCharacterWrappingEnabled || pass.isLastBreakingCharacter)
+        SaveBreakState(pass, i);
+}
+
+void VLD_Text::SaveBreakState(LayoutPass& pass, int32_t i)
+{
+    if (pass.runSavedStacks)
+        SaveWalkPosition(m_savedWordWrapState, i, m_characterCount);
+    else
         SaveWordWrappingState(m_savedWordWrapState, i, m_characterCount);
+    pass.runSavedStacks = pass.isInPlainRun;
 }
 
 bool VLD_Text::PrepareSprite(VLD_CharacterInfo& record, int32_t& c, int32_t previousMaterialIndex, float fontScaleFactor,
@@ -632,7 +582,9 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
     for (int32_t i = 0; i < static_cast<int32_t>(m_charBuffer.size()) && m_charBuffer[static_cast<size_t>(i)] != 0;
          ++i)
     {
-        if (m_characterCount >= static_cast<int32_t>(records.size()))
+        i = LayOutPlainRun(pass, i, savesBreaks);
+        if (i >= static_cast<int32_t>(m_charBuffer.size()) || m_charBuffer[static_cast<size_t>(i)] == 0 ||
+            m_characterCount >= static_cast<int32_t>(records.size()))
             break;
         VLD_CharacterInfo& record = records[static_cast<size_t>(m_characterCount)];
         int32_t c = m_charBuffer[static_cast<size_t>(i)];
@@ -697,14 +649,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         const float placement = c == kSoftHyphen ? 0.0f : s;
         pass.elementAdvance = element.m_xAdvance;
 
-        record.character = static_cast<char16_t>(c);
-        record.pointSize = m_currentFontSize;
-        record.color = m_currentColor;
-        record.underlineColor = m_underlineColor;
-        record.strikethroughColor = m_strikethroughColor;
-        record.highlightColor = m_highlightColor;
-        record.style = m_fontStyleInternal;
-        record.index = i;
+        LayoutPass::TakeCurrentStyle(*this, record, c, i);
 
         VLD_GlyphAdjustment kerning{};
         if (m_enableKerning)
@@ -735,34 +680,12 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
             style = font.m_boldStyle;
             pass.boldAdvance = 1.0f + font.m_boldSpacing * 0.01f;
         }
-        float stylePadding = 0.0f;
-        if (m_currentMaterial)
-        {
-            if (pass.paddingMaterial != m_currentMaterial.Get())
-            {
-                pass.paddingMaterial = m_currentMaterial.Get();
-                VLD_ShaderUtilities::GetShaderPropertyIDs();
-                pass.hasGradientScale = VLD_ShaderUtilities::HasProperty(m_currentMaterial, VLD_ShaderUtilities::kGradientScale);
-                pass.gradientScale = pass.hasGradientScale ? m_currentMaterial->GetFloat(VLD_ShaderUtilities::s_propertyIds[VLD_ShaderUtilities::kGradientScale]) : 0.0f;
-                pass.scaleRatioA = VLD_ShaderUtilities::FloatOr0(m_currentMaterial, VLD_ShaderUtilities::kScaleRatioA);
-            }
-            if (pass.hasGradientScale)
-            {
-                stylePadding = style * 0.25f * pass.gradientScale * pass.scaleRatioA;
-                if (pass.gradientScale < padding + stylePadding)
-                    padding = pass.gradientScale - stylePadding;
-            }
-        }
-
-        const float left = m_xAdvance + narrowing * placement * (kerning.xPlacement + element.m_xOffset - padding - stylePadding);
-        const float right = left + narrowing * placement * (element.m_width + 2.0f * padding + 2.0f * stylePadding);
-        const float top = m_baselineOffset + placement * (face.m_baseline + element.m_yOffset + padding + kerning.yPlacement) -
-                          m_lineOffset;
-        const float bottom = top - placement * (element.m_height + 2.0f * padding);
-        Vector3 topLeft{left, top, 0.0f};
-        Vector3 bottomLeft{left, bottom, 0.0f};
-        Vector3 topRight{right, top, 0.0f};
-        Vector3 bottomRight{right, bottom, 0.0f};
+        const float stylePadding = StylePaddingOf(pass, style, padding);
+        const GlyphBox box = PlaceGlyph(placement, kerning, element, face, padding, stylePadding);
+        Vector3 topLeft{box.left, box.top, 0.0f};
+        Vector3 bottomLeft{box.left, box.bottom, 0.0f};
+        Vector3 topRight{box.right, box.top, 0.0f};
+        Vector3 bottomRight{box.right, box.bottom, 0.0f};
         if (ownTypeface && (HasStyle(m_fontStyleInternal, VLD_FontStyles::Italic) ||
                             HasStyle(m_fontStyle, VLD_FontStyles::Italic)))
         {
@@ -908,11 +831,7 @@ bool VLD_Text::LayOutCharacters(LayoutPass& pass)
         else
         {
             const float shear = m_isFxMatrixSet ? m_fxMatrix.m00 : 1.0f;
-            m_xAdvance += narrowing * (m_currentCharacterSpacing +
-                                       placement * (kerning.xAdvance + font.m_normalSpacingOffset + m_characterSpacing +
-                                                    pass.boldAdvance * shear * element.m_xAdvance));
-            if (isSpace)
-                m_xAdvance += placement * m_wordSpacing;
+            AdvancePen(placement, kerning.xAdvance, font, pass.boldAdvance * shear * element.m_xAdvance, isSpace);
         }
         record.xAdvance = m_xAdvance;
         if (c == kCarriageReturn)

@@ -76,39 +76,38 @@ Vector2 VLD_Text::PackUV(float x, float y, float scale)
     return Vector2{PackUV(x, y), scale};
 }
 
-void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 vertexColor)
+std::array<Color32, 4> VLD_Text::GlyphQuadColors(Color32 vertexColor) const
 {
-    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(m_characterCount));
-    PlaceQuad(r);
-
     vertexColor.a = std::min(vertexColor.a, m_fontColor32.a);
     const bool colorTagOpen = m_colorStack.Index() > 1;
-    const std::array<VLD_Vertex*, 4> quad = QuadOf(r);
-    if (!m_enableVertexGradient || (!m_overrideColorTags && colorTagOpen))
-    {
-        for (VLD_Vertex* v : quad)
-            v->color = vertexColor;
-    }
-    else
+    std::array<Color32, 4> colors{vertexColor, vertexColor, vertexColor, vertexColor};
+    if (m_enableVertexGradient && (m_overrideColorTags || !colorTagOpen))
     {
         const std::array<Color, 4> corners =
             m_fontColorGradientPreset ? CornersOf(*m_fontColorGradientPreset) : CornersOf(m_fontColorGradient);
-        for (size_t k = 0; k < quad.size(); ++k)
-            quad[k]->color = Tinted(corners[k], vertexColor);
+        for (size_t k = 0; k < colors.size(); ++k)
+            colors[k] = Tinted(corners[k], vertexColor);
     }
     if (Ref<VLD_ColorGradient> tag = ScriptRuntime::As<VLD_ColorGradient>(m_currentColorGradient); tag)
     {
         const std::array<Color, 4> corners = CornersOf(*tag);
-        for (size_t k = 0; k < quad.size(); ++k)
-            quad[k]->color = Tinted(corners[k], quad[k]->color);
+        for (size_t k = 0; k < colors.size(); ++k)
+            colors[k] = Tinted(corners[k], colors[k]);
     }
+    return colors;
+}
 
-    const VLD_ElementMetrics& glyph = *m_cachedTextElement;
-    // Read in place: a copy of the record's reference at every glyph moved two counts.
-    const VLD_FaceInfo& face = *m_currentFontAsset->m_faceInfo;
+void VLD_Text::SaveGlyphVertices(VLD_CharacterInfo& r, const VLD_ElementMetrics& glyph, const VLD_FaceInfo& face,
+                                 float padding, float stylePadding, const std::array<Color32, 4>& colors)
+{
+    PlaceQuad(r);
+    r.vertexBottomLeft.color = colors[0];
+    r.vertexTopLeft.color = colors[1];
+    r.vertexTopRight.color = colors[2];
+    r.vertexBottomRight.color = colors[3];
     const float w = face.m_atlasWidth;
     const float h = face.m_atlasHeight;
-    const float sp = m_isSdfShader ? stylePadding : 0.0f;
+    const float sp = stylePadding;
     const float left = (glyph.m_x - padding - sp) / w;
     const float right = (glyph.m_x + padding + sp + glyph.m_width) / w;
     const float top = 1.0f - (glyph.m_y - padding - sp) / h;
@@ -117,6 +116,14 @@ void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 ve
     r.vertexTopLeft.uv = Vector2{left, top};
     r.vertexTopRight.uv = Vector2{right, top};
     r.vertexBottomRight.uv = Vector2{right, bottom};
+}
+
+void VLD_Text::SaveGlyphVertexInfo(float padding, float stylePadding, Color32 vertexColor)
+{
+    // Read in place: a copy of the record's reference at every glyph moved two counts.
+    SaveGlyphVertices(m_textInfo->characterInfo.at(static_cast<size_t>(m_characterCount)), *m_cachedTextElement,
+                      *m_currentFontAsset->m_faceInfo, padding, m_isSdfShader ? stylePadding : 0.0f,
+                      GlyphQuadColors(vertexColor));
 }
 
 void VLD_Text::SaveSpriteVertexInfo(Color32 vertexColor)
