@@ -45,6 +45,7 @@ enum class ClassKind : uint8_t
 using ObjectFactory = System::Object* (*)(void* memory);   // placement-constructs the C++ object
 using InterfaceCastFn = void* (*)(System::Object* object); // object -> interface sub-object
 using ValueDestroyFn = void (*)(void* value);              // destructor of a value type's bytes
+using ObjectSizeFn = size_t (*)(const System::Object* object); // bytes of one instance, header included
 
 class Class
 {
@@ -119,6 +120,9 @@ public:
     const RuntimeVector<uint32_t>& GetTracedOffsets();
     bool HasTracedReferences() { return !GetTracedOffsets().empty(); }
     ValueDestroyFn GetValueDestroy() const { return m_ValueDestroy; }
+    // For a class whose instances differ in size (a delegate keeping its capture inline): each one's
+    // size; null when every instance is GetInstanceSize() bytes.
+    ObjectSizeFn GetObjectSize() const { return m_ObjectSize; }
     int32_t GetDepth() const { return m_Depth; }
     // The virtual method of a base, or the method of an implemented interface, that a method of this
     // class with the same name and parameter types overrides; null when it overrides nothing.
@@ -130,6 +134,7 @@ public:
     void SetInstanceSize(int32_t size) { m_InstanceSize = size; }
     void SetFactory(ObjectFactory factory) { m_Factory = factory; }
     void SetValueDestroy(ValueDestroyFn destroy) { m_ValueDestroy = destroy; }
+    void SetObjectSize(ObjectSizeFn size) { m_ObjectSize = size; }
     void SetElementClass(Class* element) { m_ElementClass = element; }
     void SetRank(int32_t rank) { m_Rank = rank; }
     void SetDeclaringClass(Class* outer);
@@ -173,6 +178,7 @@ private:
     Class* m_ElementClass = nullptr;
     ObjectFactory m_Factory = nullptr;
     ValueDestroyFn m_ValueDestroy = nullptr;
+    ObjectSizeFn m_ObjectSize = nullptr;
     void* m_UserData = nullptr;
 
     RuntimeVector<Field*> m_Fields;

@@ -239,6 +239,11 @@ ScriptRuntime::Ref<Delegate> Delegate::CreateDelegate(ScriptRuntime::Ref<Type> t
     return maker(target.GetObject(), record);
 }
 
+size_t Delegate::ObjectSizeOf(const Object* object)
+{
+    return 16 + static_cast<const Delegate*>(object)->InstanceBytes();
+}
+
 void Delegate::DescribeClass(ScriptRuntime::Class* cls)
 {
     cls->AddTracedOffset(static_cast<uint32_t>(ScriptRuntime::Detail::MemberOffset(&Delegate::m_Target)));
@@ -264,6 +269,7 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
     cls->SetInstanceSize(static_cast<int32_t>(sizeof(System::Delegate)));
     cls->SetAttributeFlags(kTypePublic | kTypeSealed);
     cls->SetFactory(factory);
+    cls->SetObjectSize(&System::Delegate::ObjectSizeOf);
     return cls;
 }
 
@@ -288,14 +294,4 @@ bool CanCallTyped(const Method* method, const System::Object* target, const void
         return false;
     return method->IsStatic() || IsTargetOf(method, target);
 }
-
-Class* GetClosureClass(int32_t instanceSize)
-{
-    Class* cls = CreateRuntimeClass(GetCorlib(), "System.Runtime.CompilerServices", "Closure", ClassKind::Reference,
-                                    GetCorlibClass(CorlibClass::Object));
-    cls->SetInstanceSize(instanceSize);
-    cls->SetAttributeFlags(kTypeSealed);
-    return cls;
-}
-
 } // namespace ScriptRuntime::Detail

@@ -3,8 +3,8 @@
 // freshly made delegate of the same target and method comes off. Immutable; a multicast delegate
 // (event field) holds an ordered invocation list, and += / -= on a Ref<Func<...>> field make new
 // delegates (so a list being raised is never changed under the raise); an example is at Delegate.
-// Bound targets are traced by the collector. Lambdas that capture (FromLambda) are closures whose
-// captured references the collector cannot see: they count as external (see GarbageCollector.h).
+// Bound targets are traced by the collector. A lambda (FromLambda) is kept inside its delegate; the
+// references it captures the collector cannot see: they count as external (see GarbageCollector.h).
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -36,7 +36,6 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
 // Registers the delegate class's "Invoke" method, so the engine can call a delegate by name as it
 // calls any script method.
 void AddDelegateInvokeMethod(Class* cls, InvokerFn invoker, void (*addParameters)(Method&), TypeResolver returnType);
-Class* GetClosureClass(int32_t instanceSize);
 // How Delegate.CreateDelegate makes a delegate of a class known only at run time: its FromMethod.
 using DelegateMaker = Ref<System::Delegate> (*)(System::Object* target, const Method* method);
 void RegisterDelegateMaker(Class* cls, DelegateMaker maker);
@@ -127,8 +126,12 @@ public:
 
     // Runtime start-up: declares the traced slots of System.Delegate.
     static void DescribeClass(ScriptRuntime::Class* cls);
+    // The size of a delegate object, header included (its class's ObjectSizeFn): a lambda's delegate
+    // holds the lambda after its own fields.
+    static size_t ObjectSizeOf(const Object* object);
 
 protected:
+    virtual size_t InstanceBytes() const { return sizeof(Delegate); }
     bool EqualsSingle(const Delegate* other) const;
     static ScriptRuntime::Ref<Delegate> FromEntries(Delegate* shape, Delegate* const* entries, int32_t count);
 
@@ -186,8 +189,12 @@ public:
     {
         return Make(nullptr, reinterpret_cast<const void*>(&StaticThunk<Fn>), &StaticThunk<Fn>, nullptr);
     }
-    // Any callable. Each call makes a new closure, so two such delegates are never equal.
-    template <class F> static ScriptRuntime::Ref<Func> FromLambda(F function);
+    // Any callable, kept inside the delegate: one object, with no target. Each call makes a delegate
+    // equal only to itself.
+    template <class F> static ScriptRuntime::Ref<Func> FromLambda(F function)
+    {
+        return ScriptRuntime::Ref<Func>::Adopt(Allocate<Lambda<F>>(nullptr, std::move(function)));
+    }
     // A registered method record (reflection); equal to other delegates made from the same record. A
     // method of this delegate's typed signature is called through its typed entry (nothing boxed);
     // any other through the runtime's invocation, with its arguments and result boxed.
@@ -202,6 +209,27 @@ public:
 private:
     template <class T> using HandedOn = ScriptRuntime::Detail::HandedOn<T>;
     using Thunk = R (*)(const Delegate& self, HandedOn<A>... args);
+
+    // A delegate of FromLambda: the lambda after the delegate's fields, its identity the object itself.
+    template <class F> class Lambda;
+
+    // A new D of this class; one with no target holds nothing traced for its whole life (delegates do
+    // not change), so it stays out of the cycle collector's registry and off its lock.
+    template <class D, class... Args> static D* Allocate(const Object* target, Args&&... args)
+    {
+        static_assert(alignof(D) <= 16, "objects are 16-byte aligned");
+        ScriptRuntime::Class* cls = StaticClass();
+        void* memory = ScriptRuntime::Detail::AllocateObjectMemory(sizeof(D) + 16);
+        if (memory == nullptr)
+            ScriptRuntime::Detail::ThrowOutOfMemory();
+        ScriptRuntime::Detail::ExpectConstruction(memory);
+        D* self = new (memory) D(std::forward<Args>(args)...);
+        if (target != nullptr)
+            ScriptRuntime::Detail::FinishConstruction(self, cls, memory);
+        else
+            ScriptRuntime::Detail::FinishUntrackedConstruction(self, cls, memory);
+        return self;
+    }
 
     static ScriptRuntime::Class* DefineDelegateClass()
     {
@@ -245,7 +273,7 @@ private:
     static ScriptRuntime::Ref<Func> Make(Object* target, const void* identity, Thunk thunk,
                                          const ScriptRuntime::Method* method)
     {
-        ScriptRuntime::Ref<Func> ref = ScriptRuntime::New<Func>();
+        ScriptRuntime::Ref<Func> ref = ScriptRuntime::Ref<Func>::Adopt(Allocate<Func>(target));
         Func* self = ref.Get();
         self->m_Target = target;
         self->m_Identity = identity;
@@ -291,56 +319,27 @@ private:
     }
 };
 
-template <class... A> using Action = Func<void(A...)>;
-
-// The object that owns a capturing lambda of FromLambda.
-template <class F> class Closure final : public Object
+// Func's delegate of FromLambda.
+template <class R, class... A> template <class F> class Func<R(A...)>::Lambda final : public Func<R(A...)>
 {
 public:
-    using ScriptSelf = Closure;
-    using ScriptBase = Object;
-    static ScriptRuntime::Class* StaticClass()
+    explicit Lambda(F&& function) : m_Lambda(std::move(function))
     {
-        static ScriptRuntime::Class* const s_Class = ScriptRuntime::Detail::GetClosureClass(sizeof(Closure));
-        return s_Class;
+        this->m_Identity = this;
+        this->m_Function = reinterpret_cast<void (*)()>(&Call);
     }
-    void Ctor(F function) { m_Function.emplace(std::move(function)); }
-    F& Function() { return *m_Function; }
 
 private:
-    struct Storage // lambdas are not default-constructible: the C++ constructor leaves this empty
+    static R Call(const Delegate& self, HandedOn<A>... args)
     {
-        alignas(F) unsigned char bytes[sizeof(F)];
-        bool constructed = false;
-        void emplace(F&& f)
-        {
-            new (bytes) F(std::move(f));
-            constructed = true;
-        }
-        F& operator*() { return *reinterpret_cast<F*>(bytes); }
-        ~Storage()
-        {
-            if (constructed)
-                (**this).~F();
-        }
-    };
-    Storage m_Function;
+        return const_cast<Lambda&>(static_cast<const Lambda&>(self)).m_Lambda(args...);
+    }
+    size_t InstanceBytes() const override { return sizeof(Lambda); }
+
+    F m_Lambda;
 };
 
-template <class R, class... A>
-template <class F>
-ScriptRuntime::Ref<Func<R(A...)>> Func<R(A...)>::FromLambda(F function)
-{
-    ScriptRuntime::Ref<Closure<F>> closure = ScriptRuntime::New<Closure<F>>(std::move(function));
-    struct Thunks
-    {
-        static R Call(const Delegate& self, HandedOn<A>... args)
-        {
-            return static_cast<Closure<F>*>(self.GetTarget())->Function()(args...);
-        }
-    };
-    return Make(closure.GetObject(), reinterpret_cast<const void*>(&Thunks::Call), &Thunks::Call, nullptr);
-}
+template <class... A> using Action = Func<void(A...)>;
 
 // Event-style combination on delegate fields.
 template <class Sig>

@@ -325,12 +325,17 @@ bool IsTrackedClass(Class* cls)
     return cls->HasTracedReferences();
 }
 
-void FinishConstruction(System::Object* object, Class* cls, void* memory)
+void FinishUntrackedConstruction(System::Object* object, Class* cls, void* memory)
 {
     if (static_cast<void*>(object) != memory)
         FatalErrorString("A script class does not have System::Object as its first base (the object header must "
                          "start the object)");
     System::ObjectAccess::SetClass(object, cls);
+}
+
+void FinishConstruction(System::Object* object, Class* cls, void* memory)
+{
+    FinishUntrackedConstruction(object, cls, memory);
     if (IsTrackedClass(cls))
         RegisterTracked(object);
 }
@@ -348,6 +353,8 @@ size_t AllocationSizeOf(System::Object* object)
         return 16 + 32 + static_cast<size_t>(array->GetLength()) * static_cast<size_t>(array->GetElementSize());
     }
     default:
+        if (ObjectSizeFn size = cls->GetObjectSize())
+            return size(object);
         return 16 + static_cast<size_t>(cls->GetInstanceSize());
     }
 }

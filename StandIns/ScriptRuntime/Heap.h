@@ -94,6 +94,9 @@ void FreeObjectMemory(void* object);
 // Called after the C++ object is constructed: sets the class, checks the layout, registers the object
 // with the collector when its class has traced references.
 void FinishConstruction(System::Object* object, Class* cls, void* memory);
+// The same for an object whose traced references stay null for its whole life (a delegate without a
+// target or an invocation list): no cycle runs through it, so it stays out of the collector's registry.
+void FinishUntrackedConstruction(System::Object* object, Class* cls, void* memory);
 void ExpectConstruction(void* memory);
 [[noreturn]] void ThrowOutOfMemory();
 [[noreturn]] void ThrowUnregisteredClass();

@@ -1,5 +1,9 @@
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
+#include "StandIns/ScriptRuntime/Tests/TestClasses.h"
+
+#include <array>
+#include <functional>
 
 using namespace ScriptRuntime;
 using Sample::Counter;
@@ -9,6 +13,111 @@ using MovedEvent = System::Action<int32_t>;
 class DelegateTest : public ScriptRuntimeTests::RuntimeTest
 {
 };
+
+namespace
+{
+void IgnoreMove(int32_t) {}
+
+// A lambda delegate holding a node and a payload of Payload's size: it is one object, runs its own copy of
+// the capture, and gives back what it took (its bytes, the node's count) when it dies.
+template <class Payload> void ExpectLambdaKeptInItsDelegate(const char* name)
+{
+    SCOPED_TRACE(name);
+    using ScriptRuntimeTests::Node;
+    const int32_t destroyed = Node::s_Destroyed;
+    Ref<Node> node = New<Node>(7);
+    Payload payload{};
+    payload.back() = 5;
+    const HeapStatistics before = GetHeapStatistics();
+    int32_t seen = 0;
+    Ref<MovedEvent> lambda =
+        MovedEvent::FromLambda([node, payload, &seen](int32_t v) { seen = node->m_Id + payload.back() + v; });
+    const HeapStatistics during = GetHeapStatistics();
+    EXPECT_EQ(during.liveObjects, before.liveObjects + 1) << "the lambda lives in its delegate";
+    EXPECT_GE(during.liveBytes - before.liveBytes, static_cast<int64_t>(sizeof(System::Delegate) + sizeof(payload)));
+    EXPECT_EQ(during.trackedObjects, before.trackedObjects) << "nothing traced: out of the collector's registry";
+    EXPECT_EQ(lambda->GetTarget(), nullptr);
+    lambda->Invoke(1);
+    EXPECT_EQ(seen, 13);
+    node = nullptr;
+    lambda = nullptr;
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1) << "the capture died with its delegate";
+    EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes - static_cast<int64_t>(sizeof(Node) + 16));
+    EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects - 1);
+}
+} // namespace
+
+TEST_F(DelegateTest, ALambdaLivesInItsDelegateWhateverItsSize)
+{
+    ExpectLambdaKeptInItsDelegate<std::array<int32_t, 1>>("a small capture");
+    ExpectLambdaKeptInItsDelegate<std::array<int64_t, 12>>("a capture past the delegate's block");
+    ExpectLambdaKeptInItsDelegate<std::array<char, 600>>("a capture larger than the heap's slab blocks");
+}
+
+// The collector needs in its registry only objects that can hold a cycle: delegates with a target or an
+// invocation list.
+TEST_F(DelegateTest, OnlyDelegatesWithSomethingTracedJoinTheCollectorsRegistry)
+{
+    Ref<Counter> counter = New<Counter>();
+    struct Case
+    {
+        const char* name;
+        std::function<Ref<MovedEvent>()> make;
+        int64_t tracked; // objects the delegate adds to the registry
+    };
+    const Case cases[] = {
+        {"a lambda", [] { return MovedEvent::FromLambda([](int32_t) {}); }, 0},
+        {"a static function", [] { return MovedEvent::Static<&IgnoreMove>(); }, 0},
+        {"a bound member", [&] { return MovedEvent::Bind<&Counter::OnMoved>(counter.Get()); }, 1},
+        {"a bound lambda", [&] { return MovedEvent::Bind(counter.Get(), [](Counter*, int32_t) {}); }, 1},
+        {"two lambdas combined", // the combined delegate and its invocation list
+         []
+         {
+             Ref<MovedEvent> field = MovedEvent::FromLambda([](int32_t) {});
+             field += MovedEvent::FromLambda([](int32_t) {});
+             return field;
+         },
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrainDeferredReleases();
+        const int64_t before = GetHeapStatistics().trackedObjects;
+        Ref<MovedEvent> made = c.make();
+        EXPECT_EQ(GetHeapStatistics().trackedObjects - before, c.tracked);
+        made = nullptr;
+        DrainDeferredReleases();
+        EXPECT_EQ(GetHeapStatistics().trackedObjects, before);
+    }
+}
+
+// A lambda's delegate has no target to compare: it equals itself alone, so only it takes itself off.
+TEST_F(DelegateTest, ALambdaDelegateComesOffAnEventOnlyByItself)
+{
+    Ref<Counter> counter = New<Counter>();
+    auto add = [counter](int32_t v) { counter->m_Total += v; };
+    Ref<MovedEvent> first = MovedEvent::FromLambda(add);
+    Ref<MovedEvent> second = MovedEvent::FromLambda(add);
+    Ref<MovedEvent> field;
+    field += first;
+    field += second;
+    field += first;
+    EXPECT_TRUE(first->Equals(first.GetObject()));
+    EXPECT_FALSE(first->Equals(second.GetObject()));
+    field -= MovedEvent::FromLambda(add);
+    ASSERT_EQ(field->GetInvocationCount(), 3) << "a lambda made afresh is another delegate";
+    field -= first;
+    ASSERT_EQ(field->GetInvocationCount(), 2);
+    EXPECT_EQ(field->GetInvocationEntry(0), first.Get());
+    EXPECT_EQ(field->GetInvocationEntry(1), second.Get());
+    field->Invoke(2);
+    EXPECT_EQ(counter->m_Total, 4);
+    field -= second;
+    field -= first;
+    EXPECT_TRUE(field.IsNull());
+}
 
 TEST_F(DelegateTest, DelegatesAreEqualWhenTargetAndMethodMatch)
 {

@@ -75,10 +75,15 @@ TEST_F(GarbageCollectorTest, CyclesThroughArraysListsAndDelegatesAreFreed)
         b->m_Any = list; // node -> list -> items array -> node
         Ref<Node> c = New<Node>(3);
         c->m_Any = System::Action<>::Bind(c.Get(), [](Node* self) { self->m_Id++; }); // node -> delegate -> node
+        // node -> combined delegate -> its list -> bound delegate -> node, a lambda beside it in the list
+        Ref<Node> d = New<Node>(4);
+        Ref<System::Action<>> combined = System::Action<>::FromLambda([] {});
+        combined += System::Action<>::Bind(d.Get(), [](Node* self) { self->m_Id++; });
+        d->m_Any = combined;
     }
     DrainDeferredReleases();
     CollectGarbage();
-    EXPECT_EQ(Node::s_Destroyed, destroyed + 3);
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 4);
     EXPECT_EQ(GetHeapStatistics().trackedObjects >= 0, true);
 }
 
