@@ -1,9 +1,9 @@
 #pragma once
 // Script classes the canvas UI tests register and rebuild: a canvas element that writes each call it
 // gets to one shared log and can act from its Rebuild (register another element, throw, unregister
-// itself), a clipper, a layout group and a self controller that write to the same log, and an interval
-// item. The module "CanvasUpdateTests.dll" is generated from this header
-// (Tests/Generated/CanvasUpdateTestScripts.cpp).
+// itself), a clipper, a layout group and a self controller that write to the same log, an interval
+// item, and an item equal by key that counts its Equals and GetHashCode calls. The module
+// "CanvasUpdateTests.dll" is generated from this header (Tests/Generated/CanvasUpdateTestScripts.cpp).
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
@@ -102,6 +102,38 @@ public:
     int64_t m_Start = 0;
     int64_t m_End = 0;
     int32_t m_Id = 0;
+};
+
+// Equal by m_Key, hashed by m_Hash (so that unequal keys can share a hash), and counting both calls.
+class KeyedItem : public System::Object
+{
+    SCRIPT_CLASS(KeyedItem, System::Object)
+
+public:
+    bool Equals(System::Object* other) override
+    {
+        ++EqualsCalls();
+        return other != nullptr && other->GetClass() == GetClass() && static_cast<KeyedItem*>(other)->m_Key == m_Key;
+    }
+    int32_t GetHashCode() override
+    {
+        ++HashCalls();
+        return m_Hash;
+    }
+
+    SCRIPT_HIDDEN static int32_t& EqualsCalls()
+    {
+        static int32_t s_Calls = 0;
+        return s_Calls;
+    }
+    SCRIPT_HIDDEN static int32_t& HashCalls()
+    {
+        static int32_t s_Calls = 0;
+        return s_Calls;
+    }
+
+    int32_t m_Key = 0;
+    int32_t m_Hash = 0;
 };
 
 class FixedFilter : public QuarnEngine::MonoBehaviour, public QuarnEngine::ICanvasRaycastFilter

@@ -1,6 +1,6 @@
 // The canvas UI's shared containers: instance pools and list stashes (what they count, what they hand
-// out again), the list-backed set (order and indices under removal, its refusals) and the centred
-// interval tree (what a query finds, how the tree is shaped).
+// out again), the list-backed set (order and indices under removal, its refusals, what a clear leaves)
+// and the centred interval tree (what a query finds, how the tree is shaped).
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
@@ -17,6 +17,7 @@
 namespace UIUtilityTests
 {
 using CanvasUpdateTestScripts::Interval;
+using CanvasUpdateTestScripts::KeyedItem;
 using QuarnEngine::UI::CenteredIntervalTree;
 using QuarnEngine::UI::InstancePool;
 using QuarnEngine::UI::ListBackedSet;
@@ -179,6 +180,67 @@ TEST(ListBackedSet, ScriptObjectsAreOneMemberWhenTheyAreEqualByTheirOwnEquality)
     EXPECT_TRUE(set.Contains(System::String::FromUtf8("W")));
     EXPECT_TRUE(set.Remove(System::String::FromUtf8("W")));
     EXPECT_EQ(set.Count(), 0);
+}
+
+Ref<KeyedItem> MakeKeyed(int32_t key, int32_t hash)
+{
+    Ref<KeyedItem> item = ScriptRuntime::New<KeyedItem>();
+    item->m_Key = key;
+    item->m_Hash = hash;
+    return item;
+}
+
+// A clear runs no Equals or GetHashCode and leaves nothing behind: former members are absent, and the
+// kept ones go back in at fresh indices, once each, also after a set that grew large shrank again.
+TEST(ListBackedSet, AClearCallsNoScriptAndLeavesTheSetAsNew)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t held;
+        int32_t kept;
+        int32_t (*hashOf)(int32_t key);
+    };
+    const auto own = [](int32_t key) { return key * -7919; };
+    const auto threeHashes = [](int32_t key) { return key % 3; };
+    const Case cases[] = {
+        {"empty", 0, 0, own},
+        {"one item", 1, 1, own},
+        {"many items", 300, 300, own},
+        {"colliding hashes", 40, 40, threeHashes},
+        {"emptied by removals after it held many", 300, 0, own},
+        {"one left after it held many", 300, 1, own},
+        {"colliding hashes left after it held many", 300, 5, threeHashes},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<Ref<KeyedItem>> items;
+        ListBackedSet<Ref<KeyedItem>> set;
+        for (int32_t key = 0; key < row.held; ++key)
+            set.Add(items.emplace_back(MakeKeyed(key, row.hashOf(key))));
+        for (int32_t key = row.kept; key < row.held; ++key)
+            EXPECT_TRUE(set.Remove(MakeKeyed(key, row.hashOf(key))));
+        for (int round = 0; round < 2; ++round)
+        {
+            KeyedItem::EqualsCalls() = 0;
+            KeyedItem::HashCalls() = 0;
+            set.Clear();
+            EXPECT_EQ(KeyedItem::EqualsCalls(), 0);
+            EXPECT_EQ(KeyedItem::HashCalls(), 0);
+            EXPECT_EQ(set.Count(), 0);
+            for (int32_t key = 0; key < row.held; ++key)
+                EXPECT_FALSE(set.Contains(MakeKeyed(key, row.hashOf(key)))) << "key " << key;
+            for (int32_t key = 0; key < row.kept; ++key)
+                EXPECT_TRUE(set.AddIfAbsent(items[static_cast<size_t>(key)])) << "key " << key;
+            for (int32_t key = 0; key < row.kept; ++key)
+            {
+                EXPECT_EQ(set.IndexOf(MakeKeyed(key, row.hashOf(key))), key);
+                EXPECT_FALSE(set.AddIfAbsent(MakeKeyed(key, row.hashOf(key)))) << "key " << key;
+            }
+            EXPECT_EQ(set.Count(), row.kept);
+        }
+    }
 }
 
 Ref<Interval> MakeInterval(int64_t start, int64_t end, int32_t id)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -128,10 +129,20 @@ public:
         for (int32_t i = 0; i < Count(); ++i)
             m_Index[m_Items[static_cast<size_t>(i)]] = i;
     }
+    // Costs what the set held, not its largest size: a queue that once held many keeps a bucket array
+    // that large, and the map's own clear wipes every bucket. A few members are erased one by one instead;
+    // erasing at a position takes the bucket from the hash code the node keeps, so no script GetHashCode
+    // or Equals runs.
     void Clear()
     {
         m_Items.clear();
-        m_Index.clear();
+        if (m_Index.size() * kBucketsPerMemberToEraseOneByOne < m_Index.bucket_count())
+        {
+            for (auto node = m_Index.begin(); node != m_Index.end();)
+                node = m_Index.erase(node);
+        }
+        else
+            m_Index.clear();
     }
 
     bool Contains(const T& item) const { return m_Index.find(item) != m_Index.end(); }
@@ -151,6 +162,13 @@ public:
     }
 
 private:
+    using Index = std::unordered_map<T, int32_t, ListBackedSetDetail::Hash<T>, ListBackedSetDetail::Equal<T>>;
+    // libstdc++ keeps each node's hash code when the hash may throw (libc++ always keeps it).
+    static_assert(!std::is_nothrow_invocable_v<const ListBackedSetDetail::Hash<T>&, const T&>,
+                  "Clear erases by position without hashing only when the nodes keep their hash codes");
+    // Past this many buckets per member, erasing each member costs less than wiping every bucket.
+    static constexpr size_t kBucketsPerMemberToEraseOneByOne = 64;
+
     void CheckIndex(int32_t index) const
     {
         if (index < 0 || index >= Count())
@@ -158,6 +176,6 @@ private:
     }
 
     std::vector<T> m_Items;
-    std::unordered_map<T, int32_t, ListBackedSetDetail::Hash<T>, ListBackedSetDetail::Equal<T>> m_Index;
+    Index m_Index;
 };
 } // namespace QuarnEngine::UI

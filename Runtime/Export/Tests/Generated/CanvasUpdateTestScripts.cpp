@@ -45,6 +45,15 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeStart>("get_rangeStart", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::CanvasUpdateTestScripts::Interval::get_rangeEnd>("get_rangeEnd", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_KeyedItem(Image* image)
+    {
+        DefineClass<::CanvasUpdateTestScripts::KeyedItem>(image, "CanvasUpdateTestScripts", "KeyedItem")
+            .Field("m_Key", &::CanvasUpdateTestScripts::KeyedItem::m_Key)
+            .Field("m_Hash", &::CanvasUpdateTestScripts::KeyedItem::m_Hash)
+            .Constructor()
+            .Method<&::CanvasUpdateTestScripts::KeyedItem::Equals>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<&::CanvasUpdateTestScripts::KeyedItem::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_CanvasUpdateTestScripts_FixedFilter(Image* image)
     {
         DefineClass<::CanvasUpdateTestScripts::FixedFilter>(image, "CanvasUpdateTestScripts", "FixedFilter")
@@ -123,6 +132,7 @@ template <> struct ScriptRuntime::ScriptRegistration<CanvasUpdateTestScriptsRegi
         Define_CanvasUpdateTestScripts_RecordingElement(image);
         Define_CanvasUpdateTestScripts_RecordingClipper(image);
         Define_CanvasUpdateTestScripts_Interval(image);
+        Define_CanvasUpdateTestScripts_KeyedItem(image);
         Define_CanvasUpdateTestScripts_FixedFilter(image);
         Define_CanvasUpdateTestScripts_QuietGraphic(image);
         Define_CanvasUpdateTestScripts_ShiftEffect(image);
