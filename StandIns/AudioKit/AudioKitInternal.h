@@ -155,7 +155,7 @@ struct SystemImpl
     PluginOutput* activePlugin = nullptr;
     FILE* wavFile = nullptr;
     std::vector<char> wavFileBuffer; // the file's stdio buffer: many blocks a write
-    std::vector<uint8_t> wavBlock;   // one block's 16-bit samples, kept between blocks
+    std::vector<int16_t> wavBlock;   // one block's 16-bit samples, kept between blocks
     std::string wavPath, wavTempPath;
     uint64_t wavDataBytes = 0;
     bool wavFailed = false;

@@ -5,6 +5,8 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +26,7 @@ constexpr float kRoundingBias = 12582912.0f;
 // NaN gives 0, as lrint's out-of-range result cut to 16 bits does.
 int16_t PcmSample(float v)
 {
-    v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+    v = std::min(std::max(v, -1.0f), 1.0f);
     v = v == v ? v : 0.0f;
     const float scaled = v * 32767.0f;
     return static_cast<int16_t>(static_cast<int32_t>((scaled + kRoundingBias) - kRoundingBias));
@@ -114,16 +116,17 @@ void SystemImpl::WriteOutput(const float* buffer, uint32_t frames)
         activePlugin->description.write(&activePlugin->state, buffer, frames, activeChannels);
     if (activeOutput != kOutputTypeWavWriter || wavFailed)
         return;
-    std::vector<uint8_t>& bytes = wavBlock;
-    bytes.resize(samples * 2);
+    // The file is little-endian: on such a host the samples' memory is the file's bytes.
+    wavBlock.resize(samples);
+    int16_t* pcm = wavBlock.data();
     for (uint32_t i = 0; i < samples; ++i)
-    {
-        const uint16_t pcm = static_cast<uint16_t>(PcmSample(buffer[i]));
-        bytes[2 * i] = static_cast<uint8_t>(pcm & 0xff);
-        bytes[2 * i + 1] = static_cast<uint8_t>(pcm >> 8);
-    }
+        pcm[i] = PcmSample(buffer[i]);
+    if constexpr (std::endian::native != std::endian::little)
+        for (int16_t& sample : wavBlock)
+            sample = static_cast<int16_t>((static_cast<uint16_t>(sample) >> 8) | (static_cast<uint16_t>(sample) << 8));
+    const size_t byteCount = wavBlock.size() * sizeof(int16_t);
     // A block of no samples writes nothing: an empty vector's data() may be null, which fwrite must not get.
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), wavFile) != bytes.size())
+    if (byteCount != 0 && std::fwrite(wavBlock.data(), 1, byteCount, wavFile) != byteCount)
     {
         wavFailed = true;
         if (!wavFailureReported.exchange(true))
@@ -135,7 +138,7 @@ void SystemImpl::WriteOutput(const float* buffer, uint32_t frames)
         }
         return;
     }
-    wavDataBytes += bytes.size();
+    wavDataBytes += byteCount;
 }
 
 void SystemImpl::CloseOutput()
