@@ -154,6 +154,8 @@ struct SystemImpl
     int32_t activeChannels = 2;
     PluginOutput* activePlugin = nullptr;
     FILE* wavFile = nullptr;
+    std::vector<char> wavFileBuffer; // the file's stdio buffer: many blocks a write
+    std::vector<int16_t> wavBlock;   // one block's 16-bit samples, kept between blocks
     std::string wavPath, wavTempPath;
     uint64_t wavDataBytes = 0;
     bool wavFailed = false;

@@ -5,6 +5,8 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,23 @@ namespace AudioKit
 {
 namespace
 {
+// Sixteen of the default blocks (1,024 frames of 2 channels) a write to the file.
+constexpr size_t kWavFileBufferBytes = 64 * 1024;
+
+// 1.5 x 2^23: adding it leaves a float of magnitude below 2^22 rounded to an integer by the
+// processor's rounding mode, as lrint rounds, without a library call a sample.
+constexpr float kRoundingBias = 12582912.0f;
+
+// A sample as 16-bit PCM: clamped to [-1, 1], scaled by 32767 and rounded to nearest (ties to even);
+// NaN gives 0, as lrint's out-of-range result cut to 16 bits does.
+int16_t PcmSample(float v)
+{
+    v = std::min(std::max(v, -1.0f), 1.0f);
+    v = v == v ? v : 0.0f;
+    const float scaled = v * 32767.0f;
+    return static_cast<int16_t>(static_cast<int32_t>((scaled + kRoundingBias) - kRoundingBias));
+}
+
 void WriteLE(uint8_t* at, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -70,6 +89,11 @@ Result SystemImpl::OpenOutput()
         return kResultInvalidParam;
     wavTempPath = wavPath + ".part";
     wavFile = std::fopen(wavTempPath.c_str(), "wb");
+    if (wavFile != nullptr)
+    {
+        wavFileBuffer.resize(kWavFileBufferBytes);
+        std::setvbuf(wavFile, wavFileBuffer.data(), _IOFBF, wavFileBuffer.size());
+    }
     uint8_t header[44];
     WavHeader(header, static_cast<uint32_t>(activeChannels), static_cast<uint32_t>(sampleRate), 0);
     if (wavFile == nullptr || std::fwrite(header, 1, sizeof(header), wavFile) != sizeof(header))
@@ -92,17 +116,17 @@ void SystemImpl::WriteOutput(const float* buffer, uint32_t frames)
         activePlugin->description.write(&activePlugin->state, buffer, frames, activeChannels);
     if (activeOutput != kOutputTypeWavWriter || wavFailed)
         return;
-    std::vector<uint8_t> bytes(samples * 2);
+    // The file is little-endian: on such a host the samples' memory is the file's bytes.
+    wavBlock.resize(samples);
+    int16_t* pcm = wavBlock.data();
     for (uint32_t i = 0; i < samples; ++i)
-    {
-        float v = buffer[i];
-        v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
-        const int16_t pcm = static_cast<int16_t>(std::lrint(v * 32767.0f));
-        bytes[2 * i] = static_cast<uint8_t>(pcm & 0xff);
-        bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(pcm) >> 8) & 0xff);
-    }
+        pcm[i] = PcmSample(buffer[i]);
+    if constexpr (std::endian::native != std::endian::little)
+        for (int16_t& sample : wavBlock)
+            sample = static_cast<int16_t>((static_cast<uint16_t>(sample) >> 8) | (static_cast<uint16_t>(sample) << 8));
+    const size_t byteCount = wavBlock.size() * sizeof(int16_t);
     // A block of no samples writes nothing: an empty vector's data() may be null, which fwrite must not get.
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), wavFile) != bytes.size())
+    if (byteCount != 0 && std::fwrite(wavBlock.data(), 1, byteCount, wavFile) != byteCount)
     {
         wavFailed = true;
         if (!wavFailureReported.exchange(true))
@@ -114,7 +138,7 @@ void SystemImpl::WriteOutput(const float* buffer, uint32_t frames)
         }
         return;
     }
-    wavDataBytes += bytes.size();
+    wavDataBytes += byteCount;
 }
 
 void SystemImpl::CloseOutput()

@@ -86,10 +86,12 @@ void KeepTurn(const float (&angles)[3], OrbitalTurn& kept)
     kept.valid = true;
 }
 
-// Constant orbits, offsets and radial speed in local space without a speed modifier: every particle's
-// turn depends on its step alone, so the whole range is one tight loop.
-void ConstantOrbitsInLocalSpace(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t first,
-                                size_t end, const float* deltaTimes)
+// Constant orbits, offsets and radial speed without a speed modifier: every particle's turn depends on
+// its step alone, so the whole range is one tight loop; in local space (both matrices the identity)
+// without the two products.
+template <bool LocalSpace>
+void ConstantOrbits(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t first, size_t end,
+                    const Matrix4x4f& direction, const Matrix4x4f& point, const float* deltaTimes)
 {
     const float orbital[3] = {curves.orbital[0]->GetScalar(), curves.orbital[1]->GetScalar(),
                               curves.orbital[2]->GetScalar()};
@@ -113,7 +115,8 @@ void ConstantOrbitsInLocalSpace(const OrbitalCurves& curves, ParticleSystemParti
             inverseStep = s > kMinStep ? 1.0f / s : 0.0f;
         }
         const float (&r)[3][3] = kept.rows;
-        const Vector3f P = Vector3f(position[0][p], position[1][p], position[2][p]) - offset;
+        const Vector3f at(position[0][p], position[1][p], position[2][p]);
+        const Vector3f P = LocalSpace ? at - offset : point.MultiplyPoint3(at) - offset;
         Vector3f Q(r[0][0] * P.x + r[0][1] * P.y + r[0][2] * P.z, r[1][0] * P.x + r[1][1] * P.y + r[1][2] * P.z,
                    r[2][0] * P.x + r[2][1] * P.y + r[2][2] * P.z);
         if (radial != 0.0f)
@@ -122,7 +125,7 @@ void ConstantOrbitsInLocalSpace(const OrbitalCurves& curves, ParticleSystemParti
             if (lengthSquared > kMinRadialLengthSquared)
                 Q = Q + Q * ((s * radial) * ReciprocalSqrtNewton(lengthSquared));
         }
-        const Vector3f V = Q - P;
+        const Vector3f V = LocalSpace ? Q - P : direction.MultiplyVector3(Q - P);
         animated[0][p] += V.x * inverseStep;
         animated[1][p] += V.y * inverseStep;
         animated[2][p] += V.z * inverseStep;
@@ -177,8 +180,9 @@ void OrbitalVelocityKernel(const OrbitalCurves& curves, ParticleSystemParticles&
     const bool localSpace = IsIdentity(direction) && IsIdentity(point);
     if constexpr (OrbitalKind == OrbitalCurveKind::Constant && OffsetKind == OrbitalCurveKind::Constant &&
                   RadialKind == OrbitalCurveKind::Constant)
-        if (localSpace && !particles.usesVelocityScale)
-            return ConstantOrbitsInLocalSpace(curves, particles, first, end, deltaTimes);
+        if (!particles.usesVelocityScale)
+            return localSpace ? ConstantOrbits<true>(curves, particles, first, end, direction, point, deltaTimes)
+                              : ConstantOrbits<false>(curves, particles, first, end, direction, point, deltaTimes);
     OrbitalTurn turn;
     for (size_t index = first; index < end; index += kLanes)
     {

@@ -228,9 +228,16 @@ TEST(VelocityModuleOrbital, ParticlesWithDifferentStepsEachGetTheirOwnTurn)
         OrbitSetup s(kCount);
         if (world)
         {
+            // A quarter turn about z and a move along x: the point and the direction products both show.
             s.settings.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+            s.state.localToWorld.Get(0, 0) = s.state.localToWorld.Get(1, 1) = 0.0f;
+            s.state.localToWorld.Get(0, 1) = -1.0f;
+            s.state.localToWorld.Get(1, 0) = 1.0f;
             s.state.localToWorld.Get(0, 3) = 3.0f;
-            s.state.worldToLocal.Get(0, 3) = -3.0f;
+            s.state.worldToLocal.Get(0, 0) = s.state.worldToLocal.Get(1, 1) = 0.0f;
+            s.state.worldToLocal.Get(0, 1) = 1.0f;
+            s.state.worldToLocal.Get(1, 0) = -1.0f;
+            s.state.worldToLocal.Get(1, 3) = 3.0f;
         }
         for (size_t i = 0; i < kCount; ++i)
             s.deltaTimes[i] = steps[i % std::size(steps)];
