@@ -48,6 +48,8 @@ public:
     static int32_t BudgetForPriority(ThreadPriority level);
     int32_t GetIntegrationBudget() const { return BudgetForPriority(m_Thread.GetPriority()); }
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // Any thread: Stop has begun, and the thread takes no further operation.
+    bool IsStopping() const { return m_Thread.IsQuitSignaled(); }
     // Tests: holds the loading thread before its next operation while locked.
     Mutex& GetSuspensionMutex() { return m_SuspensionMutex; }
 

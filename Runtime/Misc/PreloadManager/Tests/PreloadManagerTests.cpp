@@ -259,8 +259,9 @@ TEST_F(PreloadManagerTest, StopCompletesTakenOperationsAndDropsQueuedOnesWithThe
     queued->SetCoroutineCallback([](Object*, void*) { ++s_Resumed; }, nullptr, nullptr, [](void*) { ++s_CleanedUp; });
     m_Manager->UpdatePreloadingSingleStep(0, 0);
     ASSERT_TRUE(WaitUntil([&] { return taken->m_Performing.load(); }));
+    // Let go only once Stop has begun: released before, the thread would go on to the queued one.
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(WaitUntil([&] { return m_Manager->IsStopping(); }));
         taken->m_HoldPerform = false;
     });
     m_Manager->Stop();
