@@ -178,12 +178,11 @@ struct Scene
     // The peer keeps its world from one build to the next, as the subject's scene keeps its own: bodies
     // made again in a world that held others step slower than in a new world (raw Box2D alone: 16 to
     // 28% on this scene, as the allocators' blocks and the broad phase's nodes come back in another
-    // order), so both sides carry the same history.
+    // order), so both sides carry the same history. The transforms the peer writes stay: each frame sets
+    // every one.
     void ResetPeer()
     {
-        for (Transform* transform : peerTransforms)
-            DestroyObjectHighLevel(transform->GetGameObjectPtr());
-        peerTransforms.clear();
+        const bool makeTransforms = peerTransforms.empty();
         if (peerWorld == nullptr)
         {
             peerWorld = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
@@ -219,7 +218,8 @@ struct Scene
             fixture.friction = kFriction;
             body->CreateFixture(&fixture);
             peerBodies.push_back(body);
-            peerTransforms.push_back(MakeObject(BoxX(i), BoxY(i)).QueryTransform());
+            if (makeTransforms)
+                peerTransforms.push_back(MakeObject(BoxX(i), BoxY(i)).QueryTransform());
         }
     }
 };
