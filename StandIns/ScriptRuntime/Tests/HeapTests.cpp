@@ -291,6 +291,7 @@ TEST_F(HeapTest, TheRegistryStaysWholeWhileThreadsMakeAndFreeEachOthersObjectsAn
     std::mutex mailLock;
     std::vector<Batch> mail(kWorkers); // guarded by mailLock: what worker w frees next
     std::atomic<int> finished{0};
+    std::atomic<int> roundsDone{0};
     std::vector<Ref<Node>> ring(kWorkers);
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
@@ -313,12 +314,21 @@ TEST_F(HeapTest, TheRegistryStaysWholeWhileThreadsMakeAndFreeEachOthersObjectsAn
                     made.clear();
                     taken.clear(); // a neighbour's objects leave its part here
                     DrainDeferredReleases();
+                    roundsDone.fetch_add(1, std::memory_order_release);
                 }
                 ring[w] = New<Node>(w);
                 finished.fetch_add(1, std::memory_order_release);
             });
+    // A collection takes every part's lock: one a finished round, so that the workers, which need the
+    // locks to register, are not starved by collections back to back.
     while (finished.load(std::memory_order_acquire) != kWorkers)
+    {
+        const int seen = roundsDone.load(std::memory_order_acquire);
         CollectGarbage();
+        while (roundsDone.load(std::memory_order_acquire) == seen &&
+               finished.load(std::memory_order_acquire) != kWorkers)
+            std::this_thread::yield();
+    }
     for (std::thread& worker : workers)
         worker.join();
     mail.clear();
