@@ -103,14 +103,25 @@ protected:
         device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
         DrawFrameRecord(indices, vertices, declaration);
     }
-    void DrawFrameRecord(GfxBuffer* indices, GfxBuffer* vertices, VertexDeclaration* declaration)
+    void DrawFrameRecord(GfxBuffer* indices, GfxBuffer* vertices, VertexDeclaration* declaration,
+                         uint32_t baseVertex = 0)
     {
         DrawBuffersRange range;
         range.indexCount = static_cast<uint32_t>(Indices().size());
         range.vertexCount = static_cast<uint32_t>(Vertices().size());
+        range.baseVertex = baseVertex;
         GfxBuffer* streams[1] = {vertices};
         const uint32_t strides[1] = {sizeof(Vertex)};
         device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, declaration);
+    }
+
+    // The first frame drawn from the vertices at a byte offset of the buffer, and read back.
+    std::vector<uint8_t> DrawFromAndRead(GfxBuffer* indices, GfxBuffer* vertices, size_t offset)
+    {
+        SetFrameStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        DrawFrameRecord(indices, vertices, Declaration(), static_cast<uint32_t>(offset / sizeof(Vertex)));
+        return Read(0, 0, kSize, kSize);
     }
 
     GlslTestPrograms programs;
@@ -545,18 +556,7 @@ TEST_F(DrawTest, TransientChunksOfAFrameShareOneStorageAndTheNextFrameTakesAnoth
         device->EndBufferWrite(transient, bytes);
         return static_cast<BufferGLES*>(transient)->GetDataBuffer();
     };
-    auto drawFrom = [&](size_t offset) {
-        SetFrameStates();
-        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-        DrawBuffersRange range;
-        range.indexCount = static_cast<uint32_t>(Indices().size());
-        range.vertexCount = static_cast<uint32_t>(Vertices().size());
-        range.baseVertex = static_cast<uint32_t>(offset / sizeof(Vertex));
-        GfxBuffer* streams[1] = {transient};
-        const uint32_t strides[1] = {sizeof(Vertex)};
-        device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
-        return Read(0, 0, kSize, kSize);
-    };
+    auto drawFrom = [&](size_t offset) { return DrawFromAndRead(indices, transient, offset); };
 
     const DataBufferGLES* first = write(0);
     EXPECT_EQ(drawFrom(0), expected);
@@ -602,18 +602,7 @@ TEST_F(DrawTest, APartialWriteWhileTheBufferIsInFlightKeepsTheBytesAroundIt)
         std::memcpy(contents.data(), Vertices().data(), bytes);
         device->SetBufferData(vertices, contents.data(), contents.size());
         Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
-        auto drawFrom = [&](size_t offset) {
-            SetFrameStates();
-            device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-            DrawBuffersRange range;
-            range.indexCount = static_cast<uint32_t>(Indices().size());
-            range.vertexCount = static_cast<uint32_t>(Vertices().size());
-            range.baseVertex = static_cast<uint32_t>(offset / sizeof(Vertex));
-            GfxBuffer* streams[1] = {vertices};
-            const uint32_t strides[1] = {sizeof(Vertex)};
-            device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, strides, 1, &range, 1, Declaration());
-            return Read(0, 0, kSize, kSize);
-        };
+        auto drawFrom = [&](size_t offset) { return DrawFromAndRead(indices, vertices, offset); };
         EXPECT_EQ(drawFrom(0), expected);
         const DataBufferGLES* drawn = static_cast<BufferGLES*>(vertices)->GetDataBuffer();
         ASSERT_TRUE(drawn->IsInFlight());
