@@ -364,16 +364,19 @@ TEST_F(AnalyticsConfigCycleTest, LaunchesUpdatesAndResumesReachTheCollector)
     EXPECT_EQ(Uploaded(), (std::vector<std::string>{"appStart", "appInstall", "deviceInfo"})) << "first launch";
     EXPECT_NE(UploadedJson("appStart").find("\"previous_sessionid\":0"), std::string::npos);
 
-    size_t from = RequestCount();
+    const size_t quitFrom = RequestCount();
     Quit();
-    EXPECT_EQ(Uploaded(from), (std::vector<std::string>{"appRunning", "appStop", "dispatcherStats"}))
-        << "the quit's last events and the idle dispatcher's statistics";
+    EXPECT_EQ(UploadedWithoutStatistics(quitFrom), (std::vector<std::string>{"appRunning", "appStop"}))
+        << "the quit's last events";
 
-    from = RequestCount();
+    size_t from = RequestCount();
     Launch("1.0");
     ASSERT_TRUE(Complete());
     ASSERT_TRUE(DeliverUploads());
     EXPECT_EQ(UploadedWithoutStatistics(from), (std::vector<std::string>{"appStart"})) << "the same build";
+    const std::vector<std::string> sinceQuit = Uploaded(quitFrom);
+    EXPECT_NE(std::find(sinceQuit.begin(), sinceQuit.end(), "dispatcherStats"), sinceQuit.end())
+        << "the idle dispatcher's statistics, sent before the quit ends or kept for the next launch";
     Quit();
 
     from = RequestCount();
