@@ -165,7 +165,7 @@ bool LayoutGroup::KeptListStands(const LayoutNode* node)
         m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
         return false;
     // The list is the group's own, but open to its subclasses and scripts.
-    if (!ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, m_RectChildren->Count()))
+    if (!ListHoldsChildRects())
         return false;
     const uint64_t changes = LayoutElement::StatedSizeChanges();
     if (kept.statedSizeChanges == changes)
@@ -213,6 +213,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         }
     }
     m_KeptList.valid = false;
+    m_ListMatch.valid = false;
     m_RectChildren->Clear();
     // The list made again from the same nodes keeps the sizes all current.
     m_PreviousChildNodes.swap(m_ChildNodes);
@@ -357,11 +358,23 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
 
 bool LayoutGroup::ChildrenAllStated()
 {
-    const int32_t count = m_RectChildren->Count();
-    if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
-        count != static_cast<int32_t>(m_ChildRects.size()))
+    if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation())
         return false;
-    return ItemsAre(*m_RectChildren, m_ChildRects.data(), 0, count);
+    return ListHoldsChildRects();
+}
+
+bool LayoutGroup::ListHoldsChildRects()
+{
+    const System::Collections::Generic::List<RectTransform>& list = *m_RectChildren;
+    const int32_t count = list.Count();
+    if (count != static_cast<int32_t>(m_ChildRects.size()))
+        return false;
+    if (m_ListMatch.valid && m_ListMatch.version == list.Version() && m_ListMatch.items == list.ItemsArray().Get())
+        return true;
+    if (!ItemsAre(list, m_ChildRects.data(), 0, count))
+        return false;
+    m_ListMatch = ListMatch{list.Version(), list.ItemsArray().Get(), true};
+    return true;
 }
 
 const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool listChecked)

@@ -89,6 +89,10 @@ protected:
     // The children list holds the children it was made with, all of stated sizes only, with their kept
     // components still current: their size questions run no other code.
     SCRIPT_HIDDEN bool ChildrenAllStated();
+    // The children list holds m_ChildRects, in their order: compared item by item once, then answered
+    // from the list's version and items array while they stand (every change of the list moves its
+    // version).
+    SCRIPT_HIDDEN bool ListHoldsChildRects();
     // What a placement pass reads for each child besides its sizes (the group's values and the counts of
     // the changes that reach the kept sizes): while it stays equal, placements computed earlier in the
     // pass are what the pass would compute again.
@@ -180,6 +184,14 @@ private:
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
     // Every child of the list was of stated sizes only when it was made.
     SCRIPT_HIDDEN bool m_ChildrenAllStated = false;
+    // The children list's version and items array when it was last found to hold m_ChildRects.
+    struct ListMatch
+    {
+        int32_t version = 0;
+        const void* items = nullptr;
+        bool valid = false;
+    };
+    SCRIPT_HIDDEN ListMatch m_ListMatch;
     // The layout elements of the children of stated sizes, each beside its child's index in the list,
     // sorted by element: which entries of kept sizes a changed element reaches.
     struct ChildElement

@@ -672,6 +672,24 @@ TEST_F(LayoutTest, TheChildrenListKeptBetweenRebuildsFollowsActivityAndIgnoreSwi
         {"the list cleared by a script",
          [](const Children&, const Ref<VerticalLayoutGroup>& group) { group->get_rectChildren()->Clear(); },
          {{0, 20}, {3, 50}}},
+        // Edits that keep the list's count: only its contents tell.
+        {"the list's two entries swapped by a script",
+         [](const Children& all, const Ref<VerticalLayoutGroup>& group)
+         {
+             group->get_rectChildren()->Set(0, RectOf(all[3]));
+             group->get_rectChildren()->Set(1, RectOf(all[0]));
+         },
+         {{0, 20}, {3, 50}}},
+        {"an entry of the list replaced by a script with a child left out",
+         [](const Children& all, const Ref<VerticalLayoutGroup>& group) { group->get_rectChildren()->Set(1, RectOf(all[2])); },
+         {{0, 20}, {3, 50}}},
+        {"the list's first entry taken out and put back at its end by a script",
+         [](const Children& all, const Ref<VerticalLayoutGroup>& group)
+         {
+             group->get_rectChildren()->RemoveAt(0);
+             group->get_rectChildren()->Add(RectOf(all[0]));
+         },
+         {{0, 20}, {3, 50}}},
     };
     for (const Case& c : cases)
     {
@@ -1123,6 +1141,15 @@ TEST_F(LayoutTest, TheBatchedPlacementsFollowTheGroupChangedByAChildsDimensionMe
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>& children)
          { group->get_rectChildren()->Remove(RectOf(children[2])); },
          {40, 40, 60}},
+        // The same count: the rest goes one by one in the list's new order.
+        {"two later entries of the group's children list swapped",
+         1,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>& children)
+         {
+             group->get_rectChildren()->Set(2, RectOf(children[3]));
+             group->get_rectChildren()->Set(3, RectOf(children[2]));
+         },
+         {40, 80, 60}},
         {"the group rebuilt from inside the message",
          1,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
