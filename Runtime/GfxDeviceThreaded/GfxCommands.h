@@ -8,6 +8,7 @@
 // reads or sets their real object.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDeviceThreaded/GfxChunkCommand.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -1141,34 +1142,7 @@ struct GfxCmdDispatchComputeIndirect
 
 // --- written by the client's dynamic vertex buffer and display lists ---
 
-// 10133 dynamic VBO chunk: rec4(32) {vertex stride, index stride, vertex count, index count, render
-// mode, how the bytes follow, data bytes, index offset}. In place: one 16-aligned item of data bytes,
-// the vertices at its start and the indices at the index offset (the client writes the chunk there
-// itself, and a chunk of vertex count 0 is read past); streamed: vertex count x vertex stride bytes
-// and, with indices, index count x index stride bytes, each streamed (a 32-bit length, then pieces
-// of at most 4,096 bytes, each 4-aligned).
-enum class GfxChunkBytes : uint32_t
-{
-    InPlace = 0,
-    Streamed = 1,
-};
-struct GfxCmdDynamicVBOChunkRec
-{
-    uint32_t vertexStride = 0;
-    uint32_t indexStride = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    int32_t renderMode = -1;
-    GfxChunkBytes bytes = GfxChunkBytes::InPlace;
-    uint32_t dataBytes = 0;
-    uint32_t indexOffset = 0;
-};
-using GfxCmdDynamicVBOChunk = GfxRecordPayload<GfxCmdDynamicVBOChunkRec>;
-// The alignment of an in-place chunk's item, and the largest in-place item a reader takes without
-// first publishing what it read (a larger one, up to the queue's largest in-place write, may need
-// that room; the writer submits before it).
-constexpr uint32_t kGfxChunkDataAlignment = 16;
-constexpr uint32_t kGfxChunkBytesWithoutRelease = 64 * 1024;
+// 10133 dynamic VBO chunk: GfxCmdDynamicVBOChunk (GfxChunkCommand.h).
 
 // 10134 dynamic VBO draw: GfxCmdAddress (the draw's vertex declaration). 10135: nothing.
 // 10136 display list call: address display list, then the list's patch values in five groups

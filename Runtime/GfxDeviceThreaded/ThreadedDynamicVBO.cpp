@@ -29,16 +29,18 @@ uint8_t* AllocateStaging(uint64_t bytes)
 
 uint64_t AlignedToData(uint64_t bytes)
 {
-    return (bytes + kGfxChunkDataAlignment - 1) & ~uint64_t{kGfxChunkDataAlignment - 1};
+    return (bytes + GfxCmdDynamicVBOChunkRec::kDataAlignment - 1) &
+           ~uint64_t{GfxCmdDynamicVBOChunkRec::kDataAlignment - 1};
 }
 
 // The command's record of the chunk's counts, with where its bytes lie.
-GfxCmdDynamicVBOChunk ChunkCommand(const DynamicVBOChunkRecord& chunk, GfxChunkBytes bytes, uint32_t dataBytes,
-                                   uint32_t indexOffset)
+GfxCmdDynamicVBOChunk ChunkCommand(const DynamicVBOChunkRecord& chunk, GfxCmdDynamicVBOChunkRec::Bytes bytes,
+                                   uint32_t dataBytes, uint32_t indexOffset)
 {
     GfxCmdDynamicVBOChunk command;
-    command.record = {chunk.vertexStride, chunk.indexStride, chunk.vertexCount, chunk.indexCount, chunk.renderMode,
-                      bytes,              dataBytes,         indexOffset};
+    command.record = {chunk.vertexStride, chunk.indexStride, chunk.vertexCount,
+                      chunk.indexCount,   chunk.renderMode,  bytes,
+                      dataBytes,          indexOffset};
     return command;
 }
 } // namespace ThreadedDynamicVBOCpp
@@ -121,8 +123,8 @@ bool ThreadedDynamicVBO::PlaceInQueue(uint64_t vertexBytes, uint64_t indexBytes,
     if (dataBytes > kMaxPlacedBytes)
         return false;
     const uint32_t start = queue.GetWritePosition();
-    const uint32_t dataStart =
-        GfxAlignPosition(start + 4u + static_cast<uint32_t>(sizeof(GfxCmdDynamicVBOChunkRec)), kGfxChunkDataAlignment);
+    const uint32_t dataStart = GfxAlignPosition(start + 4u + static_cast<uint32_t>(sizeof(GfxCmdDynamicVBOChunkRec)),
+                                                GfxCmdDynamicVBOChunkRec::kDataAlignment);
     const uint32_t blockBytes = dataStart + GfxPaddedSize(static_cast<uint32_t>(dataBytes)) - start;
     if (!queue.MakeRoomInPass(blockBytes))
         return false;
@@ -132,14 +134,16 @@ bool ThreadedDynamicVBO::PlaceInQueue(uint64_t vertexBytes, uint64_t indexBytes,
     DynamicVBOChunkRecord empty = m_LastChunk;
     empty.vertexCount = 0;
     empty.indexCount = 0;
-    const GfxCmdDynamicVBOChunk command = ChunkCommand(empty, GfxChunkBytes::InPlace, static_cast<uint32_t>(dataBytes),
-                                                       static_cast<uint32_t>(indexOffset));
+    const GfxCmdDynamicVBOChunk command =
+        ChunkCommand(empty, GfxCmdDynamicVBOChunkRec::Bytes::InPlace, static_cast<uint32_t>(dataBytes),
+                     static_cast<uint32_t>(indexOffset));
     void* record = placed.Reserve(sizeof(command.record), 4);
     std::memcpy(record, &command.record, sizeof(command.record));
-    uint8_t* data = static_cast<uint8_t*>(placed.Reserve(static_cast<uint32_t>(dataBytes), kGfxChunkDataAlignment));
+    uint8_t* data = static_cast<uint8_t*>(
+        placed.Reserve(static_cast<uint32_t>(dataBytes), GfxCmdDynamicVBOChunkRec::kDataAlignment));
     queue.SetWritePosition(placed.position);
-    m_Placed = {&queue, queue.GetWrittenCount() - blockBytes, static_cast<uint8_t*>(record), data, blockBytes,
-                static_cast<uint32_t>(indexOffset)};
+    m_Placed = {&queue,     queue.GetWrittenCount() - blockBytes, static_cast<uint8_t*>(record), data,
+                blockBytes, static_cast<uint32_t>(indexOffset)};
     out.vertices = data;
     out.indices = indexBytes > 0 ? reinterpret_cast<uint16_t*>(data + indexOffset) : nullptr;
     return true;
@@ -178,7 +182,7 @@ void ThreadedDynamicVBO::ReleasePlaced(const DynamicVBOChunkRecord& chunk)
     const uint32_t since = queue.GetWrittenCount() - placed.startCount;
     if (queue.GetUnsubmittedBytes() >= since && &queue == m_Client.GetCurrentQueue())
     {
-        const GfxCmdDynamicVBOChunk command = ChunkCommand(chunk, GfxChunkBytes::InPlace, 0, 0);
+        const GfxCmdDynamicVBOChunk command = ChunkCommand(chunk, GfxCmdDynamicVBOChunkRec::Bytes::InPlace, 0, 0);
         std::memcpy(placed.record + offsetof(GfxCmdDynamicVBOChunkRec, vertexCount), &command.record.vertexCount,
                     2 * sizeof(uint32_t));
         return;
@@ -205,20 +209,21 @@ void ThreadedDynamicVBO::WriteCopiedChunk(const DynamicVBOChunkRecord& chunk, co
     if (dataBytes <= static_cast<uint64_t>(queue.GetMaxInPlaceSize()))
     {
         m_Client.WriteCommand(GfxCommand::DynamicVBOChunk,
-                              ChunkCommand(chunk, GfxChunkBytes::InPlace, static_cast<uint32_t>(dataBytes),
-                                           static_cast<uint32_t>(indexOffset)));
+                              ChunkCommand(chunk, GfxCmdDynamicVBOChunkRec::Bytes::InPlace,
+                                           static_cast<uint32_t>(dataBytes), static_cast<uint32_t>(indexOffset)));
         // The reader publishes what it read before so large an item, which may need that room.
-        if (dataBytes > kGfxChunkBytesWithoutRelease)
+        if (dataBytes > GfxCmdDynamicVBOChunkRec::kBytesWithoutRelease)
             queue.SubmitWrite();
-        uint8_t* data =
-            static_cast<uint8_t*>(queue.GetWriteDataPointer(static_cast<uint32_t>(dataBytes), kGfxChunkDataAlignment));
+        uint8_t* data = static_cast<uint8_t*>(
+            queue.GetWriteDataPointer(static_cast<uint32_t>(dataBytes), GfxCmdDynamicVBOChunkRec::kDataAlignment));
         std::memcpy(data, vertices, vertexBytes);
         if (indexBytes > 0)
             std::memcpy(data + indexOffset, indices, indexBytes);
         return;
     }
     // Each streamed block publishes what it wrote: the command is submitted with its bytes.
-    m_Client.WriteCommand(GfxCommand::DynamicVBOChunk, ChunkCommand(chunk, GfxChunkBytes::Streamed, 0, 0));
+    m_Client.WriteCommand(GfxCommand::DynamicVBOChunk,
+                          ChunkCommand(chunk, GfxCmdDynamicVBOChunkRec::Bytes::Streamed, 0, 0));
     queue.WriteChunked(vertices, vertexBytes, 4, ThreadedStreamBuffer::kDefaultChunkSize);
     if (indexBytes > 0)
         queue.WriteChunked(indices, indexBytes, 4, ThreadedStreamBuffer::kDefaultChunkSize);
@@ -271,12 +276,12 @@ bool GfxDeviceWorker::ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStrea
                               static_cast<GfxPrimitiveType>(chunk.renderMode), memory);
         const uint32_t vertexBytes = chunk.vertexCount * chunk.vertexStride;
         const uint32_t indexBytes = chunk.indexCount * chunk.indexStride;
-        if (chunk.bytes == GfxChunkBytes::InPlace)
+        if (chunk.bytes == GfxCmdDynamicVBOChunkRec::Bytes::InPlace)
         {
-            if (chunk.dataBytes > kGfxChunkBytesWithoutRelease)
+            if (chunk.dataBytes > GfxCmdDynamicVBOChunkRec::kBytesWithoutRelease)
                 queue.ReleaseRead();
-            const auto* data =
-                static_cast<const uint8_t*>(queue.GetReadDataPointer(chunk.dataBytes, kGfxChunkDataAlignment));
+            const auto* data = static_cast<const uint8_t*>(
+                queue.GetReadDataPointer(chunk.dataBytes, GfxCmdDynamicVBOChunkRec::kDataAlignment));
             if (memory.vertices != nullptr)
                 std::memcpy(memory.vertices, data, vertexBytes);
             if (memory.indices != nullptr && indexBytes > 0)

@@ -1,13 +1,14 @@
 #pragma once
 // The threaded client's dynamic vertex buffer (GfxDeviceClient::GetDynamicVBO). While the client records, a chunk is
 // written in the command queue itself: the acquire places command 10133 and the room of its bytes, the release fills in
-// the counts, the draw (10134) goes out with the next block of commands; a chunk too large for that, or one of a display
-// list, is staged in plain memory and copied into the current queue at its release. 10135 recycles at the frame's end.
-// The worker fills a real chunk of the real device's buffer from the queue in queue order and later draws it; with the
-// device lost it reads past the bytes and skips the draw. Forwarding, all four act on the real device's buffer. Made by
-// the client at construction, deleted with it. Threads: the main thread only; the real buffer is the worker's.
+// the counts, the draw (10134) goes out with the next block of commands; a chunk too large for that, or one of a
+// display list, is staged in plain memory and copied into the current queue at its release. 10135 recycles at the
+// frame's end. The worker fills a real chunk of the real device's buffer from the queue in queue order and later draws
+// it; with the device lost it reads past the bytes and skips the draw. Forwarding, all four act on the real device's
+// buffer. Made by the client at construction, deleted with it. Threads: the main thread only; the real buffer is the
+// worker's.
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxChunkCommand.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     // Bytes of staging memory held (tests: 0 between chunks).
     size_t GetStagedBytes() const { return m_VertexBytes + m_IndexBytes; }
     // Largest chunk written in place: a larger one is staged.
-    static constexpr uint32_t kMaxPlacedBytes = kGfxChunkBytesWithoutRelease;
+    static constexpr uint32_t kMaxPlacedBytes = GfxCmdDynamicVBOChunkRec::kBytesWithoutRelease;
 
 private:
     // A chunk written in place: its queue, the count and position its command starts at, its record and its bytes.
