@@ -286,9 +286,11 @@ bool GfxDeviceWorker::ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStrea
                 std::memcpy(memory.vertices, data, vertexBytes);
             if (memory.indices != nullptr && indexBytes > 0)
                 std::memcpy(memory.indices, data + chunk.indexOffset, indexBytes);
-            // Its room goes back at once: a few chunks could hold the whole ring before the loop's next
-            // release, with the writer waiting for room and this side for commands.
-            queue.ReleaseRead();
+            // The room goes back once an eighth of the ring was read: a few chunks could hold the whole ring
+            // before the loop's next release, with the writer waiting for room and this side for commands.
+            // Published after every chunk, the count's store waited for the copy's stores to drain.
+            if (queue.GetUnreleasedBytes() >= queue.GetBufferSize() / 8)
+                queue.ReleaseRead();
         }
         else
         {

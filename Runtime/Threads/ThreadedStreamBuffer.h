@@ -218,6 +218,12 @@ public:
             WakeWriter();
     }
 
+    // Bytes read since the reader last published its count.
+    uint32_t GetUnreleasedBytes() const
+    {
+        return m_ReadWrapOffset + m_ReadPosition - m_ReadCount.load(std::memory_order_relaxed);
+    }
+
     // Mirrors WriteChunked with the same size, alignment and chunk size; a null destination
     // skips the bytes.
     void ReadChunked(void* destination, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = kDefaultChunkSize);
