@@ -542,7 +542,7 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
              return std::vector<Expected>{{0, Join({Word(10113), kSkip4, Quad(0), Quad(Address(s.color1)), Word(1),
                                                     Word(2), Word(3), Word(4)})}};
          }},
-        {"10133: AcquireChunk(24, 4, 2, 6), ReleaseChunk(4, 6): the 32-byte record, then 96 and 12 bytes in place at 48",
+        {"10133: AcquireChunk(24, 4, 2, 6), ReleaseChunk(4, 6): the 32-byte record, 96 and 12 bytes in place at 48",
          kRing,
          [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
          {
@@ -554,10 +554,10 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
              vbo.ReleaseChunk(4, 6);
              c.SubmitCommands();
              end = 156;
-             return std::vector<Expected>{
-                 {0, Join({Word(10133), Word(24), Word(2), Word(4), Word(6),
-                           Word(static_cast<uint32_t>(GfxPrimitiveType::TriangleStrip)), Word(0), Word(108), Word(96)})},
-                 {48, Join({Bytes(kPixels.data(), 96), Bytes(kPixels.data() + 100, 12)})}};
+             return std::vector<Expected>{{0, Join({Word(10133), Word(24), Word(2), Word(4), Word(6),
+                                                    Word(static_cast<uint32_t>(GfxPrimitiveType::TriangleStrip)),
+                                                    Word(0), Word(108), Word(96)})},
+                                          {48, Join({Bytes(kPixels.data(), 96), Bytes(kPixels.data() + 100, 12)})}};
          }},
         {"10133: a chunk of 4 x 1000 vertices, 2 written, ReleaseChunk(2, 0): the counts written, then 4,000 bytes "
          "in place",
@@ -586,12 +586,11 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
              std::memcpy(memory.vertices, kSlices.data(), 8400);
              vbo.ReleaseChunk(2100, 0);
              end = 8440;
-             return std::vector<Expected>{
-                 {0, Join({Word(10133), Word(4), Word(0), Word(2100), Word(0),
-                           Word(static_cast<uint32_t>(GfxPrimitiveType::Lines)), Word(1), Word(0), Word(0),
-                           Word(8400), Bytes(kSlices.data(), 4096)})},
-                 {4136, Bytes(kSlices.data() + 4096, 4096)},
-                 {8232, Bytes(kSlices.data() + 8192, 208)}};
+             return std::vector<Expected>{{0, Join({Word(10133), Word(4), Word(0), Word(2100), Word(0),
+                                                    Word(static_cast<uint32_t>(GfxPrimitiveType::Lines)), Word(1),
+                                                    Word(0), Word(0), Word(8400), Bytes(kSlices.data(), 4096)})},
+                                          {4136, Bytes(kSlices.data() + 4096, 4096)},
+                                          {8232, Bytes(kSlices.data() + 8192, 208)}};
          }},
     };
     for (const Case& c : cases)
