@@ -2,7 +2,8 @@
 // readbacks and statistics at their edges, in mode 2 with the worker replaying on a call-log device:
 // the client's own 56-byte surfaces and the back buffer it wraps; the active targets' sizes, the
 // contents they are known to hold and the size mismatch reported per call; passes; one-shot texture
-// work; sparse textures; chunks that record nothing, stream through the ring or reach a lost device;
+// work; sparse textures; chunks that record nothing, go all round the ring (some published before their
+// release, one outrun by other commands), stream through it or reach a lost device;
 // immediate mode's commands and submissions; the frame time without the time blocked on the queue.
 // And a thousand frames of surfaces made, bound, read back and freed while the worker replays them.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
