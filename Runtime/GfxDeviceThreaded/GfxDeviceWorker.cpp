@@ -157,6 +157,10 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
     case GfxCommand::DrawBuffers:
         GfxDeviceWorkerDraws::DrawBuffers(device, queue);
         break;
+    case GfxCommand::DynamicVBOChunk:
+    case GfxCommand::DynamicVBODraw:
+        ExecuteDynamicVBOCommand(static_cast<GfxCommand>(commandId), queue);
+        break;
     default:
         return ExecuteOtherCommand(commandId, queue);
     }
