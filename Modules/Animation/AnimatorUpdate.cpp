@@ -76,6 +76,9 @@ struct AnimatorJob
     bool rootMotion = false;
     bool evaluated = false;
     bool playback = false; // the pose comes from a recorded frame: the transform is not read
+    // The registry's unregister count when the animator was last found live: while it has not
+    // moved, no object went, and the animator is not looked up again.
+    uint64_t liveAt = 0;
 };
 
 // The batch's records with the pass's setting that the jobs need.
@@ -87,9 +90,21 @@ struct JobPhase
     void (*run)(AnimatorJob& job) = nullptr;
 };
 
-bool IsValid(const AnimatorJob& job)
+// Whether the record's animator is still live; callbacks between the checks may destroy it.
+bool IsLive(AnimatorJob& job)
 {
+    const uint64_t unregistered = GetUnregisterCount();
+    if (unregistered == job.liveAt)
+        return true;
     if (FindLiveObject(job.instanceID) != job.animator)
+        return false;
+    job.liveAt = unregistered;
+    return true;
+}
+
+bool IsValid(AnimatorJob& job)
+{
+    if (!IsLive(job))
         return false;
     const AnimatorAvatarData* data = job.animator->GetAvatarData();
     return data != nullptr && data->valid && job.animator->GetControllerBindings() != nullptr;
@@ -269,6 +284,7 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
         AnimatorJob& job = jobs.emplace_back();
         job.animator = animator;
         job.instanceID = animator->GetInstanceID();
+        job.liveAt = GetUnregisterCount();
         job.transform = transform;
         job.access = transform->GetTransformAccess();
         job.changeSystems = ChangeSystems(*animator);
@@ -428,7 +444,7 @@ void FireCollectedEvents(AnimatorJob& job)
             AnimationClip::FireEvents(*info.clip, window, &DeliverEvent, &delivery);
         }
     }
-    if (FindLiveObject(job.instanceID) == job.animator)
+    if (IsLive(job))
         animator.SetCallbackFlag(AnimatorCallbackFlag::kFiringEvents, false);
     job.events.clear();
 }
@@ -638,7 +654,7 @@ void EndOfUpdate(AnimatorJob& job, float batchDelta)
                 ApplyDiscreteBindings(*bound, *values);
         }
     }
-    if (FindLiveObject(job.instanceID) != job.animator)
+    if (!IsLive(job))
         return;
     animator.SetCallbackFlag(AnimatorCallbackFlag::kEndOfUpdate, false);
     if (!IsValid(job) || !animator.IsInitialized())
@@ -659,7 +675,7 @@ void WritePass(dynamic_array<AnimatorJob>& jobs, float batchDelta)
             if (TransformHierarchy* hierarchy = jobs[groups[i]].access.hierarchy;
                 hierarchy != nullptr && (i == 0 || hierarchy != jobs[groups[i - 1]].access.hierarchy))
                 dispatch->QueueHierarchy(*hierarchy);
-    for (const AnimatorJob& job : jobs)
+    for (AnimatorJob& job : jobs)
         if (job.human && IsValid(job) && job.animator->GetHasTransformHierarchy())
             WriteHumanSkeleton(job);
     const int32_t flags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowImmediateDestroy);

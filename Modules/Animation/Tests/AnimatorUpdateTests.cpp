@@ -294,31 +294,54 @@ TEST_F(AnimatorUpdateTest, AnOnAnimatorMoveHandlerGetsTheDeltaAndReplacesTheWrit
     EXPECT_NEAR(Root(hero).GetPosition().x, 0.0f, 1e-6f) << "the animator writes no root of its own";
 }
 
-TEST_F(AnimatorUpdateTest, AHandlerThatDestroysItsAnimatorMakesTheRestOfTheBatchSkipIt)
+// The batch looks an animator up again only when some object went since it last found it live: a
+// handler that destroys its own animator, or one later in the batch, must still be seen by every
+// record (a stale record would write through a freed animator).
+TEST_F(AnimatorUpdateTest, AHandlerThatDestroysAnAnimatorMakesTheRestOfTheBatchSkipIt)
 {
-    ::Animator& doomed = MakeHero("Doomed");
-    ::Animator& other = MakeHero("Other");
-    doomed.SetApplyRootMotion(true);
-    ASSERT_NE(AddComponent(doomed.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
-                           ScriptRuntime::ClassOf<AnimationTests::MoveTaker>()),
-              nullptr);
-    AnimationClip& lamp = Kept(MakeLampClip());
-    PlayOn(*m_Graph, doomed, lamp);
-    const PlayedClip played = PlayOn(*m_Graph, other, lamp);
-    static ::Animator* s_Doomed = nullptr;
-    s_Doomed = &doomed;
-    const int32_t doomedID = doomed.GetInstanceID();
-    Record::s_OnAnimatorMove = []
+    struct Case
     {
-        if (s_Doomed != nullptr)
-            DestroyObjectHighLevel(s_Doomed);
-        s_Doomed = nullptr;
+        const char* name;
+        bool destroysItself; // else the animator after it in the batch
     };
-    m_Graph->Evaluate(kFrame);
-    EXPECT_EQ(FindLiveObject(doomedID), nullptr);
-    ExpectLampAt(other, played.playable->GetTime(), "the other animator of the batch");
-    m_Graph->Evaluate(kFrame);
-    ExpectLampAt(other, played.playable->GetTime(), "the next frame");
+    const Case cases[] = {
+        {"the handler destroys its own animator", true},
+        {"the handler destroys the next animator of the batch", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayableGraph& graph = *ResolvePlayableGraph(CreatePlayableGraph("Doom"));
+        ::Animator& handler = MakeHero("Handler");
+        ::Animator& next = MakeHero("Next");
+        handler.SetApplyRootMotion(true);
+        ASSERT_NE(AddComponent(handler.GetGameObject(), ::MonoBehaviour::GetTypeStatic(),
+                               ScriptRuntime::ClassOf<AnimationTests::MoveTaker>()),
+                  nullptr);
+        AnimationClip& lamp = Kept(MakeLampClip());
+        const PlayedClip handlerPlayed = PlayOn(graph, handler, lamp);
+        const PlayedClip nextPlayed = PlayOn(graph, next, lamp);
+        ::Animator& doomed = c.destroysItself ? handler : next;
+        ::Animator& survivor = c.destroysItself ? next : handler;
+        const PlayedClip& survivorPlayed = c.destroysItself ? nextPlayed : handlerPlayed;
+        static ::Animator* s_Doomed = nullptr;
+        s_Doomed = &doomed;
+        const int32_t doomedID = doomed.GetInstanceID();
+        Record::s_OnAnimatorMove = []
+        {
+            if (s_Doomed != nullptr)
+                DestroyObjectHighLevel(s_Doomed);
+            s_Doomed = nullptr;
+        };
+        graph.Evaluate(kFrame);
+        EXPECT_EQ(FindLiveObject(doomedID), nullptr);
+        ExpectLampAt(survivor, survivorPlayed.playable->GetTime(), "the animator left in the batch");
+        graph.Evaluate(kFrame);
+        ExpectLampAt(survivor, survivorPlayed.playable->GetTime(), "the next frame");
+        Record::s_OnAnimatorMove = nullptr;
+        DestroyPlayableGraph(graph.GetHandle());
+        DestroyObjectHighLevel(&survivor.GetGameObject());
+    }
 }
 
 TEST_F(AnimatorUpdateTest, AnEmptyListDoesNothingAndADisabledAnimatorWaitsForAnExplicitUpdate)

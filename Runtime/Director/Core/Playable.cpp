@@ -309,13 +309,6 @@ void Playable::DisconnectAllOutputs()
     }
 }
 
-float Playable::GetInputWeightFromIndex(int32_t index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return -1.0f;
-    return Inputs()[static_cast<size_t>(index)].m_Weight;
-}
-
 void Playable::SetInputWeightOfSource(const Playable* source, float weight)
 {
     const int32_t index = IndexOfInput(source);

@@ -110,8 +110,12 @@ public:
     void SetTimeWrapMode(int32_t mode) { m_TimeWrapMode = mode; }
 
     int32_t GetInputCount() const { return static_cast<int32_t>(Inputs().size()); }
-    // -1 for an index out of range.
-    float GetInputWeightFromIndex(int32_t index) const;
+    // -1 for an index out of range. Inline: the mixers and state machines read every input's weight
+    // of every graph each frame.
+    float GetInputWeightFromIndex(int32_t index) const
+    {
+        return index >= 0 && index < GetInputCount() ? Inputs()[static_cast<size_t>(index)].m_Weight : -1.0f;
+    }
     float GetInputWeight(int32_t index) const { return GetInputWeightFromIndex(index); }
     // The first input fed by source; nothing when it feeds none.
     void SetInputWeightOfSource(const Playable* source, float weight);
