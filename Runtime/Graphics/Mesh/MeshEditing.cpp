@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Mesh/StoredIndexRange.h"
 #include "Runtime/Graphics/Mesh/PointBox.h"
 #include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -135,19 +136,6 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
 }
 
 // The lowest and highest of count indices, kept in their stored width (as many a vector as fit).
-template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
-{
-    Index lowest = std::numeric_limits<Index>::max();
-    Index highest = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        Index stored;
-        std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
-        lowest = std::min(lowest, stored);
-        highest = std::max(highest, stored);
-    }
-    return {lowest, highest};
-}
 
 // Whether the sub-mesh's stored indices name every one of the vertexCount vertices from the first, met
 // in their own order: either each vertex once, in order (a list of corners of their own, a ribbon's), or
@@ -205,7 +193,6 @@ AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positi
     return box.ToAABB();
 }
 } // namespace MeshEditingCpp
-
 
 // --- vertex layout ---
 
@@ -815,8 +802,8 @@ void Mesh::UpdateSubMeshVertexRange(int32_t subMeshIndex)
         return;
     }
     const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / data.GetIndexSize() * data.GetIndexSize();
-    const auto [lowest, highest] = data.GetIndexSize() == 4 ? MeshEditingCpp::IndexRange<uint32_t>(indices, n)
-                                                            : MeshEditingCpp::IndexRange<uint16_t>(indices, n);
+    const auto [lowest, highest] = data.GetIndexSize() == 4 ? StoredIndexRange<uint32_t>(indices, n)
+                                                            : StoredIndexRange<uint16_t>(indices, n);
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }
