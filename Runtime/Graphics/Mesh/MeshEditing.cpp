@@ -579,16 +579,23 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, int32_t subMeshIndex, bool a
     out.clear();
     QUARN_FAIL_RETURN_VOID_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), MeshEditingCpp::kIndicesSubMeshOutOfBounds,
                               GetInstanceID());
+    out.resize_uninitialized(GetAvailableIndexCount(subMeshIndex));
+    CopyIndices(out.data(), subMeshIndex, applyBaseVertex);
+}
+
+size_t Mesh::GetAvailableIndexCount(int32_t subMeshIndex) const
+{
+    return MeshEditingCpp::AvailableIndexCount(*m_SharedData, m_SharedData->m_SubMeshes[subMeshIndex]);
+}
+
+void Mesh::CopyIndices(uint32_t* to, int32_t subMeshIndex, bool applyBaseVertex) const
+{
     const SharedMeshData& data = *m_SharedData;
     const SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
     const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
     const size_t first = subMesh.firstByte / data.GetIndexSize();
     const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
-    if (n == 0)
-        return;
     // One loop per index size over the buffer: a mesh read back whole has hundreds of thousands.
-    out.resize_uninitialized(n);
-    uint32_t* to = out.data();
     const uint8_t* from = data.m_IndexBuffer.data() + first * data.GetIndexSize();
     if (data.m_IndexFormat == IndexFormat::UInt32)
         for (size_t i = 0; i < n; ++i)
