@@ -45,15 +45,26 @@ constexpr const char* kChannelNames[kChannelCount] = {"vertices", "normals", "ta
                                                       "uv3",      "uv4",     "uv5",      "uv6",    "uv7", "uv8",
                                                       "boneWeights", "boneIndices"};
 
-// A new script array of that many elements of the core class, each zero.
-ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, int32_t elementSize, int32_t count)
+// An element class the runtime lacks raises, as an array of it cannot be made.
+void RequireElementClass(ScriptingClassPtr elementClass)
 {
     if (elementClass == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
-    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, elementSize, count);
-    if (count > 0)
-        std::memset(ScriptingArrayGetElementAddress(array, elementSize, 0), 0, static_cast<size_t>(elementSize) * count);
-    return array;
+}
+
+// A new script array of that many elements of the core class, each zero.
+ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, int32_t elementSize, int32_t count)
+{
+    RequireElementClass(elementClass);
+    return ScriptingArrayNew(elementClass, elementSize, count);
+}
+
+// A new script array of count 32-bit integers for the caller to write whole.
+ScriptingArrayPtr NewIntArrayToFill(size_t count)
+{
+    const ScriptingClassPtr int32 = GetCommonScriptingClasses().int32;
+    RequireElementClass(int32);
+    return ScriptingArrayNewUnzeroed(int32, static_cast<int32_t>(count));
 }
 
 template <class T> const T* ElementsOf(ScriptingArrayPtr values)
@@ -96,8 +107,7 @@ template <class T> dynamic_array<T> ViewOf(ScriptingArrayPtr array)
 
 ScriptingArrayPtr IntArrayOf(const dynamic_array<uint32_t>& values)
 {
-    ScriptingArrayPtr array =
-        NewArray(GetCommonScriptingClasses().int32, sizeof(int32_t), static_cast<int32_t>(values.size()));
+    ScriptingArrayPtr array = NewIntArrayToFill(values.size());
     if (!values.empty())
         std::memcpy(ScriptingArrayGetElementAddress(array, sizeof(int32_t), 0), values.data(),
                     values.size() * sizeof(uint32_t));
@@ -411,9 +421,18 @@ void set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
 ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
-    dynamic_array<uint32_t> indices(kMemTempAlloc);
-    mesh.GetIndices(indices, submesh, applyBaseVertex);
-    return IntArrayOf(indices);
+    if (submesh < 0 || submesh >= mesh.GetSubMeshCount())
+    {
+        dynamic_array<uint32_t> none(kMemTempAlloc);
+        mesh.GetIndices(none, submesh, applyBaseVertex); // logs the index
+        return IntArrayOf(none);
+    }
+    // Widened into the script array itself: a mesh written out whole has hundreds of thousands.
+    const size_t count = mesh.GetAvailableIndexCount(submesh);
+    ScriptingArrayPtr array = NewIntArrayToFill(count);
+    mesh.CopyIndices(static_cast<uint32_t*>(ScriptingArrayGetElementAddress(array, sizeof(int32_t), 0)), submesh,
+                     applyBaseVertex);
+    return array;
 }
 
 ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int32_t submesh, bool applyBaseVertex)

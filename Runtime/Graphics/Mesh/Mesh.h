@@ -301,6 +301,9 @@ public:
     void GetAllTriangles(dynamic_array<uint32_t>& out) const;
     // The sub-mesh's stored indices, each plus its base vertex when asked.
     void GetIndices(dynamic_array<uint32_t>& out, int32_t subMesh, bool applyBaseVertex) const;
+    // The count GetIndices gives of a sub-mesh in range, and its indices written to room for that many.
+    size_t GetAvailableIndexCount(int32_t subMesh) const;
+    void CopyIndices(uint32_t* to, int32_t subMesh, bool applyBaseVertex) const;
     dynamic_array<uint32_t> GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const;
     // The sub-mesh's indices (16- or 32-bit by MeshIndexFlags::kIndices16) and topology; the flags are
     // MeshIndexFlags. Indices wider than a 16-bit mesh keep their low 16 bits.

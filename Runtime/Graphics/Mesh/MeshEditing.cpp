@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Mesh/StoredIndexRange.h"
 #include "Runtime/Graphics/Mesh/PointBox.h"
 #include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -135,19 +136,6 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
 }
 
 // The lowest and highest of count indices, kept in their stored width (as many a vector as fit).
-template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
-{
-    Index lowest = std::numeric_limits<Index>::max();
-    Index highest = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        Index stored;
-        std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
-        lowest = std::min(lowest, stored);
-        highest = std::max(highest, stored);
-    }
-    return {lowest, highest};
-}
 
 // Whether the sub-mesh's stored indices name every one of the vertexCount vertices from the first, met
 // in their own order: either each vertex once, in order (a list of corners of their own, a ribbon's), or
@@ -205,7 +193,6 @@ AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positi
     return box.ToAABB();
 }
 } // namespace MeshEditingCpp
-
 
 // --- vertex layout ---
 
@@ -592,16 +579,23 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, int32_t subMeshIndex, bool a
     out.clear();
     QUARN_FAIL_RETURN_VOID_IF(subMeshIndex < 0 || subMeshIndex >= GetSubMeshCount(), MeshEditingCpp::kIndicesSubMeshOutOfBounds,
                               GetInstanceID());
+    out.resize_uninitialized(GetAvailableIndexCount(subMeshIndex));
+    CopyIndices(out.data(), subMeshIndex, applyBaseVertex);
+}
+
+size_t Mesh::GetAvailableIndexCount(int32_t subMeshIndex) const
+{
+    return MeshEditingCpp::AvailableIndexCount(*m_SharedData, m_SharedData->m_SubMeshes[subMeshIndex]);
+}
+
+void Mesh::CopyIndices(uint32_t* to, int32_t subMeshIndex, bool applyBaseVertex) const
+{
     const SharedMeshData& data = *m_SharedData;
     const SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
     const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
     const size_t first = subMesh.firstByte / data.GetIndexSize();
     const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
-    if (n == 0)
-        return;
     // One loop per index size over the buffer: a mesh read back whole has hundreds of thousands.
-    out.resize_uninitialized(n);
-    uint32_t* to = out.data();
     const uint8_t* from = data.m_IndexBuffer.data() + first * data.GetIndexSize();
     if (data.m_IndexFormat == IndexFormat::UInt32)
         for (size_t i = 0; i < n; ++i)
@@ -815,8 +809,8 @@ void Mesh::UpdateSubMeshVertexRange(int32_t subMeshIndex)
         return;
     }
     const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / data.GetIndexSize() * data.GetIndexSize();
-    const auto [lowest, highest] = data.GetIndexSize() == 4 ? MeshEditingCpp::IndexRange<uint32_t>(indices, n)
-                                                            : MeshEditingCpp::IndexRange<uint16_t>(indices, n);
+    const auto [lowest, highest] = data.GetIndexSize() == 4 ? StoredIndexRange<uint32_t>(indices, n)
+                                                            : StoredIndexRange<uint16_t>(indices, n);
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace StridedChannelCopyCpp
@@ -22,37 +23,76 @@ enum class PackedSide
     To,
 };
 
-template <size_t Size, PackedSide Packed>
-void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+// How a channel's elements are moved, resolved once a copy from the channels' places: a three-float
+// element is two moves (eight bytes and four) unless a move of sixteen may carry the four bytes after it
+// (Wide), and those go where a later move of the same run writes anyway.
+enum class ElementMove
+{
+    Exact,
+    Wide,
+};
+
+// Move is the size the elements before the run's last are moved by; the last is moved exactly when it
+// is the channel's last (bytes past it may be another's, or none).
+template <size_t Size, size_t Move, PackedSide Packed>
+void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count, bool endsChannel)
 {
     const size_t fromStride = Packed == PackedSide::From ? Size : channel.fromStride;
     const size_t toStride = Packed == PackedSide::To ? Size : channel.toStride;
     const uint8_t* from = channel.from + static_cast<size_t>(first) * fromStride;
     uint8_t* to = channel.to + static_cast<size_t>(first) * toStride;
-    for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(to + static_cast<size_t>(i) * toStride, from + static_cast<size_t>(i) * fromStride, Size);
+    const uint32_t moved = Move != Size && endsChannel ? count - 1 : count;
+    for (uint32_t i = 0; i < moved; ++i)
+        std::memcpy(to + static_cast<size_t>(i) * toStride, from + static_cast<size_t>(i) * fromStride, Move);
+    if (moved != count)
+        std::memcpy(to + static_cast<size_t>(moved) * toStride, from + static_cast<size_t>(moved) * fromStride, Size);
 }
 
-template <size_t Size> void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+template <size_t Size, size_t Move>
+void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count, bool endsChannel)
 {
     if (channel.toStride == Size)
-        CopyRun<Size, PackedSide::To>(channel, first, count);
+        CopyRun<Size, Move, PackedSide::To>(channel, first, count, endsChannel);
     else if (channel.fromStride == Size)
-        CopyRun<Size, PackedSide::From>(channel, first, count);
+        CopyRun<Size, Move, PackedSide::From>(channel, first, count, endsChannel);
     else
-        CopyRun<Size, PackedSide::Neither>(channel, first, count);
+        CopyRun<Size, Move, PackedSide::Neither>(channel, first, count, endsChannel);
 }
 
 // A constant size a copy, so that each one is a move or two, not a call.
-void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+void CopyRun(const StridedChannelCopy& channel, ElementMove move, uint32_t first, uint32_t count, bool endsChannel)
 {
     switch (channel.size)
     {
-    case 4: CopyRun<4>(channel, first, count); break;
-    case 8: CopyRun<8>(channel, first, count); break;
-    case 12: CopyRun<12>(channel, first, count); break;
-    default: CopyRun<16>(channel, first, count); break;
+    case 4: CopyRun<4, 4>(channel, first, count, endsChannel); break;
+    case 8: CopyRun<8, 8>(channel, first, count, endsChannel); break;
+    case 12:
+        if (move == ElementMove::Wide)
+            CopyRun<12, 16>(channel, first, count, endsChannel);
+        else
+            CopyRun<12, 12>(channel, first, count, endsChannel);
+        break;
+    default: CopyRun<16, 16>(channel, first, count, endsChannel); break;
     }
+}
+
+// A three-float element's four bytes after it, on the side it is written to, are either its own
+// channel's next element (packed there) or the start of a channel copied after it onto the same
+// vertices; on the side it is read from they are its next element or more of the same vertex.
+ElementMove MoveOf(const StridedChannelCopy* channels, int32_t channelCount, int32_t k)
+{
+    const StridedChannelCopy& channel = channels[k];
+    if (channel.size != 3 * sizeof(float))
+        return ElementMove::Exact;
+    const bool fromWhole = channel.fromStride == channel.size || channel.fromStride >= channel.size + sizeof(float);
+    if (!fromWhole)
+        return ElementMove::Exact;
+    if (channel.toStride == channel.size)
+        return ElementMove::Wide;
+    for (int32_t later = k + 1; later < channelCount; ++later)
+        if (channels[later].to == channel.to + channel.size && channels[later].toStride == channel.toStride)
+            return ElementMove::Wide;
+    return ElementMove::Exact;
 }
 
 // The interleaved side's lines two runs ahead asked for: a run's first channel otherwise waits on each
@@ -80,15 +120,21 @@ void PrefetchInterleavedRun(const StridedChannelCopy& channel, uint32_t first, u
 void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCount, uint32_t vertexCount)
 {
     using namespace StridedChannelCopyCpp;
+    std::array<ElementMove, kMaxStridedChannels> moves{};
+    QUARN_ASSERT(channelCount <= kMaxStridedChannels);
     for (int32_t k = 0; k < channelCount; ++k)
+    {
         QUARN_ASSERT(channels[k].size == 4 || channels[k].size == 8 || channels[k].size == 12 || channels[k].size == 16);
+        moves[k] = MoveOf(channels, channelCount, k);
+    }
     for (uint32_t first = 0; first < vertexCount; first += kRunVertices)
     {
         const uint32_t count = std::min(kRunVertices, vertexCount - first);
+        const bool last = first + count == vertexCount;
         const uint32_t ahead = first + kPrefetchRuns * kRunVertices;
         if (channelCount > 0 && ahead < vertexCount)
             PrefetchInterleavedRun(channels[0], ahead, std::min(kRunVertices, vertexCount - ahead));
         for (int32_t k = 0; k < channelCount; ++k)
-            CopyRun(channels[k], first, count);
+            CopyRun(channels[k], moves[k], first, count, last);
     }
 }

@@ -16,5 +16,8 @@ struct StridedChannelCopy
     size_t size = 0; // bytes an element: one to four floats
 };
 
-// The first vertexCount elements of each channel copied.
+// At most this many channels a copy.
+constexpr int32_t kMaxStridedChannels = 8;
+
+// The first vertexCount elements of each channel copied (the channels' elements apart on the side written).
 void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCount, uint32_t vertexCount);

@@ -1,10 +1,19 @@
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 
 #include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t elementSize, int32_t length)
 {
     return ScriptRuntime::NewArray(elementClass, length);
+}
+
+ScriptingArrayPtr ScriptingArrayNewUnzeroed(ScriptingClassPtr elementClass, int32_t length)
+{
+    ScriptRuntime::ArrayObject* array = ScriptRuntime::ArrayObject::CreateUnzeroed(elementClass, length);
+    if (array != nullptr)
+        ScriptRuntime::DeferRelease(array);
+    return array;
 }
 
 int32_t ScriptingArrayLength(ScriptingArrayPtr array)

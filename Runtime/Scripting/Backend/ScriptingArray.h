@@ -9,6 +9,9 @@
 // A new zeroed array, valid until the calling thread's next safe point unless something keeps it.
 // The element size is taken from the class; the argument is kept for callers' symmetry.
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t elementSize, int32_t length);
+// As ScriptingArrayNew, with the elements of a plain value class as the memory held them (a class whose
+// elements hold references starts zeroed): for a maker that writes every element next.
+ScriptingArrayPtr ScriptingArrayNewUnzeroed(ScriptingClassPtr elementClass, int32_t length);
 int32_t ScriptingArrayLength(ScriptingArrayPtr array); // null gives 0
 int32_t ScriptingArrayLengthNoNullCheck(ScriptingArrayPtr array);
 // The length scripts see of a value-type array, at most its allocated length; the caller sets the
