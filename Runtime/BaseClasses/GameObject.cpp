@@ -618,6 +618,9 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
     const MessageHandler& handler = GetMessageHandler();
+    // Most messages have no handler in any class: the component list, a record of its own, stays unread.
+    if (!handler.HasAnyMessageCallback(message.messageID))
+        return false;
     for (const ComponentPair& pair : m_Component)
     {
         const uint32_t classIndex = static_cast<uint32_t>(pair.typeIndex);

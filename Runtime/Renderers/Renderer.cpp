@@ -71,10 +71,9 @@ void OnParentHierarchyChanged(const TransformAccess* transforms, size_t count)
 // Node preparation's list of one sheet per material slot lives on the stack up to this size.
 constexpr int32_t kStackSheetListSize = 250;
 
-void SetHierarchyInterest(GameObject& gameObject, bool interested)
+void SetHierarchyInterest(Transform* transform, bool interested)
 {
     TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    Transform* transform = gameObject.QueryTransform();
     if (dispatch == nullptr || transform == nullptr || s_ParentHierarchySystem < 0)
         return;
     const TransformAccess access = transform->GetTransformAccess();
@@ -365,6 +364,30 @@ int32_t Renderer::GetRegisteredRendererCount(int32_t gameObjectInstanceID)
     return gameObject != nullptr ? CountRegisteredRenderers(*gameObject, nullptr) : 0;
 }
 
+const Renderer::KeptComponents& Renderer::KeepComponents(const GameObject& gameObject)
+{
+    const uint64_t listChanges = GameObject::GetComponentListChangeCount();
+    if (m_KeptComponents.listChanges == listChanges)
+        return m_KeptComponents;
+    m_KeptComponents = KeptComponents{listChanges, gameObject.QueryTransform(), false};
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        m_KeptComponents.otherRenderers |= gameObject.GetComponentPtrAtIndex(i) != this &&
+                                           TypeRecord::IsTypeIndexDerivedFrom(
+                                               static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), GetTypeStatic());
+    return m_KeptComponents;
+}
+
+Transform* Renderer::GetKeptRenderTransform(const GameObject& gameObject)
+{
+    return IsPartOfStaticBatch() ? GetRenderTransform() : KeepComponents(gameObject).transform;
+}
+
+Transform* Renderer::GetKeptTransform() const
+{
+    const bool current = m_KeptComponents.listChanges == GameObject::GetComponentListChangeCount();
+    return current && !IsPartOfStaticBatch() ? m_KeptComponents.transform : nullptr;
+}
+
 int32_t Renderer::CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except)
 {
     // A game object holds a handful of components, so walking them costs less than any map.
@@ -460,7 +483,7 @@ namespace RendererCpp
 // for one link, read from the link the stage before asked for.
 constexpr size_t kSwitchStages = 4;
 
-void PrefetchSwitchStage(Renderer& renderer, size_t stage)
+void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, size_t stage)
 {
     if (stage == kSwitchStages - 1)
     {
@@ -475,7 +498,8 @@ void PrefetchSwitchStage(Renderer& renderer, size_t stage)
         PrefetchRecord(gameObject, sizeof(GameObject));
         return;
     }
-    Transform* transform = gameObject->QueryTransform();
+    // The renderer's kept transform spares the walk of the object's component list.
+    Transform* transform = keptTransform != nullptr ? keptTransform : gameObject->QueryTransform();
     if (transform == nullptr)
         return;
     if (stage == kSwitchStages - 3)
@@ -509,8 +533,8 @@ void Renderer::SetEnabledOfAll(const EnabledChange& change)
     const LookAheadLoop loop{change.count, 4, kSwitchStages};
     loop.Run(
         [&change](size_t i, size_t stage) {
-            if (change.renderers[i] != nullptr)
-                PrefetchSwitchStage(*change.renderers[i], stage);
+            if (const Renderer* renderer = change.renderers[i])
+                PrefetchSwitchStage(*renderer, stage < kSwitchStages - 1 ? renderer->GetKeptTransform() : nullptr, stage);
         },
         [&change, &loop](size_t i) {
             if (!change.enabled)
@@ -558,13 +582,13 @@ void Renderer::AddRendererToScene()
     if (RendererCpp::s_StreamingHooks != nullptr)
         RendererCpp::s_StreamingHooks->addRenderer(*this);
     m_LastTransformUpdateFrame = -1;
-    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
-        manager->AddRenderer(*this);
     GameObject& gameObject = GetGameObject();
-    if (CountRegisteredRenderers(gameObject, this) == 0)
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->AddRenderer(*this, GetKeptRenderTransform(gameObject));
+    if (!KeepComponents(gameObject).otherRenderers || CountRegisteredRenderers(gameObject, this) == 0)
     {
         GetParentHierarchySystem();
-        SetHierarchyInterest(gameObject, true);
+        SetHierarchyInterest(KeepComponents(gameObject).transform, true);
     }
     m_CountedGameObject = gameObject.GetInstanceID();
     SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
@@ -577,15 +601,18 @@ void Renderer::RemoveRendererFromScene(bool quiet)
         return;
     RendererCpp::LeaveStreaming(*this);
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
-        manager->RemoveRenderer(*this);
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        manager->RemoveRenderer(*this, gameObject != nullptr ? GetKeptRenderTransform(*gameObject) : nullptr);
+    }
     if (!quiet)
         RemoveFromScene();
     if (m_CountedGameObject != 0)
     {
         GameObject* gameObject = GetGameObjectPtr();
         if (gameObject != nullptr && gameObject->GetInstanceID() == m_CountedGameObject &&
-            CountRegisteredRenderers(*gameObject, this) == 0)
-            SetHierarchyInterest(*gameObject, false);
+            (!KeepComponents(*gameObject).otherRenderers || CountRegisteredRenderers(*gameObject, this) == 0))
+            SetHierarchyInterest(KeepComponents(*gameObject).transform, false);
         m_CountedGameObject = 0;
     }
     SwapAnchorReference(0);

@@ -203,7 +203,7 @@ public:
 
     // --- transform information ---
     GameObject* GetRendererGameObject() const override { return GetGameObjectPtr(); }
-    Transform* GetRendererTransform() const override { return GetRenderTransform(); }
+    Transform* GetRendererTransform() const final { return GetRenderTransform(); }
     // GetLayer is the game object's layer as the renderer keeps it (copied when the object's layers
     // change and when the renderer wakes), so a node's preparation does not wait on the object.
     void KeepObjectLayer();
@@ -262,6 +262,21 @@ private:
     void FitPerMaterialCustomProperties();
     // The renderers of the game object holding its count, leaving out except.
     static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except);
+    // What registration reads from the game object's component list (a record of its own, apart
+    // from every other one a switch reads), kept with the list change count it was read at.
+    struct KeptComponents
+    {
+        uint64_t listChanges = UINT64_MAX; // none read
+        Transform* transform = nullptr;
+        bool otherRenderers = false; // another renderer is listed on the object
+    };
+    // Read again when any component list changed since. Main thread.
+    const KeptComponents& KeepComponents(const GameObject& gameObject);
+    // GetRenderTransform through the kept transform.
+    Transform* GetKeptRenderTransform(const GameObject& gameObject);
+    // The kept transform it renders with while no component list changed since it was read, else
+    // null (a look-ahead's read: nothing is kept).
+    Transform* GetKeptTransform() const;
     void AddRendererToScene();
     void RemoveRendererFromScene(bool quiet);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
@@ -286,6 +301,7 @@ private:
     int32_t m_LastTransformUpdateFrame = -1;
     // The game object whose count this renderer holds while registered (0 when none).
     int32_t m_CountedGameObject = 0;
+    KeptComponents m_KeptComponents;
 };
 
 // The job record of a renderer type whose update jobs stamp each changed renderer with the frame,

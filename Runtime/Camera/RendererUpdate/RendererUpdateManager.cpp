@@ -12,13 +12,17 @@ RendererUpdateManager* s_Manager = nullptr;
 constexpr uint32_t kFollowedKinds = TransformChangeKind::kPositionChanged | TransformChangeKind::kRotationChanged |
                                     TransformChangeKind::kScaleChanged | TransformChangeKind::kRendererChanged;
 
-bool GetAccess(BaseRenderer& renderer, TransformAccess& out)
+bool GetAccess(Transform* transform, TransformAccess& out)
 {
-    Transform* transform = renderer.GetRendererTransform();
     if (transform == nullptr)
         return false;
     out = transform->GetTransformAccess();
     return !out.IsNull();
+}
+
+bool GetAccess(BaseRenderer& renderer, TransformAccess& out)
+{
+    return GetAccess(renderer.GetRendererTransform(), out);
 }
 } // namespace RendererUpdateManagerCpp
 
@@ -159,21 +163,31 @@ void RendererUpdateManager::MarkChanged(TransformChangeDispatch& dispatch, const
 
 void RendererUpdateManager::AddRenderer(BaseRenderer& renderer)
 {
+    AddRenderer(renderer, renderer.GetRendererTransform());
+}
+
+void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer)
+{
+    RemoveRenderer(renderer, renderer.GetRendererTransform());
+}
+
+void RendererUpdateManager::AddRenderer(BaseRenderer& renderer, Transform* transform)
+{
     const Entry& entry = m_Entries[Index(renderer.GetRendererType())];
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     TransformAccess access;
-    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(renderer, access))
+    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(transform, access))
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, entry.systemIndex, true);
     MarkChanged(*dispatch, access);
 }
 
-void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer)
+void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer, Transform* transform)
 {
     const Entry& entry = m_Entries[Index(renderer.GetRendererType())];
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     TransformAccess access;
-    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(renderer, access))
+    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(transform, access))
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, entry.systemIndex, false);
 }

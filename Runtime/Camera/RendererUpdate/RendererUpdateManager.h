@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class RendererScene;
+class Transform;
 class TransformChangeDispatch;
 
 // Every job data begins with these three fields.
@@ -60,6 +61,9 @@ public:
     // The type's system follows (or stops following) the renderer's transform.
     void AddRenderer(BaseRenderer& renderer);
     void RemoveRenderer(BaseRenderer& renderer);
+    // The same with the renderer's transform already found by the caller (null: nothing to follow).
+    void AddRenderer(BaseRenderer& renderer, Transform* transform);
+    void RemoveRenderer(BaseRenderer& renderer, Transform* transform);
 
     bool IsRegistered(RendererType type) const { return m_Entries[Index(type)].registered; }
     int32_t GetSystemIndex(RendererType type) const { return m_Entries[Index(type)].systemIndex; }

@@ -18,7 +18,9 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
@@ -219,6 +221,67 @@ TEST_F(RendererSceneTest, HierarchyInterestStaysUntilTheLastRendererLeaves)
     renderers[1]->SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 0);
     EXPECT_FALSE(interested());
+}
+
+// A switch reads the game object's transform and other renderers from what the renderer kept of the
+// component list; a change to the list since the last switch must reach the next one.
+TEST_F(RendererSceneTest, SwitchesFollowTheComponentListAsChangedSinceTheLastSwitch)
+{
+    enum class ListChange
+    {
+        ReplaceTransform,
+        AddRenderer,
+        DestroyOtherRenderer,
+    };
+    struct Case
+    {
+        ListChange change;
+        bool interestWhileOff;
+        const char* what;
+    };
+    const Case cases[] = {
+        {ListChange::ReplaceTransform, false, "the replacing transform loses the interest"},
+        {ListChange::AddRenderer, true, "a renderer added since holds the interest"},
+        {ListChange::DestroyOtherRenderer, false, "a renderer destroyed since no longer holds it"},
+    };
+    TransformHierarchyChangeDispatch* hierarchyDispatch = GetTransformHierarchyChangeDispatch();
+    TransformChangeDispatch* changeDispatch = GetTransformChangeDispatch();
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    ASSERT_TRUE(hierarchyDispatch != nullptr && changeDispatch != nullptr && manager != nullptr);
+    const int32_t updateSystem = manager->GetSystemIndex(RendererType::MeshRenderer);
+    for (const Case& c : cases)
+    {
+        static const char* const kComponents[] = {"Transform", "MeshRenderer", nullptr};
+        GameObject& go = MakeObject("Kept", kComponents);
+        MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
+        auto addSecond = [&go] {
+            MeshRenderer* second = Object::Produce<MeshRenderer>();
+            second->Reset();
+            go.AddComponentInternal(second);
+            return second;
+        };
+        MeshRenderer* second = c.change == ListChange::DestroyOtherRenderer ? addSecond() : nullptr;
+        // Switched off and on, the renderer reads the list as it is now.
+        renderer.SetEnabled(false);
+        renderer.SetEnabled(true);
+        if (c.change == ListChange::ReplaceTransform)
+            go.ReplaceTransform(Object::Produce<RectTransform>());
+        else if (c.change == ListChange::AddRenderer)
+            addSecond();
+        else
+            DestroySingleObject(second);
+        const TransformAccess access = go.QueryTransform()->GetTransformAccess();
+        const int32_t parentSystem = Renderer::GetParentHierarchySystem();
+        renderer.SetEnabled(false);
+        EXPECT_EQ(hierarchyDispatch->IsSystemInterested(*access.hierarchy, access.index, parentSystem),
+                  c.interestWhileOff)
+            << c.what;
+        renderer.SetEnabled(true);
+        EXPECT_TRUE(hierarchyDispatch->IsSystemInterested(*access.hierarchy, access.index, parentSystem)) << c.what;
+        EXPECT_TRUE(changeDispatch->IsSystemInterested(*access.hierarchy, access.index, updateSystem))
+            << c.what << ": the update follows the object's transform";
+        EXPECT_FALSE(manager->IsUpToDate(renderer)) << c.what << ": the new registration waits for its update";
+    }
 }
 
 TEST_F(RendererSceneTest, LoweringTheMaterialCountLowersTheStaticBatchRange)
