@@ -184,6 +184,7 @@ void InputManager::SetJoystickPosition(int32_t row, int32_t axis, float value)
         axis >= static_cast<int32_t>(m_JoystickAxes[row].size()))
         return;
     m_JoystickAxes[row][axis] = value;
+    m_CombinedJoystickAxesStale = true;
 }
 
 float InputManager::GetJoystickPosition(int32_t row, int32_t axis) const
@@ -222,7 +223,9 @@ void InputManager::Update()
 
 void InputManager::UpdateAxes(float dt)
 {
-    RecomputeCombinedJoystickAxes();
+    // Row 0 depends on the rows alone: without a write since the last combination it holds it already.
+    if (m_CombinedJoystickAxesStale)
+        RecomputeCombinedJoystickAxes();
     for (InputAxis& axis : m_Axes)
         axis.Update(*this, dt);
 }
@@ -231,6 +234,7 @@ void InputManager::RecomputeCombinedJoystickAxes()
 {
     // Row 0 holds, per axis, the reading of largest magnitude over all joysticks; the lower-numbered
     // joystick wins ties.
+    m_CombinedJoystickAxesStale = false;
     dynamic_array<float>& combined = m_JoystickAxes[0];
     for (float& value : combined)
         value = 0.0f;

@@ -135,6 +135,7 @@ private:
     Vector2f m_MouseScrollDelta;
     Vector2f m_MousePosition; // screen pixels, origin at the bottom left
     dynamic_array<dynamic_array<float>> m_JoystickAxes; // 17 rows of 28
+    bool m_CombinedJoystickAxesStale = true; // a row was written since row 0 was last combined
     core::string m_InputString;
     core::string m_CompositionString;
     Vector2f m_CompositionCursorPos;

@@ -273,10 +273,11 @@ void TimeManager::OnFrameEvent(int32_t event)
         m_FrameStartHistory[slot] = m_FrameStartClock;
         m_FrameStartNewest = slot;
     }
-    else if (event == kFrameEnd)
+    else if (event == kFrameEnd && ScriptingGCIsIncremental())
     {
+        // The spare time is measured only for a collector that can use it.
         const int64_t budget = GetFrameSpareTimeNanoseconds();
-        if (budget > 0 && ScriptingGCIsIncremental())
+        if (budget > 0)
             ScriptingGCCollectIncremental(budget);
     }
 }

@@ -159,6 +159,12 @@ TEST(InputManager, CombinesJoysticksIntoRowZeroByLargestMagnitude)
     EXPECT_EQ(input->GetJoystickPosition(0, 0), -0.7f);
     EXPECT_EQ(input->GetJoystickPosition(0, 1), 0.4f);
     EXPECT_EQ(input->GetJoystickPosition(0, 2), 0.0f);
+    // Every later write is combined at the next step, one to row 0 itself included.
+    input->SetJoystickPosition(3, 0, 0.1f);
+    input->SetJoystickPosition(0, 1, 0.9f);
+    input->UpdateAxes(0.0f);
+    EXPECT_EQ(input->GetJoystickPosition(0, 0), 0.5f);
+    EXPECT_EQ(input->GetJoystickPosition(0, 1), 0.4f);
     // Positions outside the rows and axes are ignored and read 0.
     for (int32_t row : {-1, 17})
     {
