@@ -29,6 +29,7 @@ void Material::DropSetPlaces()
     m_SavedPlaces.clear();
     m_PlainPlaces.clear();
     m_PlainTables = PlainTables();
+    m_SetValues.store(nullptr, std::memory_order_relaxed);
     m_PlaceGeneration = NextPlaceGeneration();
     if (m_KeepingIndex < 0)
         return;
@@ -94,6 +95,16 @@ void Material::KeepSetPlaces(int32_t propertyID)
             places.flags |= kStateProperty;
     }
     SetPlainPlaces(places);
+    AskSetValues();
+}
+
+uint8_t* Material::AskSetValues()
+{
+    uint8_t* values = !m_SetPlaces.empty() && m_SharedData != nullptr && SetPlacesHold()
+                          ? m_SharedData->properties.GetValuesForWrite()
+                          : nullptr;
+    m_SetValues.store(values, std::memory_order_relaxed);
+    return values;
 }
 
 void Material::SetPlainPlaces(const SetPlaces& places)
@@ -118,6 +129,7 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
     const SetPlaces* places = FindSetPlaces(propertyID);
     if (places == nullptr || (places->flags & (vector ? kNoVector : kNoFloat)) != 0)
         return handle;
+    AskSetValues();
     if ((places->flags & kStateProperty) != 0 || (vector && (places->flags & kVectorIsCompanion) != 0))
     {
         // Its sets mark the state keys (or write the saved entry too), which the full way does:
@@ -200,6 +212,12 @@ uint64_t Material::NextPlaceGeneration()
 
 void Material::StoreFloat(PropertyHandle& handle, float value)
 {
+    // Held but not asked since the snapshot was handed out or the sheet changed: ask, then store.
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, false) && AskSetValues() != nullptr)
+    {
+        std::memcpy(HeldSetValues() + handle.offset, &value, sizeof(value));
+        return;
+    }
     if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, true))
     {
         m_SharedData->properties.SetFloatAt(handle.offset, true, value);
@@ -213,6 +231,11 @@ void Material::StoreFloat(PropertyHandle& handle, float value)
 
 void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, float w)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, false) && AskSetValues() != nullptr)
+    {
+        StoreLanes(HeldSetValues() + handle.offset, ColorRGBAf(x, y, z, w));
+        return;
+    }
     if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, true))
     {
         m_SharedData->properties.SetVectorAt(handle.offset, true, x, y, z, w);
@@ -251,6 +274,7 @@ Material::WriterPlaces Material::GetWriterPlaces()
     if (m_SharedData == nullptr || !SetPlacesHold())
         return places;
     places.values = m_SharedData->properties.GetValuesForWrite();
+    AskSetValues();
     places.generation = m_PlaceGeneration;
     places.plain = m_PlainTables;
     return places;
