@@ -234,7 +234,7 @@ void Material::EnsureSharedData()
 void Material::UnshareData()
 {
     // The caller changes the sheet or the snapshot: the inline sets ask again.
-    m_SetValues.store(nullptr, std::memory_order_relaxed);
+    ForgetSetValues();
     EnsureSharedData();
     if (m_SharedData->GetRefCount() == 1)
         return;
@@ -429,7 +429,7 @@ void Material::DropSetPlacesBeforeBuild()
 inline ShaderPropertySheet& Material::PropertiesToWrite()
 {
     // An add may move the value block.
-    m_SetValues.store(nullptr, std::memory_order_relaxed);
+    ForgetSetValues();
     const ResolvedShader& resolved = m_ResolvedShader;
     const bool kept = resolved.kept && resolved.shaderID == m_Shader.GetInstanceID() &&
                       resolved.errorShaderID == Shader::GetDefaultShaderInstanceID() &&

@@ -338,24 +338,48 @@ private:
     // While places are kept: the sheet the setters write is still the built one they were found in,
     // owned by this material alone (a job may have taken a reference since).
     bool SetPlacesHold() const { return m_SharedData->GetRefCount() == 1; }
-    // What the inline sets store by instead of asking the snapshot: its value block while places are
-    // kept and the snapshot was this material's alone when last asked, else null. Every hand-out of
-    // the snapshot (a reference may follow) and every change of the sheet or the snapshot clears it;
-    // the out-of-line sets, the handles' resolution and a writer's opening ask again and set it.
+    // What the inline sets find and store by instead of asking the snapshot: while places are kept and
+    // the snapshot was this material's alone when last asked, the plain tables, the place generation
+    // and the sheet's value block; else tables of no place and a generation no handle has, so a set
+    // finds nothing and goes out of line. Every hand-out of the snapshot (a reference may follow) and
+    // every change of the sheet, the snapshot or the places sets none; the out-of-line sets, the
+    // handles' resolution and a writer's opening ask again. Atomic: jobs hand the snapshot out too.
+    struct SetTables
+    {
+        static constexpr uint64_t kNoGeneration = ~uint64_t(0);
+        std::atomic<const PlainPlace*> floats{kNoPlainPlaces};
+        std::atomic<const PlainPlace*> vectors{kNoPlainPlaces};
+        std::atomic<uint32_t> mask{1};
+        std::atomic<uint64_t> generation{kNoGeneration};
+        uint8_t* values = nullptr; // read only through a place found
+        PlainPlace Float(int32_t propertyID) const
+        {
+            return PlainTables::Load(floats.load(std::memory_order_relaxed) +
+                                     (static_cast<uint32_t>(propertyID) & mask.load(std::memory_order_relaxed)));
+        }
+        PlainPlace Vector(int32_t propertyID) const
+        {
+            return PlainTables::Load(vectors.load(std::memory_order_relaxed) +
+                                     (static_cast<uint32_t>(propertyID) & mask.load(std::memory_order_relaxed)));
+        }
+        uint64_t Generation() const { return generation.load(std::memory_order_relaxed); }
+    };
+    // The value block a place the inline sets found is in.
     uint8_t* HeldSetValues() const
     {
-        uint8_t* values = m_SetValues.load(std::memory_order_relaxed);
-        QUARN_ASSERT(values == nullptr ||
-                     (values == m_SharedData->properties.GetValues() && SetPlacesHold() && !m_SetPlaces.empty()));
-        return values;
+        QUARN_ASSERT(m_SetTables.values == m_SharedData->properties.GetValues() && SetPlacesHold() &&
+                     !m_SetPlaces.empty());
+        return m_SetTables.values;
     }
-    // Jobs hand the snapshot out concurrently: each clears, and none stores once it is clear.
+    // Jobs hand the snapshot out concurrently: each sets none, and none stores once none is set.
     void HandOutSetValues() const
     {
-        if (m_SetValues.load(std::memory_order_relaxed) != nullptr)
-            m_SetValues.store(nullptr, std::memory_order_relaxed);
+        if (m_SetTables.Generation() != SetTables::kNoGeneration)
+            ForgetSetValues();
     }
-    // The value block for the inline sets when places are kept and hold, else null; kept for them.
+    void ForgetSetValues() const;
+    // The value block for the inline sets when places are kept and hold, else null; the tables, the
+    // generation and the block kept for them.
     uint8_t* AskSetValues();
     // The id's kept places when they hold; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
@@ -467,8 +491,8 @@ private:
     uint64_t m_PlaceGeneration = NextPlaceGeneration();
     // The plain places of m_SetPlaces' slots, read by every plain set.
     PlainTables m_PlainTables;
-    // See HeldSetValues; beside the tables, the other field a plain set reads. Atomic: jobs clear it.
-    mutable std::atomic<uint8_t*> m_SetValues{nullptr};
+    // What the inline sets read, together.
+    mutable SetTables m_SetTables;
     // The storage of m_PlainTables' entries: the floats' then the vectors'.
     dynamic_array<PlainPlace> m_PlainPlaces{kMemMaterial};
     // One per entry of m_SetPlaces; after the fields a set reads.
@@ -542,10 +566,9 @@ private:
 // The id's plain place first: only kept places match one, and with them the snapshot the checks read.
 inline void Material::SetFloat(int32_t propertyID, float value)
 {
-    const PlainPlace place = m_PlainTables.Float(propertyID);
-    if (uint8_t* values = HeldSetValues(); place.id == propertyID && values != nullptr) [[likely]]
+    if (const PlainPlace place = m_SetTables.Float(propertyID); place.id == propertyID) [[likely]]
     {
-        std::memcpy(values + place.offset, &value, sizeof(value));
+        std::memcpy(HeldSetValues() + place.offset, &value, sizeof(value));
         return;
     }
     StoreFloat(propertyID, value);
@@ -553,10 +576,9 @@ inline void Material::SetFloat(int32_t propertyID, float value)
 
 inline void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
 {
-    const PlainPlace place = m_PlainTables.Vector(propertyID);
-    if (uint8_t* values = HeldSetValues(); place.id == propertyID && values != nullptr) [[likely]]
+    if (const PlainPlace place = m_SetTables.Vector(propertyID); place.id == propertyID) [[likely]]
     {
-        StoreLanes(values + place.offset, ColorRGBAf(x, y, z, w));
+        StoreLanes(HeldSetValues() + place.offset, ColorRGBAf(x, y, z, w));
         return;
     }
     StoreVector(propertyID, x, y, z, w);
@@ -574,10 +596,10 @@ inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
 
 inline void Material::SetFloat(PropertyHandle& handle, float value)
 {
-    const uint64_t key = PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::FloatPlace, false);
-    if (uint8_t* values = HeldSetValues(); handle.key == key && values != nullptr) [[likely]]
+    const uint64_t key = PropertyHandle::MakeKey(m_SetTables.Generation(), PropertyHandle::Way::FloatPlace, false);
+    if (handle.key == key) [[likely]]
     {
-        std::memcpy(values + handle.offset, &value, sizeof(value));
+        std::memcpy(HeldSetValues() + handle.offset, &value, sizeof(value));
         return;
     }
     StoreFloat(handle, value);
@@ -585,10 +607,10 @@ inline void Material::SetFloat(PropertyHandle& handle, float value)
 
 inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
 {
-    const uint64_t key = PropertyHandle::MakeKey(m_PlaceGeneration, PropertyHandle::Way::VectorPlace, false);
-    if (uint8_t* values = HeldSetValues(); handle.key == key && values != nullptr) [[likely]]
+    const uint64_t key = PropertyHandle::MakeKey(m_SetTables.Generation(), PropertyHandle::Way::VectorPlace, false);
+    if (handle.key == key) [[likely]]
     {
-        StoreLanes(values + handle.offset, color);
+        StoreLanes(HeldSetValues() + handle.offset, color);
         return;
     }
     StoreVector(handle, color.r, color.g, color.b, color.a);

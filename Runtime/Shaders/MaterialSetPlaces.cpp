@@ -29,7 +29,7 @@ void Material::DropSetPlaces()
     m_SavedPlaces.clear();
     m_PlainPlaces.clear();
     m_PlainTables = PlainTables();
-    m_SetValues.store(nullptr, std::memory_order_relaxed);
+    ForgetSetValues();
     m_PlaceGeneration = NextPlaceGeneration();
     if (m_KeepingIndex < 0)
         return;
@@ -100,11 +100,26 @@ void Material::KeepSetPlaces(int32_t propertyID)
 
 uint8_t* Material::AskSetValues()
 {
-    uint8_t* values = !m_SetPlaces.empty() && m_SharedData != nullptr && SetPlacesHold()
-                          ? m_SharedData->properties.GetValuesForWrite()
-                          : nullptr;
-    m_SetValues.store(values, std::memory_order_relaxed);
-    return values;
+    if (m_SetPlaces.empty() || m_SharedData == nullptr || !SetPlacesHold())
+    {
+        ForgetSetValues();
+        return nullptr;
+    }
+    m_SetTables.values = m_SharedData->properties.GetValuesForWrite();
+    m_SetTables.floats.store(m_PlainTables.floats, std::memory_order_relaxed);
+    m_SetTables.vectors.store(m_PlainTables.vectors, std::memory_order_relaxed);
+    m_SetTables.mask.store(m_PlainTables.mask, std::memory_order_relaxed);
+    m_SetTables.generation.store(m_PlaceGeneration, std::memory_order_relaxed);
+    return m_SetTables.values;
+}
+
+void Material::ForgetSetValues() const
+{
+    // The mask before the tables is no matter: no set reads them while this runs.
+    m_SetTables.floats.store(kNoPlainPlaces, std::memory_order_relaxed);
+    m_SetTables.vectors.store(kNoPlainPlaces, std::memory_order_relaxed);
+    m_SetTables.mask.store(1, std::memory_order_relaxed);
+    m_SetTables.generation.store(SetTables::kNoGeneration, std::memory_order_relaxed);
 }
 
 void Material::SetPlainPlaces(const SetPlaces& places)
@@ -197,6 +212,7 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
         // sets would store into the live sheet alone, with no kept place to take them back.
         WriteBack(slot);
         m_PlaceGeneration = NextPlaceGeneration();
+        ForgetSetValues();
     }
     return slot;
 }
