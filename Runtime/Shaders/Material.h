@@ -342,7 +342,7 @@ private:
     // the snapshot was this material's alone when last asked, the plain tables, the place generation
     // and the sheet's value block; else tables of no place and a generation no handle has, so a set
     // finds nothing and goes out of line. Every hand-out of the snapshot (a reference may follow) and
-    // every change of the sheet, the snapshot or the places sets none; the out-of-line sets, the
+    // every change of the sheet, the snapshot or the places puts the none there; the out-of-line sets, the
     // handles' resolution and a writer's opening ask again. Atomic: jobs hand the snapshot out too.
     struct SetTables
     {
@@ -371,7 +371,7 @@ private:
                      !m_SetPlaces.empty());
         return m_SetTables.values;
     }
-    // Jobs hand the snapshot out concurrently: each sets none, and none stores once none is set.
+    // Jobs hand the snapshot out concurrently: each puts the none there, and none stores once it is.
     void HandOutSetValues() const
     {
         if (m_SetTables.Generation() != SetTables::kNoGeneration)
