@@ -233,6 +233,8 @@ void Material::EnsureSharedData()
 
 void Material::UnshareData()
 {
+    // The caller changes the sheet or the snapshot: the inline sets ask again.
+    ForgetSetValues();
     EnsureSharedData();
     if (m_SharedData->GetRefCount() == 1)
         return;
@@ -426,6 +428,8 @@ void Material::DropSetPlacesBeforeBuild()
 // BuildPropertiesIfNeeded and UnshareData go.
 inline ShaderPropertySheet& Material::PropertiesToWrite()
 {
+    // An add may move the value block.
+    ForgetSetValues();
     const ResolvedShader& resolved = m_ResolvedShader;
     const bool kept = resolved.kept && resolved.shaderID == m_Shader.GetInstanceID() &&
                       resolved.errorShaderID == Shader::GetDefaultShaderInstanceID() &&
@@ -571,6 +575,7 @@ void Material::StoreFloat(int32_t propertyID, float value)
 {
     if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->floatOffset >= 0)
     {
+        AskSetValues();
         m_SharedData->properties.SetFloatAt(places->floatOffset, (places->flags & kFloatIsColor) != 0, value);
         *SavedPlacesOf(*places).savedFloat = value;
         if ((places->flags & kStateProperty) != 0)
@@ -616,6 +621,7 @@ void Material::StoreVector(int32_t propertyID, float x, float y, float z, float 
 {
     if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->vectorOffset >= 0)
     {
+        AskSetValues();
         m_SharedData->properties.SetVectorAt(places->vectorOffset, (places->flags & kVectorIsColor) != 0,
                                              Vector4f(x, y, z, w));
         *SavedPlacesOf(*places).savedColor = ColorRGBAf(x, y, z, w);
@@ -827,6 +833,7 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
 
 SharedMaterialData* Material::GetBuiltSharedMaterialData()
 {
+    HandOutSetValues();
     BuildPropertiesIfNeeded();
     if (m_SharedData->IsDirty())
         UpdateStateKeys();

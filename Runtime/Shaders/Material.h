@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
@@ -20,7 +21,9 @@
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 class GfxDevice;
@@ -201,13 +204,17 @@ public:
     // --- snapshot ---
     // The snapshot with a reference for the caller, built first when needed. Main thread.
     SharedMaterialData* AcquireSharedMaterialData();
-    // The same without the reference (the caller takes one its own way). Main thread.
+    // The same without the reference (the caller takes one its own way, before the material's next
+    // change). Main thread.
     SharedMaterialData* GetBuiltSharedMaterialData();
-    // The snapshot when built and its keys current, else null; never builds. Jobs.
+    // The snapshot when built and its keys current, else null; never builds. Jobs, while the main
+    // thread changes no material; the caller takes its reference before the material's next change.
     SharedMaterialData* GetSharedMaterialDataIfCurrent() const
     {
-        return m_SharedData != nullptr && m_SharedData->IsBuilt() && !m_SharedData->IsDirty() ? m_SharedData
-                                                                                                : nullptr;
+        if (m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->IsDirty())
+            return nullptr;
+        HandOutSetValues();
+        return m_SharedData;
     }
     // The live sheet, built when needed.
     const ShaderPropertySheet& GetProperties();
@@ -311,8 +318,15 @@ private:
         const PlainPlace* floats = kNoPlainPlaces;
         const PlainPlace* vectors = kNoPlainPlaces;
         uint32_t mask = 1;
-        const PlainPlace& Float(int32_t propertyID) const { return floats[static_cast<uint32_t>(propertyID) & mask]; }
-        const PlainPlace& Vector(int32_t propertyID) const { return vectors[static_cast<uint32_t>(propertyID) & mask]; }
+        PlainPlace Float(int32_t propertyID) const { return Load(floats + (static_cast<uint32_t>(propertyID) & mask)); }
+        PlainPlace Vector(int32_t propertyID) const { return Load(vectors + (static_cast<uint32_t>(propertyID) & mask)); }
+        // One 8-byte load of the entry, not one for the id and one for the offset.
+        static PlainPlace Load(const PlainPlace* entry)
+        {
+            uint64_t bits;
+            std::memcpy(&bits, entry, sizeof(bits));
+            return {static_cast<int32_t>(static_cast<uint32_t>(bits)), static_cast<int32_t>(bits >> 32)};
+        }
     };
     // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
     // seldom meet): a few entries for the few ids most materials are set, not one per id of the
@@ -324,6 +338,49 @@ private:
     // While places are kept: the sheet the setters write is still the built one they were found in,
     // owned by this material alone (a job may have taken a reference since).
     bool SetPlacesHold() const { return m_SharedData->GetRefCount() == 1; }
+    // What the inline sets find and store by instead of asking the snapshot: while places are kept and
+    // the snapshot was this material's alone when last asked, the plain tables, the place generation
+    // and the sheet's value block; else tables of no place and a generation no handle has, so a set
+    // finds nothing and goes out of line. Every hand-out of the snapshot (a reference may follow) and
+    // every change of the sheet, the snapshot or the places puts the none there; the out-of-line sets, the
+    // handles' resolution and a writer's opening ask again. Atomic: jobs hand the snapshot out too.
+    struct SetTables
+    {
+        static constexpr uint64_t kNoGeneration = ~uint64_t(0);
+        std::atomic<const PlainPlace*> floats{kNoPlainPlaces};
+        std::atomic<const PlainPlace*> vectors{kNoPlainPlaces};
+        std::atomic<uint32_t> mask{1};
+        std::atomic<uint64_t> generation{kNoGeneration};
+        uint8_t* values = nullptr; // read only through a place found
+        PlainPlace Float(int32_t propertyID) const
+        {
+            return PlainTables::Load(floats.load(std::memory_order_relaxed) +
+                                     (static_cast<uint32_t>(propertyID) & mask.load(std::memory_order_relaxed)));
+        }
+        PlainPlace Vector(int32_t propertyID) const
+        {
+            return PlainTables::Load(vectors.load(std::memory_order_relaxed) +
+                                     (static_cast<uint32_t>(propertyID) & mask.load(std::memory_order_relaxed)));
+        }
+        uint64_t Generation() const { return generation.load(std::memory_order_relaxed); }
+    };
+    // The value block a place the inline sets found is in.
+    uint8_t* HeldSetValues() const
+    {
+        QUARN_ASSERT(m_SetTables.values == m_SharedData->properties.GetValues() && SetPlacesHold() &&
+                     !m_SetPlaces.empty());
+        return m_SetTables.values;
+    }
+    // Jobs hand the snapshot out concurrently: each puts the none there, and none stores once it is.
+    void HandOutSetValues() const
+    {
+        if (m_SetTables.Generation() != SetTables::kNoGeneration)
+            ForgetSetValues();
+    }
+    void ForgetSetValues() const;
+    // The value block for the inline sets when places are kept and hold, else null; the tables, the
+    // generation and the block kept for them.
+    uint8_t* AskSetValues();
     // The id's kept places when they hold; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
     {
@@ -434,6 +491,8 @@ private:
     uint64_t m_PlaceGeneration = NextPlaceGeneration();
     // The plain places of m_SetPlaces' slots, read by every plain set.
     PlainTables m_PlainTables;
+    // What the inline sets read, together.
+    mutable SetTables m_SetTables;
     // The storage of m_PlainTables' entries: the floats' then the vectors'.
     dynamic_array<PlainPlace> m_PlainPlaces{kMemMaterial};
     // One per entry of m_SetPlaces; after the fields a set reads.
@@ -480,7 +539,7 @@ public:
     // One compare of the id with its slot's plain id (the slot's owner and its way at once).
     void SetFloat(int32_t propertyID, float value)
     {
-        const PlainPlace& place = m_Places.plain.Float(propertyID);
+        const PlainPlace place = m_Places.plain.Float(propertyID);
         if (place.id == propertyID) [[likely]]
         {
             *reinterpret_cast<float*>(m_Places.values + place.offset) = value;
@@ -490,7 +549,7 @@ public:
     }
     void SetColor(int32_t propertyID, const ColorRGBAf& color)
     {
-        const PlainPlace& place = m_Places.plain.Vector(propertyID);
+        const PlainPlace place = m_Places.plain.Vector(propertyID);
         if (place.id == propertyID) [[likely]]
         {
             StoreLanes(m_Places.values + place.offset, color);
@@ -507,9 +566,9 @@ private:
 // The id's plain place first: only kept places match one, and with them the snapshot the checks read.
 inline void Material::SetFloat(int32_t propertyID, float value)
 {
-    if (const PlainPlace& place = m_PlainTables.Float(propertyID); place.id == propertyID && SetPlacesHold())
+    if (const PlainPlace place = m_SetTables.Float(propertyID); place.id == propertyID) [[likely]]
     {
-        m_SharedData->properties.SetFloatAt(place.offset, false, value);
+        std::memcpy(HeldSetValues() + place.offset, &value, sizeof(value));
         return;
     }
     StoreFloat(propertyID, value);
@@ -517,9 +576,9 @@ inline void Material::SetFloat(int32_t propertyID, float value)
 
 inline void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
 {
-    if (const PlainPlace& place = m_PlainTables.Vector(propertyID); place.id == propertyID && SetPlacesHold())
+    if (const PlainPlace place = m_SetTables.Vector(propertyID); place.id == propertyID) [[likely]]
     {
-        m_SharedData->properties.SetVectorAt(place.offset, false, x, y, z, w);
+        StoreLanes(HeldSetValues() + place.offset, ColorRGBAf(x, y, z, w));
         return;
     }
     StoreVector(propertyID, x, y, z, w);
@@ -537,9 +596,10 @@ inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
 
 inline void Material::SetFloat(PropertyHandle& handle, float value)
 {
-    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, false))
+    const uint64_t key = PropertyHandle::MakeKey(m_SetTables.Generation(), PropertyHandle::Way::FloatPlace, false);
+    if (handle.key == key) [[likely]]
     {
-        m_SharedData->properties.SetFloatAt(handle.offset, false, value);
+        std::memcpy(HeldSetValues() + handle.offset, &value, sizeof(value));
         return;
     }
     StoreFloat(handle, value);
@@ -547,9 +607,10 @@ inline void Material::SetFloat(PropertyHandle& handle, float value)
 
 inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
 {
-    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, false))
+    const uint64_t key = PropertyHandle::MakeKey(m_SetTables.Generation(), PropertyHandle::Way::VectorPlace, false);
+    if (handle.key == key) [[likely]]
     {
-        StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, color);
+        StoreLanes(HeldSetValues() + handle.offset, color);
         return;
     }
     StoreVector(handle, color.r, color.g, color.b, color.a);

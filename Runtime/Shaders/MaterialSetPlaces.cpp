@@ -29,6 +29,7 @@ void Material::DropSetPlaces()
     m_SavedPlaces.clear();
     m_PlainPlaces.clear();
     m_PlainTables = PlainTables();
+    ForgetSetValues();
     m_PlaceGeneration = NextPlaceGeneration();
     if (m_KeepingIndex < 0)
         return;
@@ -94,6 +95,31 @@ void Material::KeepSetPlaces(int32_t propertyID)
             places.flags |= kStateProperty;
     }
     SetPlainPlaces(places);
+    AskSetValues();
+}
+
+uint8_t* Material::AskSetValues()
+{
+    if (m_SetPlaces.empty() || m_SharedData == nullptr || !SetPlacesHold())
+    {
+        ForgetSetValues();
+        return nullptr;
+    }
+    m_SetTables.values = m_SharedData->properties.GetValuesForWrite();
+    m_SetTables.floats.store(m_PlainTables.floats, std::memory_order_relaxed);
+    m_SetTables.vectors.store(m_PlainTables.vectors, std::memory_order_relaxed);
+    m_SetTables.mask.store(m_PlainTables.mask, std::memory_order_relaxed);
+    m_SetTables.generation.store(m_PlaceGeneration, std::memory_order_relaxed);
+    return m_SetTables.values;
+}
+
+void Material::ForgetSetValues() const
+{
+    // The mask before the tables is no matter: no set reads them while this runs.
+    m_SetTables.floats.store(kNoPlainPlaces, std::memory_order_relaxed);
+    m_SetTables.vectors.store(kNoPlainPlaces, std::memory_order_relaxed);
+    m_SetTables.mask.store(1, std::memory_order_relaxed);
+    m_SetTables.generation.store(SetTables::kNoGeneration, std::memory_order_relaxed);
 }
 
 void Material::SetPlainPlaces(const SetPlaces& places)
@@ -118,6 +144,7 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
     const SetPlaces* places = FindSetPlaces(propertyID);
     if (places == nullptr || (places->flags & (vector ? kNoVector : kNoFloat)) != 0)
         return handle;
+    AskSetValues();
     if ((places->flags & kStateProperty) != 0 || (vector && (places->flags & kVectorIsCompanion) != 0))
     {
         // Its sets mark the state keys (or write the saved entry too), which the full way does:
@@ -185,6 +212,7 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
         // sets would store into the live sheet alone, with no kept place to take them back.
         WriteBack(slot);
         m_PlaceGeneration = NextPlaceGeneration();
+        ForgetSetValues();
     }
     return slot;
 }
@@ -200,6 +228,12 @@ uint64_t Material::NextPlaceGeneration()
 
 void Material::StoreFloat(PropertyHandle& handle, float value)
 {
+    // Held but not asked since the snapshot was handed out or the sheet changed: ask, then store.
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, false) && AskSetValues() != nullptr)
+    {
+        std::memcpy(HeldSetValues() + handle.offset, &value, sizeof(value));
+        return;
+    }
     if (HandleHolds(handle, PropertyHandle::Way::FloatPlace, true))
     {
         m_SharedData->properties.SetFloatAt(handle.offset, true, value);
@@ -213,6 +247,11 @@ void Material::StoreFloat(PropertyHandle& handle, float value)
 
 void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, float w)
 {
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, false) && AskSetValues() != nullptr)
+    {
+        StoreLanes(HeldSetValues() + handle.offset, ColorRGBAf(x, y, z, w));
+        return;
+    }
     if (HandleHolds(handle, PropertyHandle::Way::VectorPlace, true))
     {
         m_SharedData->properties.SetVectorAt(handle.offset, true, x, y, z, w);
@@ -251,6 +290,7 @@ Material::WriterPlaces Material::GetWriterPlaces()
     if (m_SharedData == nullptr || !SetPlacesHold())
         return places;
     places.values = m_SharedData->properties.GetValuesForWrite();
+    AskSetValues();
     places.generation = m_PlaceGeneration;
     places.plain = m_PlainTables;
     return places;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -650,6 +651,97 @@ TEST_F(MaterialPropertiesTest, HandleSetsFollowAHeldSnapshotEveryReLayoutAndTheS
     stateful.SetFloat(stateHandle, 0.25f);
     EXPECT_EQ(stateful.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
     EXPECT_FLOAT_EQ(stateful.GetFloat(gloss), 0.25f);
+}
+
+// Every way a draw or a job takes the snapshot, after sets that stored at kept places (what the inline
+// sets keep for the value block): the next sets by id, by handle and in a writer leave the taken
+// reference's values, and once it is let go they store into the material's own sheet again.
+TEST_F(MaterialPropertiesTest, SetsAfterEachHandOutOfTheSnapshotLeaveTheTakenReferenceAlone)
+{
+    const struct
+    {
+        const char* name;
+        SharedMaterialData* (*take)(Material& material);
+    } handOuts[] = {
+        {"acquired by a draw", [](Material& m) { return m.AcquireSharedMaterialData(); }},
+        {"built, then referenced by its taker",
+         [](Material& m) {
+             SharedMaterialData* data = m.GetBuiltSharedMaterialData();
+             data->AddRef();
+             return data;
+         }},
+        {"current, then referenced by a job",
+         [](Material& m) {
+             SharedMaterialData* data = m.GetSharedMaterialDataIfCurrent();
+             if (data != nullptr)
+                 data->AddRef();
+             return data;
+         }},
+    };
+    enum class Way
+    {
+        ById,
+        ByHandle,
+        WriterById,
+        WriterByHandle,
+    };
+    const Way ways[] = {Way::ById, Way::ByHandle, Way::WriterById, Way::WriterByHandle};
+    for (const auto& handOut : handOuts)
+        for (const Way way : ways)
+        {
+            SCOPED_TRACE(std::string(handOut.name) + ", way " + std::to_string(static_cast<int>(way)));
+            Material& material = MakeMaterial(LoadShader("Test/MaterialHandOuts"));
+            Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+            Material::PropertyHandle colorHandle = material.ResolveVector(color);
+            const auto set = [&](float v) {
+                const ColorRGBAf c(v, 0.5f, 0.25f, 1.0f);
+                switch (way)
+                {
+                    case Way::ById:
+                        material.SetFloat(gloss, v);
+                        material.SetColor(color, c);
+                        break;
+                    case Way::ByHandle:
+                        material.SetFloat(glossHandle, v);
+                        material.SetColor(colorHandle, c);
+                        break;
+                    case Way::WriterById:
+                    {
+                        Material::PropertyWriter writer(material);
+                        writer.SetFloat(gloss, v);
+                        writer.SetColor(color, c);
+                        break;
+                    }
+                    case Way::WriterByHandle:
+                    {
+                        Material::PropertyWriter writer(material);
+                        writer.SetFloat(glossHandle, v);
+                        writer.SetColor(colorHandle, c);
+                        break;
+                    }
+                }
+            };
+            const auto values = [&](const ShaderPropertySheet& sheet) {
+                return std::make_pair(sheet.GetFloat(sheet.FindPropertyIndex(gloss, ShaderPropertyKind::Float)),
+                                      sheet.GetVector(sheet.FindPropertyIndex(color, ShaderPropertyKind::Vector)).x);
+            };
+            set(0.125f);
+            set(0.25f); // at the kept places
+            SharedMaterialData* held = handOut.take(material);
+            ASSERT_NE(held, nullptr);
+            set(0.375f);
+            set(0.5f);
+            EXPECT_EQ(values(held->properties), std::make_pair(0.25f, 0.25f)) << "the taken snapshot keeps its values";
+            EXPECT_EQ(values(material.GetProperties()), std::make_pair(0.5f, 0.5f));
+            held->Release();
+            set(0.625f);
+            set(0.75f);
+            EXPECT_EQ(values(material.GetProperties()), std::make_pair(0.75f, 0.75f));
+            EXPECT_FLOAT_EQ(material.GetSavedProperties().m_Floats.at(gloss), 0.75f);
+            SharedMaterialData* next = material.AcquireSharedMaterialData();
+            EXPECT_EQ(values(next->properties), std::make_pair(0.75f, 0.75f));
+            next->Release();
+        }
 }
 
 // A render state's handle marks the state keys at every set while its places hold, and lands its
