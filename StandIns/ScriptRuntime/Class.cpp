@@ -440,10 +440,15 @@ const Method* ResolveInstanceCall(const Method* method, const System::Object* ta
         const auto offset = table.vtableOffsets.find(method);
         if (offset == table.vtableOffsets.end())
             return method;
-        // The object starts with its vtable (Object.h) and is its class's C++ this: the slot holds the
-        // function the entry's virtual call reaches, which takes the object as it is.
+        // The object starts with its vtable (Object.h). When it is also where its C++ object starts (the
+        // vtable's offset to the top is 0), it is the C++ this of the method's class too, and the slot
+        // holds the function the entry's virtual call reaches, which takes the object as it is.
         const char* vtable = nullptr;
         std::memcpy(&vtable, static_cast<const void*>(target), sizeof vtable);
+        std::ptrdiff_t offsetToTop = 0;
+        std::memcpy(&offsetToTop, vtable - 2 * sizeof(void*), sizeof offsetToTop);
+        if (offsetToTop != 0)
+            return method;
         std::memcpy(&key.function, vtable + offset->second, sizeof key.function);
         const auto found = table.resolved.find(key);
         if (found != table.resolved.end())
