@@ -239,7 +239,7 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     // while enabled and active, leaves on deactivation and destruction, and a new script object or
     // script disarms), so the walk need not repeat them.
     if (GetScriptHandle().GetKind() == ScriptingGCHandleKind::Strong && CanCallBehaviourMethodDirectly(method, instance))
-        GetUpdateNode(index).SetDirectCall(instance, method);
+        GetUpdateNode(index).SetDirectCall(instance, ResolveBehaviourDirectCall(method, instance));
     // The per-frame call: what a script invocation of a method without arguments does (the exception
     // caught, handed back and logged with this behaviour as context), without building the record. The
     // ID is read first: a script may destroy its behaviour and then throw.

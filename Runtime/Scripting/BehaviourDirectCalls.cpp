@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
+#include "StandIns/ScriptRuntime/ResolvedInstanceCall.h"
 
 #include <cstring>
 
@@ -53,51 +54,109 @@ bool CanCallBehaviourMethodDirectly(ScriptingMethodPtr method, ScriptingObjectPt
            ScriptRuntime::GetPlainCall(method) != nullptr;
 }
 
+ScriptingMethodPtr ResolveBehaviourDirectCall(ScriptingMethodPtr method, ScriptingObjectPtr target)
+{
+    return ScriptRuntime::ResolveInstanceCall(method, target);
+}
+
 namespace BehaviourDirectCallsCpp
 {
-// Calls the armed records from record on, up to last or the first disarmed one, and returns where it
-// stopped. With Prefetch, each call first asks for the object kPrefetchDistance records ahead (the
+// What a record's turn leaves the run to do.
+enum class RecordTurn
+{
+    GoOn, // called, or cleared and skipped
+    Stop, // disarmed (the walk calls this behaviour itself), or armed with another method than the run's
+};
+
+// The run's frame keeps its slots: a call that throws pops the frame and pushes it at the same depth. The
+// frame is named for one method at a time (the records of a run mostly share one), whose entry is read
+// once. Taken by value by the loops, so all of it stays in registers across the calls.
+struct RunFrame
+{
+    ScriptRuntime::ThreadState& state;
+    ScriptRuntime::FastInvokeDetail::PushedFrame frame;
+    ScriptRuntime::FrameRecord& frameSlot;
+    std::atomic<System::Object*>& rootSlot;
+    ScriptingMethodPtr method; // the method the frame is named for
+    ScriptRuntime::PlainCallFn call;
+
+    void Name(ScriptingMethodPtr named)
+    {
+        frameSlot.data = named;
+        method = named;
+        // Armed methods take no parameters and return nothing (CanCallBehaviourMethodDirectly).
+        call = reinterpret_cast<ScriptRuntime::PlainCallFn>(named->GetTypedCall());
+    }
+};
+
+// Makes one record's call. With Prefetch, first asks for the object kPrefetchDistance records ahead (the
 // caller keeps that within the list).
 template <bool Prefetch>
-const BehaviourRecord* CallRecords(const BehaviourRecord* record, const BehaviourRecord* last,
-                                   ScriptRuntime::ThreadState& state,
-                                   ScriptRuntime::FastInvokeDetail::PushedFrame frame)
+[[gnu::always_inline]] inline RecordTurn CallRecord(const BehaviourRecord* record, const RunFrame& run)
 {
     using namespace ScriptRuntime;
-    // The run's frame keeps its slots: a call that throws pops the frame and pushes it at the same depth.
-    FrameRecord& frameSlot = state.frames[frame.frameDepth];
-    std::atomic<System::Object*>& rootSlot = state.frameTargets[frame.frameDepth];
+    // Each record is read afresh, since an earlier call may have cleared or disarmed it. A cleared
+    // record is all null, so one test passes an armed one.
+    ScriptingObjectPtr const target = record->target;
+    if (target == nullptr) [[unlikely]]
+        return record->node == nullptr ? RecordTurn::GoOn : RecordTurn::Stop;
+    if (record->method != run.method) [[unlikely]]
+        return RecordTurn::Stop;
+    // The script objects lie apart in memory: ask for one a few calls ahead while this one runs.
+    if constexpr (Prefetch)
+        __builtin_prefetch(record[kPrefetchDistance].target);
+    run.rootSlot.store(target, std::memory_order_relaxed);
+    try
+    {
+        run.call(target);
+    }
+    catch (...)
+    {
+        // Handled here, so a call that throws nothing keeps no exception slot to clear and test.
+        System::Exception* exception = nullptr;
+        StoreCaughtException(&exception);
+        LogOutsideFrame(run.state, run.frame, exception);
+    }
+    return RecordTurn::GoOn;
+}
+
+// Calls the armed records from record on, up to last or the first disarmed one, and returns where it
+// stopped. Four records a step while four remain: with empty bodies the call, its return and the loop's
+// jump back are what a record costs, and the step jumps back once for four.
+template <bool Prefetch>
+const BehaviourRecord* CallRecords(const BehaviourRecord* record, const BehaviourRecord* last, RunFrame run)
+{
+    for (; last - record >= 4; record += 4)
+    {
+        if (CallRecord<Prefetch>(record, run) == RecordTurn::Stop)
+            return record;
+        if (CallRecord<Prefetch>(record + 1, run) == RecordTurn::Stop)
+            return record + 1;
+        if (CallRecord<Prefetch>(record + 2, run) == RecordTurn::Stop)
+            return record + 2;
+        if (CallRecord<Prefetch>(record + 3, run) == RecordTurn::Stop)
+            return record + 3;
+    }
     for (; record != last; ++record)
     {
-        // Each record is read afresh, since an earlier call may have cleared or disarmed it. A cleared
-        // record is all null, so one test passes an armed one.
-        ScriptingObjectPtr const target = record->target;
-        if (target == nullptr) [[unlikely]]
-        {
-            if (record->node == nullptr)
-                continue;
-            break; // disarmed: the walk calls this behaviour itself
-        }
-        ScriptingMethodPtr const method = record->method;
-        // The script objects lie apart in memory: ask for one a few calls ahead while this one runs.
-        if constexpr (Prefetch)
-            __builtin_prefetch(record[kPrefetchDistance].target);
-        frameSlot.data = method;
-        rootSlot.store(target, std::memory_order_relaxed);
-        try
-        {
-            // Armed methods take no parameters and return nothing (CanCallBehaviourMethodDirectly).
-            reinterpret_cast<PlainCallFn>(method->GetTypedCall())(target);
-        }
-        catch (...)
-        {
-            // Handled here, so a call that throws nothing keeps no exception slot to clear and test.
-            System::Exception* exception = nullptr;
-            StoreCaughtException(&exception);
-            LogOutsideFrame(state, frame, exception);
-        }
+        if (CallRecord<Prefetch>(record, run) == RecordTurn::Stop)
+            return record;
     }
     return record;
+}
+
+// CallRecords over runs of methods: where a record armed with another method stops it, the frame takes
+// that method's name and the calls go on.
+template <bool Prefetch>
+const BehaviourRecord* CallRuns(const BehaviourRecord* record, const BehaviourRecord* last, RunFrame& run)
+{
+    for (;;)
+    {
+        record = CallRecords<Prefetch>(record, last, run);
+        if (record == last || record->target == nullptr)
+            return record;
+        run.Name(record->method);
+    }
 }
 } // namespace BehaviourDirectCallsCpp
 
@@ -125,10 +184,12 @@ size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
     const BehaviourRecord* const last = records + end;
     const BehaviourRecord* const lastPrefetching =
         end - begin > kPrefetchDistance ? last - kPrefetchDistance : records + begin;
-    const BehaviourRecord* record =
-        BehaviourDirectCallsCpp::CallRecords<true>(records + begin, lastPrefetching, *state, frame);
+    BehaviourDirectCallsCpp::RunFrame run{
+        *state, frame, state->frames[frame.frameDepth], state->frameTargets[frame.frameDepth], nullptr, nullptr};
+    run.Name(list.records[begin].method);
+    const BehaviourRecord* record = BehaviourDirectCallsCpp::CallRuns<true>(records + begin, lastPrefetching, run);
     if (record == lastPrefetching)
-        record = BehaviourDirectCallsCpp::CallRecords<false>(record, last, *state, frame);
+        record = BehaviourDirectCallsCpp::CallRuns<false>(record, last, run);
     FastInvokeDetail::PopCallFrame(*state, frame);
     return static_cast<size_t>(record - records);
 }

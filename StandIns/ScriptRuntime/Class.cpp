@@ -7,6 +7,7 @@
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/MemberLookup.h"
 #include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/ResolvedInstanceCall.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/Type.h"
@@ -132,6 +133,44 @@ MethodFunctionTable& GetMethodFunctionTable()
 {
     static MethodFunctionTable* const s_Table = NewRecord<MethodFunctionTable>();
     return *s_Table;
+}
+
+// Virtual instance methods -> their vtable offsets; (method, C++ function) -> the record resolved to it.
+struct ResolvedCallTable
+{
+    struct Key
+    {
+        const Method* method;
+        const void* function;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& key) const
+        {
+            return std::hash<const void*>()(key.method) ^ (std::hash<const void*>()(key.function) << 1);
+        }
+    };
+    std::shared_mutex mutex;
+    std::unordered_map<const Method*, size_t> vtableOffsets;
+    std::unordered_map<Key, const Method*, KeyHash> resolved;
+};
+
+ResolvedCallTable& GetResolvedCallTable()
+{
+    static ResolvedCallTable* const s_Table = NewRecord<ResolvedCallTable>();
+    return *s_Table;
+}
+
+// The record ResolveInstanceCall hands out for method and function (made under the table's lock).
+const Method* MakeResolvedMethod(const Method* method, const void* function)
+{
+    Method* resolved = NewRecord<Method>(method->GetName(), method->GetClass(), method->GetFlags(),
+                                         method->GetInvoker(), method->GetIdentity());
+    resolved->SetReturnType(&Detail::ResolveReturnType<void>);
+    resolved->SetAttributeInfo(method->GetAttributeInfo());
+    resolved->SetTypedCall(reinterpret_cast<TypedCallFn>(const_cast<void*>(function)), method->GetTypedSignature());
+    return resolved;
 }
 
 char* CopyText(const std::string& text)
@@ -392,6 +431,36 @@ const Method* FindMethodOfFunction(const void* functionKey)
     return found != table.methods.end() ? found->second : nullptr;
 }
 
+const Method* ResolveInstanceCall(const Method* method, const System::Object* target)
+{
+    ClassCpp::ResolvedCallTable& table = ClassCpp::GetResolvedCallTable();
+    ClassCpp::ResolvedCallTable::Key key{method, nullptr};
+    {
+        std::shared_lock<std::shared_mutex> lock(table.mutex);
+        const auto offset = table.vtableOffsets.find(method);
+        if (offset == table.vtableOffsets.end())
+            return method;
+        // The object starts with its vtable (Object.h). When it is also where its C++ object starts (the
+        // vtable's offset to the top is 0), it is the C++ this of the method's class too, and the slot
+        // holds the function the entry's virtual call reaches, which takes the object as it is.
+        const char* vtable = nullptr;
+        std::memcpy(&vtable, static_cast<const void*>(target), sizeof vtable);
+        std::ptrdiff_t offsetToTop = 0;
+        std::memcpy(&offsetToTop, vtable - 2 * sizeof(void*), sizeof offsetToTop);
+        if (offsetToTop != 0)
+            return method;
+        std::memcpy(&key.function, vtable + offset->second, sizeof key.function);
+        const auto found = table.resolved.find(key);
+        if (found != table.resolved.end())
+            return found->second;
+    }
+    std::unique_lock<std::shared_mutex> lock(table.mutex);
+    const Method*& resolved = table.resolved[key];
+    if (resolved == nullptr)
+        resolved = ClassCpp::MakeResolvedMethod(method, key.function);
+    return resolved;
+}
+
 bool IsTargetOf(const Method* method, const System::Object* target)
 {
     const Class* cls = method->GetClass();
@@ -488,9 +557,14 @@ Method* AddMethod(Class* cls, const char* name, uint32_t flags, const MethodEntr
     RecordMethodFunction(method, entry.functionKey);
     if (entry.memberFunction != nullptr)
     {
-        uintptr_t pointerOrOffset;
-        std::memcpy(&pointerOrOffset, entry.memberFunction, sizeof pointerOrOffset);
-        SettleVirtual(method, (pointerOrOffset & 1) != 0);
+        // The member function pointer's two words: the function or its vtable offset plus one, and the
+        // adjustment of the object's address.
+        uintptr_t words[2];
+        std::memcpy(words, entry.memberFunction, sizeof words);
+        const bool cppVirtual = (words[0] & 1) != 0;
+        SettleVirtual(method, cppVirtual);
+        if (cppVirtual && words[1] == 0)
+            RecordVirtualSlot(method, words[0] - 1);
     }
     return method;
 }
@@ -498,6 +572,13 @@ Method* AddMethod(Class* cls, const char* name, uint32_t flags, const MethodEntr
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)())
 {
     cls->AddEmbeddedValue(offset, valueClass);
+}
+
+void RecordVirtualSlot(const Method* method, size_t vtableOffset)
+{
+    ClassCpp::ResolvedCallTable& table = ClassCpp::GetResolvedCallTable();
+    std::unique_lock<std::shared_mutex> lock(table.mutex);
+    table.vtableOffsets[method] = vtableOffset;
 }
 
 void SettleVirtual(Method* method, bool cppVirtual)

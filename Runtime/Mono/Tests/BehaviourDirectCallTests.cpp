@@ -164,6 +164,32 @@ TEST_F(BehaviourDirectCalls, BehaviourDestroyedInItsOwnDirectUpdateStaysReadable
     EXPECT_THAT(FrameUpdates(4), ElementsAre("After:Update"));
 }
 
+// Records of different scripts alternate in one run: each direct call runs in a frame named for its own
+// script's method, whichever method the record before it had.
+TEST_F(BehaviourDirectCalls, DirectCallsOfAlternatingScriptsEachRunUnderTheirOwnMethod)
+{
+    std::vector<::MonoBehaviour*> behaviours;
+    for (const char* name : {"P1", "M1", "P2", "M2"})
+    {
+        GameObject* object = MakeGameObject(name);
+        behaviours.push_back(name[0] == 'P' ? AddScript<Probe>(*object) : AddScript<Meddler>(*object));
+    }
+    RunUntilDirect();
+    for (const ::MonoBehaviour* behaviour : behaviours)
+        ASSERT_TRUE(behaviour->HasDirectUpdateCall(0));
+    std::vector<std::string> innermost;
+    s_MeddlerAction = [&innermost](Meddler&)
+    {
+        const std::string trace = ScriptRuntime::CaptureStackTrace()->ToUtf8();
+        innermost.push_back(trace.substr(0, trace.find('\n')));
+    };
+    RunFrame();
+    EXPECT_THAT(FrameUpdates(3), ElementsAre("P1:Update", "M1:Update", "P2:Update", "M2:Update"));
+    ASSERT_EQ(innermost.size(), 2u);
+    for (const std::string& frame : innermost)
+        EXPECT_THAT(frame, testing::HasSubstr("Meddler:Update")) << frame;
+}
+
 TEST_F(BehaviourDirectCalls, ExceptionInADirectCallIsLoggedWithTheBehaviourAndLeavesNoFrameBehind)
 {
     ::MonoBehaviour* thrower = AddScript<Thrower>(*MakeGameObject("Thrower"));

@@ -2,6 +2,9 @@
 // never carry these mistakes) and how it reads parameter kinds from C++ signatures.
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
+#include "StandIns/ScriptRuntime/FastInvoke.h"
+#include "StandIns/ScriptRuntime/ResolvedInstanceCall.h"
+
 #include <string>
 
 namespace ClassBuilderTestsCpp
@@ -46,6 +49,29 @@ public:
         doubled *= 2;
         return true;
     }
+};
+// Steps of a class chain whose C++ overrides say which class's Step ran.
+class Walker : public System::Object
+{
+    SCRIPT_CLASS(Walker, System::Object)
+
+public:
+    static inline std::string s_Steps;
+    virtual void Step() { s_Steps += 'W'; }
+    void Stand() { s_Steps += 'S'; }
+};
+
+class Runner : public Walker
+{
+    SCRIPT_CLASS(Runner, Walker)
+
+public:
+    void Step() override { s_Steps += 'R'; }
+};
+
+class Jogger : public Runner // overrides nothing
+{
+    SCRIPT_CLASS(Jogger, Runner)
 };
 } // namespace ClassBuilderTestsCpp
 
@@ -127,6 +153,71 @@ TEST(ClassBuilder, OutParametersAreOutAndReferencesStayByReference)
     int32_t direct = 0;
     object->Get(Out(direct), doubled);
     EXPECT_EQ(direct, 7);
+    DrainDeferredReleases();
+}
+
+// A call resolved for an object reaches what its class's virtual call reaches, whichever class the
+// method was found on, and keeps the method's name and class; a direct call resolves to itself.
+TEST(ClassBuilder, ResolvedInstanceCallsReachTheObjectsOwnOverride)
+{
+    ScriptRuntimeTests::EnsureRuntime();
+    Image* image = RegisterImage("ClassBuilderTests.dll");
+    DefineClass<Walker>(image, "Checks", "Walker")
+        .Method<&Walker::Step>("Step", kMethodPublic | kMethodVirtual)
+        .Method<&Walker::Stand>("Stand", kMethodPublic);
+    DefineClass<Runner>(image, "Checks", "Runner").Method<&Runner::Step>("Step", kMethodPublic | kMethodVirtual);
+    DefineClass<Jogger>(image, "Checks", "Jogger");
+    const Method* walkerStep = ClassOf<Walker>()->FindMethod("Step", 0);
+    const Method* runnerStep = ClassOf<Runner>()->FindMethod("Step", 0);
+    const Method* stand = ClassOf<Walker>()->FindMethod("Stand", 0);
+    ASSERT_NE(walkerStep, nullptr);
+    ASSERT_NE(runnerStep, nullptr);
+    ASSERT_NE(stand, nullptr);
+    Ref<Walker> walker = New<Walker>();
+    Ref<Runner> runner = New<Runner>();
+    Ref<Jogger> jogger = New<Jogger>();
+
+    struct Case
+    {
+        const char* name;
+        System::Object* target;
+        const Method* method;
+        const char* expected; // the class whose function ran
+        bool resolvedToItself;
+    };
+    const Case cases[] = {
+        {"the class's own", walker.GetObject(), walkerStep, "W", false},
+        {"an override through the base's method", runner.GetObject(), walkerStep, "R", false},
+        {"the override's own method", runner.GetObject(), runnerStep, "R", false},
+        {"inherited override", jogger.GetObject(), walkerStep, "R", false},
+        {"a direct call", runner.GetObject(), stand, "S", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(IsFastInstanceCall(c.method, c.target));
+        const Method* resolved = ResolveInstanceCall(c.method, c.target);
+        ASSERT_NE(resolved, nullptr);
+        EXPECT_EQ(resolved == c.method, c.resolvedToItself);
+        EXPECT_STREQ(resolved->GetName(), c.method->GetName());
+        EXPECT_EQ(resolved->GetClass(), c.method->GetClass());
+        EXPECT_EQ(resolved->GetParamCount(), 0);
+        EXPECT_EQ(ResolveInstanceCall(c.method, c.target), resolved); // made once
+        const PlainCallFn call = GetPlainCall(resolved);
+        ASSERT_NE(call, nullptr);
+        Walker::s_Steps.clear();
+        call(c.target);
+        EXPECT_EQ(Walker::s_Steps, c.expected);
+        // Its invoker makes the same call.
+        Walker::s_Steps.clear();
+        System::Exception* exception = nullptr;
+        InvokeMethod(resolved, c.target, nullptr, nullptr, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(Walker::s_Steps, c.expected);
+    }
+    // One function for one method, whichever object it was resolved for.
+    EXPECT_EQ(ResolveInstanceCall(walkerStep, runner.GetObject()), ResolveInstanceCall(walkerStep, jogger.GetObject()));
+    EXPECT_NE(ResolveInstanceCall(walkerStep, runner.GetObject()), ResolveInstanceCall(walkerStep, walker.GetObject()));
     DrainDeferredReleases();
 }
 } // namespace ClassBuilderTests
