@@ -30,11 +30,7 @@ constexpr uint32_t kLanes = 4;
 constexpr float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 
-struct ChannelReader
-{
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(kZeros);
-    uint32_t step = 0;
-};
+using ChannelReader = ParticleMeshChannel;
 
 bool HasChannelAs(const VertexData& data, VertexAttribute channel, VertexFormat format)
 {
@@ -64,7 +60,7 @@ ChannelReader ReadUVSet(const VertexData& data, uint32_t set)
         if (HasChannelAs(data, channel, VertexFormat::Float32))
             return ReadChannel(data, channel, VertexFormat::Float32, kZeros);
     }
-    return ChannelReader{};
+    return ChannelReader{reinterpret_cast<const uint8_t*>(kZeros), 0};
 }
 
 bool Lists(const uint8_t* streams, Stream stream)
@@ -189,19 +185,34 @@ void RemapSheetSets(const ParticleMeshSheetArgs& args, size_t particle, CopyPlan
     }
 }
 
-CopyPlan MakeCopyPlan(const ParticleMeshEntry& mesh, uint32_t uvSets, const MeshParticleTransform& transform,
-                      ColorRGBA32 color)
+// The mesh's channels, read again only when the mesh is not the one the cache holds.
+const ParticleMeshCopyCache& ResolveChannels(const VertexData& data, uint32_t uvSets, ParticleMeshCopyCache& cache)
+{
+    if (cache.mesh == &data)
+        return cache;
+    cache.mesh = &data;
+    cache.vertexCount = data.GetVertexCount();
+    cache.position = ReadChannel(data, VertexAttribute::Position, VertexFormat::Float32, kZeros);
+    cache.normal = ReadChannel(data, VertexAttribute::Normal, VertexFormat::Float32, kZeros);
+    cache.tangent = ReadChannel(data, VertexAttribute::Tangent, VertexFormat::Float32, kZeros);
+    cache.color = ReadChannel(data, VertexAttribute::Color, VertexFormat::UNorm8, kWhite);
+    cache.uvSets = std::min(uvSets, kMaxUVSets);
+    for (uint32_t set = 0; set < cache.uvSets; ++set)
+        cache.uv[set] = ReadUVSet(data, set);
+    return cache;
+}
+
+CopyPlan MakeCopyPlan(const ParticleMeshCopyCache& channels, const MeshParticleTransform& transform, ColorRGBA32 color)
 {
     CopyPlan plan;
-    const VertexData& data = *mesh.vertexData;
-    plan.vertexCount = data.GetVertexCount();
-    plan.position = ReadChannel(data, VertexAttribute::Position, VertexFormat::Float32, kZeros);
-    plan.normal = ReadChannel(data, VertexAttribute::Normal, VertexFormat::Float32, kZeros);
-    plan.tangent = ReadChannel(data, VertexAttribute::Tangent, VertexFormat::Float32, kZeros);
-    plan.color = ReadChannel(data, VertexAttribute::Color, VertexFormat::UNorm8, kWhite);
-    plan.uvSets = std::min(uvSets, kMaxUVSets);
+    plan.vertexCount = channels.vertexCount;
+    plan.position = channels.position;
+    plan.normal = channels.normal;
+    plan.tangent = channels.tangent;
+    plan.color = channels.color;
+    plan.uvSets = channels.uvSets;
     for (uint32_t set = 0; set < plan.uvSets; ++set)
-        plan.uv[set] = ReadUVSet(data, set);
+        plan.uv[set] = channels.uv[set];
     plan.normalMatrix = ComputeNormalMatrix(transform);
     std::memcpy(plan.colorBytes, &color, sizeof(plan.colorBytes));
     return plan;
@@ -486,17 +497,19 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
 using VertexCopier = void (*)(const CopyPlan&, const ParticleMeshCopyArgs&, const MeshParticleTransform&, uint8_t*,
                               uint8_t*&);
 
-// The variant by the written normal, tangent and colour, so the vertex loop carries no such branch.
-VertexCopier ChooseCopier(const uint8_t* streams)
+// The variant by the written normal, tangent and colour, so the vertex loop carries no such branch;
+// chosen once a writer call.
+VertexCopier ChooseCopier(const uint8_t* streams, ParticleMeshCopyCache& cache)
 {
     static constexpr VertexCopier kCopiers[8] = {
         &CopyVertices<false, false, false>, &CopyVertices<true, false, false>, &CopyVertices<false, true, false>,
         &CopyVertices<true, true, false>,   &CopyVertices<false, false, true>, &CopyVertices<true, false, true>,
         &CopyVertices<false, true, true>,   &CopyVertices<true, true, true>,
     };
-    const int index = (Lists(streams, Stream::Normal) ? 1 : 0) | (Lists(streams, Stream::Tangent) ? 2 : 0) |
-                      (Lists(streams, Stream::Color) ? 4 : 0);
-    return kCopiers[index];
+    if (cache.variant < 0)
+        cache.variant = (Lists(streams, Stream::Normal) ? 1 : 0) | (Lists(streams, Stream::Tangent) ? 2 : 0) |
+                        (Lists(streams, Stream::Color) ? 4 : 0);
+    return kCopiers[cache.variant];
 }
 
 void Copy(const ParticleMeshEntry& mesh, size_t particle, ColorRGBA32 color, const ParticleMeshCopyArgs& args,
@@ -504,12 +517,13 @@ void Copy(const ParticleMeshEntry& mesh, size_t particle, ColorRGBA32 color, con
 {
     if (mesh.vertexData == nullptr)
         return;
-    CopyPlan plan = MakeCopyPlan(mesh, args.settings.meshUVSets, transform, color);
+    const ParticleMeshCopyCache& channels = ResolveChannels(*mesh.vertexData, args.settings.meshUVSets, args.cache);
+    CopyPlan plan = MakeCopyPlan(channels, transform, color);
     if (sheet != nullptr)
         RemapSheetSets(*sheet, particle, plan);
     if (record != nullptr && args.plan != nullptr)
         FillRecordOnce(args, particle, transform, record);
-    ChooseCopier(args.settings.streams)(plan, args, transform, record, cursor);
+    ChooseCopier(args.settings.streams, args.cache)(plan, args, transform, record, cursor);
 }
 } // namespace ParticleMeshCopyCpp
 

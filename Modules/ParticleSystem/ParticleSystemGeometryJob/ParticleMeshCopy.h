@@ -20,13 +20,33 @@ struct MeshParticleTransform
     Vector3f basis[3];
 };
 
+// One vertex channel as the copies read it: step bytes a vertex, 0 for one fixed value.
+struct ParticleMeshChannel
+{
+    const uint8_t* data = nullptr;
+    uint32_t step = 0;
+};
+
+// What the copies of one writer call resolve once rather than a particle at a time: the copy variant of
+// the stream list and the channels of the last mesh copied (read again only when the mesh changes).
+struct ParticleMeshCopyCache
+{
+    const VertexData* mesh = nullptr;
+    ParticleMeshChannel position, normal, tangent, color;
+    ParticleMeshChannel uv[4];
+    uint32_t uvSets = 0;
+    uint32_t vertexCount = 0;
+    int variant = -1;
+};
+
 // What the copies of one writer call share. record is the particle's custom-stream record (the custom
-// stream bytes of the settings, laid out by plan), null without custom streams.
+// stream bytes of the settings, laid out by plan), null without custom streams. cache is the call's own.
 struct ParticleMeshCopyArgs
 {
     const ParticleRendererSettingsCopy& settings;
     const ParticleStreamPlan* plan = nullptr;
     const ParticleSystemParticles& particles;
+    ParticleMeshCopyCache& cache;
 };
 
 // The texture sheet the sheet copier remaps by: the job's render parameters, its frame values and the

@@ -312,7 +312,8 @@ uint32_t WriteVertexPath(const WriterInputs& in, uint8_t* vertices, uint8_t* ind
     const uint64_t limit = GetGraphicsCaps().m_Has32BitIndexBuffer ? kVertexLimit32 : kVertexLimit16;
     const bool output32 = meshes.indexFormat == 1;
     const bool sheetActive = in.job.params.Has(ParticleRenderFlags::kTextureSheetActive);
-    const ParticleMeshCopyArgs args{in.job.settings, in.records.Plan(), in.particles};
+    ParticleMeshCopyCache copyCache;
+    const ParticleMeshCopyArgs args{in.job.settings, in.records.Plan(), in.particles, copyCache};
     const ParticleMeshSheetArgs sheet{in.job.params, in.scratch.frameValues, in.job.textureSheet};
     uint64_t vertexTotal = 0;
     uint64_t indexTotal = 0;

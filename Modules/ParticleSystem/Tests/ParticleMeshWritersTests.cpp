@@ -516,4 +516,55 @@ TEST_F(MeshWriterTest, MultiMeshCopiesByMeshIndex)
         }
     }
 }
+// Meshes of different channels taken in turns: each copy reads its own mesh's channels and fallbacks,
+// none those of the mesh copied before it.
+TEST_F(MeshWriterTest, MeshesTakenInTurnsCopyTheirOwnChannels)
+{
+    TestMesh coloured, bare;
+    MeshSource a;
+    a.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    a.normals.assign(3, Vector3f(0, 0, 1));
+    a.colors.assign(3, ColorRGBA32(0, 255, 0, 255));
+    a.uv0.assign(3, Vector2f(0.25f, 0.75f));
+    a.indices = {0, 1, 2};
+    MeshSource b;
+    b.positions = {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(1, 1, 5), Vector3f(0, 1, 5)};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    BuildMesh(coloured, a);
+    BuildMesh(bare, b);
+    struct Copy
+    {
+        int32_t mesh;
+        const MeshSource* source;
+    };
+    const Copy copies[] = {{1, &b}, {0, &a}, {1, &b}, {0, &a}};
+    SetParticles(std::size(copies));
+    m_Particles.EnableMeshIndex();
+    for (size_t i = 0; i < std::size(copies); ++i)
+        m_Particles.meshIndex[i] = copies[i].mesh;
+    SetMeshes({&coloured, &bare});
+    ASSERT_EQ(Write(14 * kDefaultVertexBytes, 18 * 2), 4u);
+    size_t vertex = 0;
+    for (size_t i = 0; i < std::size(copies); ++i)
+    {
+        const MeshSource& source = *copies[i].source;
+        for (size_t v = 0; v < source.positions.size(); ++v, ++vertex)
+        {
+            SCOPED_TRACE(testing::Message() << "copy " << i << " vertex " << v);
+            const CopiedVertex out = VertexAt(vertex);
+            const Vector3f expected = source.positions[v] + Vector3f(3.0f * static_cast<float>(i), 0, 0);
+            EXPECT_NEAR(out.position.x, expected.x, 1e-5f);
+            EXPECT_NEAR(out.position.y, expected.y, 1e-5f);
+            EXPECT_NEAR(out.position.z, expected.z, 1e-5f);
+            const bool hasNormals = !source.normals.empty();
+            EXPECT_NEAR(out.normal.z, hasNormals ? 1.0f : 0.0f, 1e-5f);
+            EXPECT_EQ(out.color, source.colors.empty() ? ColorRGBA32(255, 255, 255, 255) : source.colors[v]);
+            float uv[2];
+            std::memcpy(uv, m_Vertices.data() + vertex * kDefaultVertexBytes + 28, sizeof(uv));
+            const Vector2f expectedUV = source.uv0.empty() ? Vector2f(0, 0) : source.uv0[v];
+            EXPECT_EQ(uv[0], expectedUV.x);
+            EXPECT_EQ(uv[1], expectedUV.y);
+        }
+    }
+}
 } // namespace ParticleMeshWritersTests
