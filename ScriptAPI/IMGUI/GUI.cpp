@@ -11,6 +11,7 @@
 #include "ScriptAPI/IMGUI/GUISkin.h"
 
 #include <string>
+#include <utility>
 
 namespace QuarnEngine
 {
@@ -118,18 +119,18 @@ bool IsActivationKey(const Ref<Event>& current)
 
 void GUI::Label(Rect position, Ref<System::String> text)
 {
-    Label(position, GUIContent::TempText(text), GUICpp::SkinStyle(GUICpp::SkinSlot::Label));
+    Label(position, GUIContent::TempText(std::move(text)), GUICpp::SkinStyle(GUICpp::SkinSlot::Label));
 }
 
 void GUI::Label(Rect position, Ref<System::String> text, Ref<GUIStyle> style)
 {
-    Label(position, GUIContent::TempText(text), style);
+    Label(position, GUIContent::TempText(std::move(text)), std::move(style));
 }
 
 void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
     GUIUtility::RequireInsideOnGUI();
-    DrawLabel(content, style, position);
+    DrawLabel(std::move(content), std::move(style), position);
 }
 
 void GUI::DrawLabel(Ref<GUIContent> content, Ref<GUIStyle> style, Rect position)

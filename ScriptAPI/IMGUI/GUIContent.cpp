@@ -1,5 +1,7 @@
 #include "ScriptAPI/IMGUI/GUIContent.h"
 
+#include <utility>
+
 namespace QuarnEngine
 {
 using ScriptRuntime::Ref;
@@ -40,7 +42,7 @@ Ref<GUIContent> GUIContent::TempText(Ref<System::String> text)
     {
         s_Text = ScriptRuntime::New<GUIContent>();
     }
-    s_Text->m_Text = text;
+    s_Text->m_Text = std::move(text);
     s_Text->m_Tooltip = System::String::Empty();
     return s_Text;
 }
