@@ -97,6 +97,7 @@ constexpr size_t kUpdateStages = 4;
 
 void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
 {
+    KeepPrefetchingCall();
     TransformHierarchy& hierarchy = *access.hierarchy;
     if (stage == kUpdateStages - 1)
     {

@@ -485,6 +485,7 @@ constexpr size_t kSwitchStages = 4;
 
 void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, size_t stage)
 {
+    KeepPrefetchingCall();
     if (stage == kSwitchStages - 1)
     {
         PrefetchRecord(&renderer, sizeof(Renderer));
@@ -519,6 +520,7 @@ void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, siz
 // A removal moves the scene's last node into the freed place and tells its renderer the new handle.
 void PrefetchSceneTail(size_t ahead)
 {
+    KeepPrefetchingCall();
     RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr || scene->GetNodeCount() <= ahead)
         return;
@@ -546,6 +548,7 @@ void Renderer::SetEnabledOfAll(const EnabledChange& change)
 
 void Renderer::PrefetchNodeRecords() const
 {
+    KeepPrefetchingCall();
     if (const GameObject* gameObject = GetGameObjectPtr())
         __builtin_prefetch(gameObject);
     __builtin_prefetch(m_Materials.data());
@@ -914,6 +917,7 @@ void Renderer::FetchNodeInputs(const RenderNode& node, size_t recordBytes) const
 
 void Renderer::FetchNodeReferences(const RenderNode& node) const
 {
+    KeepPrefetchingCall();
     constexpr size_t kLine = 64;
     const char* written = reinterpret_cast<const char*>(&node);
     for (size_t offset = 0; offset < sizeof(RenderNode); offset += kLine)

@@ -23,6 +23,7 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
@@ -761,6 +762,7 @@ void SpriteRenderer::FetchRenderersAhead(const RenderNodeQueue& queue, uint32_t 
     using SpriteRendererCpp::kRecordsAhead;
     using SpriteRendererCpp::kReferencesAhead;
     using SpriteRendererCpp::s_WakeOrder;
+    KeepPrefetchingCall();
     if (s_WakeOrder == nullptr || m_WakeSlot == kNoWakeSlot)
         return;
     const size_t count = s_WakeOrder->size();

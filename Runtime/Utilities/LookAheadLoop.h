@@ -29,6 +29,14 @@ struct LookAheadLoop
     }
 };
 
+// GCC takes a prefetch for a step without effects, so a function made only of prefetches counts as
+// pure and a call to it, whose result is unused, is dropped. An out-of-line function that asks for
+// memory calls this first: the empty volatile statement is an effect, and the calls stay.
+inline void KeepPrefetchingCall()
+{
+    asm volatile("");
+}
+
 // Asks for every cache line of a record (a hint: nothing is read).
 inline void PrefetchRecord(const void* record, size_t size)
 {
