@@ -2,6 +2,7 @@
 // QuarnEngine.Rigidbody2D: the script wrapper of an engine 2D rigid body: its pose, its velocities
 // and its body type. Angles are in degrees. A destroyed body raises NullReferenceException; values
 // that are not finite are refused by the engine body with a warning. Main thread.
+#include "Runtime/Math/Vector2fInRegister.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -39,7 +40,7 @@ public:
     void set_rotation(float value);
     Vector2 get_velocity()
     {
-        const Vector2f velocity = Detail::g_Rigidbody2DGetVelocity.Get()(this);
+        const Vector2f velocity = UnpackInRegister(Detail::g_Rigidbody2DGetVelocity.Get()(this));
         return Vector2{velocity.x, velocity.y};
     }
     void set_velocity(Vector2 value) { Detail::g_Rigidbody2DSetVelocity.Get()(this, Vector2f(value.x, value.y)); }

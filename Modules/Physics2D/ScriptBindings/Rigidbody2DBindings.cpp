@@ -3,6 +3,7 @@
 // does nothing else; values that are not finite are refused by the body with its warning. Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Runtime/Math/Vector2fInRegister.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 
 namespace Rigidbody2DBindings
@@ -35,7 +36,7 @@ Vector2f get_velocity(ScriptingObjectPtr self)
 
 void set_velocity(ScriptingObjectPtr self, Vector2f value)
 {
-    GetNativeOfScriptObject<Rigidbody2D>(self).SetVelocity(value);
+    GetNativeOfScriptObject<Rigidbody2D>(self).SetVelocity(UnpackInRegister(value));
 }
 
 void set_angularVelocity(ScriptingObjectPtr self, float degreesPerSecond)
