@@ -50,6 +50,13 @@ QUARN_MATERIAL_NATIVE(s_SetShader, set_shader, "(QuarnEngine.Shader)");
 
 #undef QUARN_MATERIAL_NATIVE
 
+// "_MainTex" resolved on first use: the UI's graphics ask for it on every mesh rebuild.
+int32_t MainTextureID()
+{
+    static const int32_t id = Shader::PropertyToID(System::String::FromUtf8("_MainTex"));
+    return id;
+}
+
 // Value types cross as the engine's records of the same layout.
 static_assert(sizeof(Color) == 16 && sizeof(Vector2) == 8 && sizeof(Vector4) == 16 && sizeof(Matrix4x4) == 64,
               "value types cross to the material natives as plain floats");
@@ -208,12 +215,20 @@ void Material::SetBuffer(int32_t nameID, ScriptRuntime::Ref<ComputeBuffer> value
 
 ScriptRuntime::Ref<Texture> Material::get_mainTexture()
 {
-    return GetTexture(System::String::FromUtf8("_MainTex"));
+    return GetTexture(MaterialCpp::MainTextureID());
+}
+
+ScriptRuntime::Ref<Texture> Material::GetDeclaredMainTexture()
+{
+    const int32_t id = MaterialCpp::MainTextureID();
+    if (!MaterialCpp::s_HasProperty.Get()(this, id))
+        return {};
+    return GetTexture(id);
 }
 
 void Material::set_mainTexture(ScriptRuntime::Ref<Texture> value)
 {
-    SetTexture(System::String::FromUtf8("_MainTex"), value);
+    SetTexture(MaterialCpp::MainTextureID(), value);
 }
 
 Vector2 Material::GetTextureOffset(ScriptRuntime::Ref<System::String> name)

@@ -59,6 +59,8 @@ public:
     // "_MainTex".
     ScriptRuntime::Ref<Texture> get_mainTexture();
     void set_mainTexture(ScriptRuntime::Ref<Texture> value);
+    // "_MainTex" when the shader declares it, else null.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<Texture> GetDeclaredMainTexture();
     Vector2 GetTextureOffset(ScriptRuntime::Ref<System::String> name);
     Vector2 GetTextureScale(ScriptRuntime::Ref<System::String> name);
     void SetTextureOffset(ScriptRuntime::Ref<System::String> name, Vector2 value);

@@ -165,8 +165,8 @@ Ref<Texture> Image::get_mainTexture()
     // The material's own texture, when its shader has one: the default material falls back to a shader
     // without "_MainTex" where "UI/Default" cannot load (no graphics device).
     Ref<Material> own = get_material();
-    if (Live(own) && own->HasProperty(System::String::FromUtf8("_MainTex")))
-        if (Ref<Texture> texture = own->get_mainTexture(); Live(texture))
+    if (Live(own))
+        if (Ref<Texture> texture = own->GetDeclaredMainTexture(); Live(texture))
             return texture;
     return Graphic::get_mainTexture();
 }

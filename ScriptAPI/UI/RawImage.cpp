@@ -37,8 +37,8 @@ Ref<Texture> RawImage::get_mainTexture()
     // The material's own texture, when its shader has one: the default material falls back to a shader
     // without "_MainTex" where "UI/Default" cannot load (no graphics device).
     Ref<Material> current = get_material();
-    if (current && current->HasProperty(System::String::FromUtf8("_MainTex")))
-        if (Ref<Texture> texture = current->get_mainTexture(); texture)
+    if (current)
+        if (Ref<Texture> texture = current->GetDeclaredMainTexture(); texture)
             return texture;
     return Graphic::get_mainTexture();
 }

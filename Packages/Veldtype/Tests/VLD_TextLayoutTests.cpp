@@ -561,6 +561,32 @@ TEST_F(TextLayoutTest, DecorationRuns)
         EXPECT_FLOAT_EQ(positions[first + 23].x, R(text, 2).topRight.x);
         Font()->set_fallbackFontAssets(nullptr);
     }
+    {
+        SCOPED_TRACE("the runs of earlier lines grow the mesh info: later glyphs go to its new channels");
+        Ref<VLD_Text> text = Text(u"ab\nab\nab\nab\nab\nab\nab\nab\nab\nab");
+        text->m_fontStyle = VLD_FontStyles::Underline;
+        Build(text);
+        const VLD_MeshInfo& mesh = text->m_textInfo->meshInfo[0];
+        ASSERT_GE(mesh.positions->Length(), quadsAfterCharacters(text) + 10 * 12) << "every line's run drawn";
+        int32_t glyphs = 0;
+        for (int32_t i = 0; i < text->m_textInfo->characterCount; ++i)
+        {
+            const VLD_CharacterInfo& r = R(text, i);
+            if (!r.isVisible)
+                continue;
+            ++glyphs;
+            const Veldtype::VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight,
+                                                   &r.vertexBottomRight};
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ((*mesh.positions)[r.vertexIndex + k], quad[k]->position) << i << " " << k;
+                EXPECT_EQ((*mesh.texCoords0)[r.vertexIndex + k], quad[k]->uv) << i << " " << k;
+                EXPECT_EQ((*mesh.texCoords1)[r.vertexIndex + k], quad[k]->uv2) << i << " " << k;
+                EXPECT_EQ((*mesh.colors)[r.vertexIndex + k].a, quad[k]->color.a) << i << " " << k;
+            }
+        }
+        EXPECT_EQ(glyphs, 20);
+    }
 }
 
 // Colours, sizes and baselines change between characters through tags; here the records of a finished

@@ -23,6 +23,7 @@ namespace VLD_TextOutputDetail
 {
 using namespace VLD_CharacterCodes;
 constexpr float kBaselineSlack = 0.0001f;
+constexpr Color32 kVolumetricBackColor{255, 255, 128, 255};
 
 constexpr int32_t kLeft = static_cast<int32_t>(VLD_HorizontalAlignment::Left);
 constexpr int32_t kCenter = static_cast<int32_t>(VLD_HorizontalAlignment::Center);
@@ -221,11 +222,119 @@ struct Trackers
     Color32 highlightColor{};
 };
 
+// A record's four vertices copied to the channels' first four (bottom-left, top-left, top-right,
+// bottom-right).
+void CopyQuadVertices(const VLD_CharacterInfo& r, Vector3* positions, Vector2* uvs, Vector2* uvs2, Color32* colors)
+{
+    const VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        positions[k] = quad[k]->position;
+        uvs[k] = quad[k]->uv;
+        uvs2[k] = quad[k]->uv2;
+        colors[k] = quad[k]->color;
+    }
+}
+
+// A mesh info's four channels read once for the glyph quads written into it, so that each quad is
+// copied where the mesh will read it without looking the channels up again.
+struct QuadChannels
+{
+    VLD_MeshInfo* mesh = nullptr;
+    int32_t materialIndex = -1;
+    int32_t room = 0;
+    // The decorations' vertex count when the channels were read.
+    int32_t decorationIndex = 0;
+    Vector3* positions = nullptr;
+    Vector2* uvs = nullptr;
+    Vector2* uvs2 = nullptr;
+    Color32* colors = nullptr;
+
+    // False, writing nothing, when the quad does not fit the channels of its mesh info.
+    bool Write(VLD_TextInfo& info, VLD_CharacterInfo& r)
+    {
+        if (r.materialReferenceIndex != materialIndex)
+            Take(info, r.materialReferenceIndex);
+        if (mesh == nullptr)
+            return false;
+        const int32_t v = mesh->usedVertexCount;
+        if (v < 0 || v > room - 4)
+            return false;
+        r.vertexIndex = v;
+        CopyQuadVertices(r, positions + v, uvs + v, uvs2 + v, colors + v);
+        mesh->usedVertexCount = v + 4;
+        return true;
+    }
+
+    void Take(VLD_TextInfo& info, int32_t index)
+    {
+        materialIndex = index;
+        mesh = nullptr;
+        if (index < 0 || index >= static_cast<int32_t>(info.meshInfo.size()))
+            return;
+        VLD_MeshInfo& m = info.meshInfo[static_cast<size_t>(index)];
+        if (m.positions.IsNull() || m.texCoords0.IsNull() || m.texCoords1.IsNull() || m.colors.IsNull())
+            return;
+        room = std::min(std::min(m.positions->Length(), m.texCoords0->Length()),
+                        std::min(m.texCoords1->Length(), m.colors->Length()));
+        positions = m.positions->Data();
+        uvs = m.texCoords0->Data();
+        uvs2 = m.texCoords1->Data();
+        colors = m.colors->Data();
+        mesh = &m;
+    }
+
+    // Drawn decorations may grow or replace the channels.
+    void Forget()
+    {
+        materialIndex = -1;
+        mesh = nullptr;
+    }
+};
+
 bool SameColor(Color32 a, Color32 b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 } // namespace
+
+void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t, bool isVolumetric)
+{
+    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(index));
+    VLD_MeshInfo& mesh = m_textInfo->meshInfo.at(static_cast<size_t>(r.materialReferenceIndex));
+    const int32_t v = mesh.usedVertexCount;
+    r.vertexIndex = v;
+    const VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
+    const auto fits = [v](const auto& channel) { return channel->Length() >= 4 && v >= 0 && v <= channel->Length() - 4; };
+    if (fits(mesh.positions) && fits(mesh.texCoords0) && fits(mesh.texCoords1) && fits(mesh.colors))
+    {
+        // The quad's range checked once for the four channels, then written in place.
+        CopyQuadVertices(r, mesh.positions->Data() + v, mesh.texCoords0->Data() + v, mesh.texCoords1->Data() + v,
+                         mesh.colors->Data() + v);
+    }
+    else
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            (*mesh.positions)[v + k] = quad[k]->position;
+            (*mesh.texCoords0)[v + k] = quad[k]->uv;
+            (*mesh.texCoords1)[v + k] = quad[k]->uv2;
+            (*mesh.colors)[v + k] = quad[k]->color;
+        }
+    if (!isVolumetric)
+    {
+        mesh.usedVertexCount = v + 4;
+        return;
+    }
+    const Vector3 depth{0.0f, 0.0f, m_fontSize * m_fontScale};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        (*mesh.positions)[v + 4 + k] = quad[k]->position + depth;
+        (*mesh.texCoords0)[v + 4 + k] = quad[k]->uv;
+        (*mesh.texCoords1)[v + 4 + k] = quad[k]->uv2;
+        (*mesh.colors)[v + 4 + k] = kVolumetricBackColor;
+    }
+    mesh.usedVertexCount = v + 8;
+}
 
 void VLD_Text::UploadMeshInfo(VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh, int32_t channels)
 {
@@ -360,8 +469,14 @@ void VLD_Text::WriteLaidOutText()
     const float characterPacks[4] = {Pack(0.0f, 0.0f), Pack(0.0f, 1.0f), Pack(1.0f, 1.0f), Pack(1.0f, 0.0f)};
     const bool isVolumetric = VerticesPerCharacter() > 4;
     const int32_t count = m_characterCount;
+    QuadChannels channels;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (vertexIndex != channels.decorationIndex)
+        {
+            channels.Forget();
+            channels.decorationIndex = vertexIndex;
+        }
         VLD_CharacterInfo& r = records[static_cast<size_t>(i)];
         const int32_t lineNumber = r.lineNumber;
         VLD_LineInfo& line = lines[static_cast<size_t>(lineNumber)];
@@ -460,7 +575,7 @@ void VLD_Text::WriteLaidOutText()
                     v->position = v->position + offset;
                 if (r.elementType == VLD_TextElementType::Sprite)
                     FillSpriteVertexBuffers(i, 0);
-                else
+                else if (isVolumetric || !channels.Write(*m_textInfo, r))
                     FillCharacterVertexBuffers(i, 0, isVolumetric);
             }
             else

@@ -21,7 +21,6 @@ using ScriptRuntime::Ref;
 
 namespace VLD_TextVerticesDetail
 {
-constexpr Color32 kVolumetricBackColor{255, 255, 128, 255};
 constexpr int32_t kUnderlineVertices = 12;
 constexpr int32_t kQuadVertices = 4;
 
@@ -178,53 +177,6 @@ void VLD_Text::FillSpriteVertexBuffers(int32_t index, int32_t vertexIndex)
 void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t vertexIndex)
 {
     FillCharacterVertexBuffers(index, vertexIndex, false);
-}
-
-void VLD_Text::FillCharacterVertexBuffers(int32_t index, int32_t, bool isVolumetric)
-{
-    VLD_CharacterInfo& r = m_textInfo->characterInfo.at(static_cast<size_t>(index));
-    VLD_MeshInfo& mesh = m_textInfo->meshInfo.at(static_cast<size_t>(r.materialReferenceIndex));
-    const int32_t v = mesh.usedVertexCount;
-    r.vertexIndex = v;
-    const VLD_Vertex* quad[4] = {&r.vertexBottomLeft, &r.vertexTopLeft, &r.vertexTopRight, &r.vertexBottomRight};
-    const auto fits = [v](const auto& channel) { return channel->Length() >= 4 && v >= 0 && v <= channel->Length() - 4; };
-    if (fits(mesh.positions) && fits(mesh.texCoords0) && fits(mesh.texCoords1) && fits(mesh.colors))
-    {
-        // The quad's range checked once for the four channels, then written in place.
-        Vector3* positions = mesh.positions->Data() + v;
-        Vector2* uvs = mesh.texCoords0->Data() + v;
-        Vector2* uvs2 = mesh.texCoords1->Data() + v;
-        Color32* colors = mesh.colors->Data() + v;
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            positions[k] = quad[k]->position;
-            uvs[k] = quad[k]->uv;
-            uvs2[k] = quad[k]->uv2;
-            colors[k] = quad[k]->color;
-        }
-    }
-    else
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            (*mesh.positions)[v + k] = quad[k]->position;
-            (*mesh.texCoords0)[v + k] = quad[k]->uv;
-            (*mesh.texCoords1)[v + k] = quad[k]->uv2;
-            (*mesh.colors)[v + k] = quad[k]->color;
-        }
-    if (!isVolumetric)
-    {
-        mesh.usedVertexCount = v + 4;
-        return;
-    }
-    const Vector3 depth{0.0f, 0.0f, m_fontSize * m_fontScale};
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        (*mesh.positions)[v + 4 + k] = quad[k]->position + depth;
-        (*mesh.texCoords0)[v + 4 + k] = quad[k]->uv;
-        (*mesh.texCoords1)[v + 4 + k] = quad[k]->uv2;
-        (*mesh.colors)[v + 4 + k] = kVolumetricBackColor;
-    }
-    mesh.usedVertexCount = v + 8;
 }
 
 bool VLD_Text::WarnWithoutUnderlineGlyph()
