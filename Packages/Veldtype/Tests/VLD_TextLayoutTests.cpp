@@ -25,6 +25,7 @@ using Veldtype::VLD_CharacterInfo;
 using Veldtype::VLD_FontAsset;
 using Veldtype::VLD_FontStyles;
 using Veldtype::VLD_LineInfo;
+using Veldtype::VLD_MeshInfo;
 using Veldtype::VLD_Text;
 using Veldtype::VLD_TextAlignment;
 using Veldtype::VLD_TextOverflowMode;
