@@ -94,7 +94,7 @@ static_assert(sizeof(GfxCmdReadbackImage::Rec) == 32 && offsetof(GfxCmdReadbackI
 static_assert(sizeof(GfxCmdReadPixels::Rec) == 40 && offsetof(GfxCmdReadPixels::Rec, result) == 32);
 static_assert(GfxLayoutIs<GfxCmdIssuePluginEventAndData>(0, {8, 16, 24}, 32));
 static_assert(sizeof(GfxCmdResolveComputeProgramResources::Rec) == 40);
-static_assert(GfxLayoutIs<GfxCmdDynamicVBOChunk>(0, {4}, 36) && GfxLayoutIs<GfxCmdDynamicVBOChunk>(4, {8}, 40));
+static_assert(GfxLayoutIs<GfxCmdDynamicVBOChunk>(0, {8}, 96) && GfxLayoutIs<GfxCmdDynamicVBOChunk>(4, {8}, 96));
 static_assert(sizeof(RenderPassAttachment) == 40 && alignof(RenderPassAttachment) == 8,
               "a pass attachment is rec8(40)");
 static_assert(GfxLayoutIs<GfxCmdCreateRenderSurface>(0, {8}, 24) &&

@@ -8,7 +8,6 @@
 // reads or sets their real object.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDeviceThreaded/GfxChunkCommand.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -1142,7 +1141,11 @@ struct GfxCmdDispatchComputeIndirect
 
 // --- written by the client's dynamic vertex buffer and display lists ---
 
-// 10133 dynamic VBO chunk: GfxCmdDynamicVBOChunk (GfxChunkCommand.h).
+// 10133 dynamic VBO chunk: rec8(88) the client's chunk record (DynamicVBOChunkRecord: 64 vertex
+// stride, 68 index stride, 72 vertex count, 76 index count, 80 render mode; the worker reads nothing
+// else); then vertex count x vertex stride bytes and, with indices, index count x index stride
+// bytes, each streamed (a 32-bit length, then pieces of at most 4,096 bytes, each 4-aligned).
+using GfxCmdDynamicVBOChunk = GfxRecordPayload<DynamicVBOChunkRecord>;
 
 // 10134 dynamic VBO draw: GfxCmdAddress (the draw's vertex declaration). 10135: nothing.
 // 10136 display list call: address display list, then the list's patch values in five groups

@@ -157,10 +157,6 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
     case GfxCommand::DrawBuffers:
         GfxDeviceWorkerDraws::DrawBuffers(device, queue);
         break;
-    case GfxCommand::DynamicVBOChunk:
-    case GfxCommand::DynamicVBODraw:
-        ExecuteDynamicVBOCommand(static_cast<GfxCommand>(commandId), queue);
-        break;
     default:
         return ExecuteOtherCommand(commandId, queue);
     }

@@ -133,24 +133,6 @@ public:
     void SetWritePosition(uint32_t position) { m_WritePosition = position; }
     // Bytes written since the last submission, known without reading the count the reader watches.
     uint32_t GetUnsubmittedBytes() const { return m_WriteWrapOffset + m_WritePosition - m_SubmittedCount; }
-    // The writer's own count (its wrap offset plus its position), published or not.
-    uint32_t GetWrittenCount() const { return m_WriteWrapOffset + m_WritePosition; }
-    // Circular mode: makes the size bytes from the write position writable without wrapping (waiting
-    // for the reader, which publishes what was written first), for a writer that places them itself.
-    // False, with nothing changed, when they would pass the end of the pass, exceed the largest
-    // in-place write, or the mode is another.
-    bool MakeRoomInPass(uint32_t size)
-    {
-        if (m_Mode != Mode::Circular || size > static_cast<uint32_t>(m_MaxInPlaceSize))
-            return false;
-        const uint32_t end = m_WritePosition + size;
-        if (end <= m_WritableEnd)
-            return true;
-        if (end > m_WriteBufferSize)
-            return false;
-        WaitForWritableSpace(m_WritePosition, end);
-        return true;
-    }
 
     template <class T> void WriteValueType(const T& value)
     {
@@ -216,12 +198,6 @@ public:
         m_ReadCount.store(m_ReadWrapOffset + m_ReadPosition, std::memory_order_seq_cst);
         if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
             WakeWriter();
-    }
-
-    // Bytes read since the reader last published its count.
-    uint32_t GetUnreleasedBytes() const
-    {
-        return m_ReadWrapOffset + m_ReadPosition - m_ReadCount.load(std::memory_order_relaxed);
     }
 
     // Mirrors WriteChunked with the same size, alignment and chunk size; a null destination

@@ -542,8 +542,7 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
              return std::vector<Expected>{{0, Join({Word(10113), kSkip4, Quad(0), Quad(Address(s.color1)), Word(1),
                                                     Word(2), Word(3), Word(4)})}};
          }},
-        {"10133: AcquireChunk(24, 4, 2, 6), ReleaseChunk(4, 6): the 32-byte record, 96 and 12 bytes in place at 48",
-         kRing,
+        {"10133: AcquireChunk(24, 4, 2, 6), ReleaseChunk(4, 6): the 88-byte record, 96 and 12 bytes streamed", kRing,
          [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
          {
              DynamicVBO& vbo = *c.GetDynamicVBO();
@@ -552,45 +551,12 @@ TEST_F(GfxCommandLayout, SurfaceTargetPassTextureAndChunkRecordsLandWhereTheForm
              std::memcpy(memory.vertices, kPixels.data(), 96);
              std::memcpy(memory.indices, kPixels.data() + 100, 12);
              vbo.ReleaseChunk(4, 6);
-             c.SubmitCommands();
-             end = 156;
-             return std::vector<Expected>{{0, Join({Word(10133), Word(24), Word(2), Word(4), Word(6),
-                                                    Word(static_cast<uint32_t>(GfxPrimitiveType::TriangleStrip)),
-                                                    Word(0), Word(108), Word(96)})},
-                                          {48, Join({Bytes(kPixels.data(), 96), Bytes(kPixels.data() + 100, 12)})}};
-         }},
-        {"10133: a chunk of 4 x 1000 vertices, 2 written, ReleaseChunk(2, 0): the counts written, then 4,000 bytes "
-         "in place",
-         kRing,
-         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
-         {
-             DynamicVBO& vbo = *c.GetDynamicVBO();
-             DynamicVBOChunkMemory memory;
-             EXPECT_TRUE(vbo.AcquireChunk(4, 1000, 0, 0, GfxPrimitiveType::Points, memory));
-             EXPECT_EQ(memory.indices, nullptr);
-             std::memcpy(memory.vertices, kPixels.data(), 8);
-             vbo.ReleaseChunk(2, 0);
-             c.SubmitCommands();
-             end = 4048;
+             end = 212;
+             std::vector<int> bindings(64, 0);
              return std::vector<Expected>{
-                 {0, Join({Word(10133), Word(4), Word(0), Word(2), Word(0),
-                           Word(static_cast<uint32_t>(GfxPrimitiveType::Points)), Word(0), Word(4000), Word(4000)})},
-                 {48, Bytes(kPixels.data(), 8)}};
-         }},
-        {"10133: a chunk over half the ring, 8,400 bytes: the record, then the vertices streamed", kRing,
-         [](GfxDeviceClient& c, Surfaces&, uint32_t& end)
-         {
-             DynamicVBO& vbo = *c.GetDynamicVBO();
-             DynamicVBOChunkMemory memory;
-             EXPECT_TRUE(vbo.AcquireChunk(4, 2100, 0, 0, GfxPrimitiveType::Lines, memory));
-             std::memcpy(memory.vertices, kSlices.data(), 8400);
-             vbo.ReleaseChunk(2100, 0);
-             end = 8440;
-             return std::vector<Expected>{{0, Join({Word(10133), Word(4), Word(0), Word(2100), Word(0),
-                                                    Word(static_cast<uint32_t>(GfxPrimitiveType::Lines)), Word(1),
-                                                    Word(0), Word(0), Word(8400), Bytes(kSlices.data(), 4096)})},
-                                          {4136, Bytes(kSlices.data() + 4096, 4096)},
-                                          {8232, Bytes(kSlices.data() + 8192, 208)}};
+                 {0, Join({Word(10133), kSkip4, bindings, Word(24), Word(2), Word(4), Word(6),
+                           Word(static_cast<uint32_t>(GfxPrimitiveType::TriangleStrip))})},
+                 {96, Join({Word(96), Bytes(kPixels.data(), 96), Word(12), Bytes(kPixels.data() + 100, 12)})}};
          }},
     };
     for (const Case& c : cases)

@@ -5,7 +5,6 @@
 // recorded around one-shot work, and a list released once too often.
 #include "Runtime/GfxDeviceThreaded/ThreadedDisplayList.h"
 
-#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -21,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -220,42 +217,6 @@ TEST_F(ThreadedDisplayListTest, AListWithoutPatchesIsCalledByItsAddressAloneAndR
     for (const std::string& line : Device().GetLog())
         viewports += line == "SetViewport 1 2 30 40";
     EXPECT_EQ(viewports, 2u);
-    list->Release();
-}
-
-TEST_F(ThreadedDisplayListTest, AChunkRecordedInAListReachesTheRealChunkAsWrittenAtEveryCall)
-{
-    TestWatchdog watchdog("a chunk in a display list");
-    GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
-    DynamicVBO& vbo = *client.GetDynamicVBO();
-    std::vector<uint8_t> vertices(24 * 5);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        vertices[i] = static_cast<uint8_t>(i * 5 + 3);
-    const uint16_t indices[3] = {0, 4, 2};
-    ASSERT_TRUE(client.BeginRecording());
-    DynamicVBOChunkMemory memory;
-    ASSERT_TRUE(vbo.AcquireChunk(24, 6, 2, 4, GfxPrimitiveType::Triangles, memory));
-    std::memcpy(memory.vertices, vertices.data(), vertices.size());
-    std::memcpy(memory.indices, indices, sizeof(indices));
-    vbo.ReleaseChunk(5, 3);
-    vbo.DrawChunk(nullptr);
-    ThreadedDisplayList* list = nullptr;
-    ASSERT_TRUE(client.EndRecording(&list, nullptr));
-    list->Call(nullptr);
-    Finish(client);
-    char line[128];
-    std::snprintf(line, sizeof(line), "ReleaseChunk 24 5 2 3 %d %llx %llx",
-                  static_cast<int>(GfxPrimitiveType::Triangles),
-                  static_cast<unsigned long long>(HashBytes(vertices.data(), vertices.size())),
-                  static_cast<unsigned long long>(HashBytes(indices, sizeof(indices))));
-    size_t released = 0, drawn = 0;
-    for (const std::string& logged : Device().GetLog())
-    {
-        released += logged == line;
-        drawn += logged.rfind("DrawChunk", 0) == 0;
-    }
-    EXPECT_EQ(released, 2u) << "the recording's own call and the later one";
-    EXPECT_EQ(drawn, 2u);
     list->Release();
 }
 
