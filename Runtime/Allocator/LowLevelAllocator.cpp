@@ -8,21 +8,36 @@
 namespace LowLevelAllocatorFile
 {
 constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+// The advice over the whole huge pages inside a block of kHugePageRequestSize bytes or more: it must
+// not reach a neighbour's memory.
+void AdviseWholeHugePages(void* block, size_t size, int advice)
+{
+    if (block == nullptr || size < LowLevelAllocator::kHugePageRequestSize)
+        return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, advice); // advice: failure changes nothing
+}
 } // namespace LowLevelAllocatorFile
 
 // The object registry's ID map holds 32 MB at a million objects; the kernel gives huge pages
 // where transparent huge pages are allowed on request (madvise).
 void LowLevelAllocator::AdviseHugePages(void* block, size_t size)
 {
-    using namespace LowLevelAllocatorFile;
 #if defined(MADV_HUGEPAGE) && !defined(QUARN_ADDRESS_SANITIZER) && !defined(QUARN_THREAD_SANITIZER)
-    if (block == nullptr || size < kHugePageRequestSize)
-        return;
-    // Only whole huge pages inside the block: the advice must not reach a neighbour's memory.
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice: failure changes nothing
+    LowLevelAllocatorFile::AdviseWholeHugePages(block, size, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
+void LowLevelAllocator::AdviseSmallPages(void* block, size_t size)
+{
+#if defined(MADV_NOHUGEPAGE) && !defined(QUARN_ADDRESS_SANITIZER) && !defined(QUARN_THREAD_SANITIZER)
+    LowLevelAllocatorFile::AdviseWholeHugePages(block, size, MADV_NOHUGEPAGE);
 #else
     (void)block;
     (void)size;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/AsanPoisoning.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -22,6 +23,7 @@ QueueAllocator::QueueAllocator(uint32_t size, MemLabelId label)
 {
     using namespace QueueAllocatorCpp;
     m_Buffer = static_cast<char*>(AllocateWithLabel(m_Capacity, m_Label, kBufferAlignment, kSourceFile, 16));
+    LowLevelAllocator::AdviseSmallPages(m_Buffer, m_Capacity);
     PoisonAllocatorMemory(m_Buffer, m_Capacity);
 }
 
