@@ -17,9 +17,9 @@ public:
     // nothing changes where the system does not take it. Malloc and Realloc do it themselves.
     static constexpr size_t kHugePageRequestSize = 4 * 1024 * 1024;
     static void AdviseHugePages(void* block, size_t size);
-    // Asks for 4 KB pages where AdviseHugePages asked for huge ones: for a ring the
-    // device's thread writes a block header at a time, where the first touch of a huge page would make
-    // that thread wait while the kernel compacts memory for 2 MB and zeroes it (5 to 12 ms seen).
+    // Asks for 4 KB pages where AdviseHugePages asked for huge ones: for a ring written a block header at
+    // a time, where the first touch of a huge page would make the writing thread wait while the kernel
+    // compacts memory for 2 MB and zeroes it (1 to 12 ms seen).
     static void AdviseSmallPages(void* block, size_t size);
 
     // Sets the system heap to keep freed memory for the next allocations instead of handing it back
