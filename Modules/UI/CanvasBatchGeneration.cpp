@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 #include "Runtime/LogSink/Format.h"
 
 #include <cmath>
@@ -19,11 +20,10 @@ constexpr size_t kSubBatchPropertyCount = 6;
 // records, and each of them is read whole for its draw item.
 constexpr uint32_t kPrefetchDistance = 8;
 
-void PrefetchRecord(const RenderInstruction& instruction)
+void PrefetchInstruction(const RenderInstruction& instruction)
 {
-    const char* at = reinterpret_cast<const char*>(&instruction);
-    for (size_t line = 0; line < sizeof(RenderInstruction); line += 64)
-        __builtin_prefetch(at + line);
+    KeepPrefetchingCall();
+    PrefetchRecord(&instruction, sizeof(RenderInstruction));
 }
 
 bool SameDrawState(const RenderInstruction& q, const RenderInstruction& r)
@@ -187,7 +187,7 @@ void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* instru
             for (; r < count; ++r)
             {
                 if (r + kPrefetchDistance < count)
-                    PrefetchRecord(sorted(r + kPrefetchDistance));
+                    PrefetchInstruction(sorted(r + kPrefetchDistance));
                 const RenderInstruction& next = sorted(r);
                 if (r != q && !SameDrawState(first, next))
                     break;

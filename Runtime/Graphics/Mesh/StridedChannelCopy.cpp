@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/StridedChannelCopy.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -103,6 +104,7 @@ constexpr size_t kCacheLine = 64;
 
 void PrefetchInterleavedRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
 {
+    KeepPrefetchingCall();
     const bool fromInterleaved = channel.fromStride != channel.size;
     const size_t stride = fromInterleaved ? channel.fromStride : channel.toStride;
     const uint8_t* begin = (fromInterleaved ? channel.from : channel.to) + static_cast<size_t>(first) * stride;
