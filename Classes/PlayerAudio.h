@@ -6,8 +6,7 @@
 // samples, and each frame's audio update mixes exactly the blocks then due, on the main thread (no
 // hand-over to a mixer thread), so the sound depends on the frames alone; the audio toolkit's
 // controller clock follows the DSP clock. Else the kit mixes in real time. Without "-audio-wav" it
-// mixes into the null output.
-// Threads: main thread.
+// mixes into the null output. Threads: main thread.
 #include <cstdint>
 #include <string>
 
