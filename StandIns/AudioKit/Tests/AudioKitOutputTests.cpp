@@ -156,7 +156,8 @@ TEST(AudioKitOutput, SameCommandsGiveTheSameBytesWhateverTheMixerStartUpDelayOrM
     const std::vector<uint8_t> a = RunToWav(first, {});
     ASSERT_FALSE(a.empty());
     std::remove(first.c_str());
-    const WavRun runs[] = {{0.05, AudioKitMixThread::Mixer}, {0, AudioKitMixThread::Caller}, {0.05, AudioKitMixThread::Caller}};
+    const WavRun runs[] = {
+        {0.05, AudioKitMixThread::Mixer}, {0, AudioKitMixThread::Caller}, {0.05, AudioKitMixThread::Caller}};
     for (const WavRun& run : runs)
     {
         const std::string second = testing::TempDir() + "audiokit-run2.wav";
@@ -178,6 +179,15 @@ uint32_t FloatMode()
     return _mm_getcsr();
 #else
     return 0;
+#endif
+}
+
+void SetFloatMode(uint32_t mode)
+{
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(mode);
+#else
+    (void)mode;
 #endif
 }
 
@@ -212,12 +222,17 @@ TEST_F(AudioKitCallerMix, MixesTheDueBlocksOnTheCallingThreadInTheMixersFloatMod
     Play(FloatClip(Ramp(1000)));
     s_Reads = 0;
     s_ReadFlushed = false;
-    const uint32_t before = FloatMode();
+    // The caller's own mode flushes nothing: the mix must set the mixer's and put this one back.
+    const uint32_t original = FloatMode();
+    const uint32_t before = original & ~0x8040u;
+    SetFloatMode(before);
     ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
+    const uint32_t after = FloatMode();
+    SetFloatMode(original);
     EXPECT_EQ(3, s_Reads.load());
     EXPECT_EQ(std::this_thread::get_id(), s_ReadThread);
     EXPECT_TRUE(s_ReadFlushed);
-    EXPECT_EQ(before, FloatMode());
+    EXPECT_EQ(before, after);
     EXPECT_EQ(3u * 128u * 2u, m_Capture.samples.size());
     ASSERT_EQ(kResultOk, m_System->update()); // nothing due: nothing mixed
     EXPECT_EQ(3, s_Reads.load());
