@@ -38,6 +38,8 @@ void ConfigurePlayerAudio()
 {
     AudioKit::AudioKitSettings settings = AudioKit::GetSettings();
     settings.clock = HasARGV("frames") ? AudioKit::AudioKitClock::Stepped : AudioKit::AudioKitClock::RealTime;
+    // A stepped frame waits for its blocks anyway: mixed on the main thread they cost no thread switch.
+    settings.steppedMixThread = AudioKit::AudioKitMixThread::Caller;
     settings.automaticOutput = AudioKit::AudioKitOutput::Null;
     settings.wavPath[0] = '\0';
     if (HasARGV("audio-wav"))

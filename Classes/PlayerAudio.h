@@ -3,10 +3,10 @@
 // engine starts (the audio manager's kit system takes them when the managers load), the kit's host sample
 // clock in stepped runs, and the WAV file "-audio-wav <file>" writes, closed before the run's summary.
 // With "-frames" the kit mixes in steps: after frame n its host clock stands at n frame periods of
-// samples, and each frame's audio update mixes exactly the blocks then due, so the sound depends on the
-// frames alone; the audio toolkit's controller clock then follows the engine's DSP clock. Without
-// "-frames" the kit mixes in real time. Without "-audio-wav" it mixes into the null output.
-// Threads: main thread.
+// samples, and each frame's audio update mixes exactly the blocks then due, on the main thread (no
+// hand-over to a mixer thread), so the sound depends on the frames alone; the audio toolkit's
+// controller clock follows the DSP clock. Else the kit mixes in real time. Without "-audio-wav" it
+// mixes into the null output. Threads: main thread.
 #include <cstdint>
 #include <string>
 

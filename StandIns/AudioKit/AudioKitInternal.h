@@ -56,8 +56,10 @@ std::unique_ptr<FrameReader> CreateFrameReader(Sound* sound);
 // Converts frames of a PCM format to float.
 void ConvertPCMToFloat(const uint8_t* source, int32_t format, uint64_t samples, float* destination);
 int32_t BytesPerSample(int32_t format);
-// The mixer thread's floating-point mode: denormals flushed to zero.
-void FlushDenormalsOnThisThread();
+// The mixer thread's floating-point mode: denormals flushed to zero. Answers the mode before, which
+// RestoreFloatMode puts back (a caller mixing on its own thread).
+uint32_t FlushDenormalsOnThisThread();
+void RestoreFloatMode(uint32_t mode);
 
 // One playing channel's state on the mixer thread.
 struct Voice
@@ -176,7 +178,8 @@ struct SystemImpl
     std::mutex clockMutex;
     std::condition_variable clockWake, clockDone;
     uint64_t blocksRequested = 0; // stepped: guarded by clockMutex
-    uint64_t blocksMixed = 0;     // guarded by clockMutex; written by the mixer alone
+    uint64_t blocksMixed = 0;     // guarded by clockMutex; written by the mixing thread alone
+    bool mixesOnCaller = false;   // stepped with AudioKitMixThread::Caller: no mixer thread runs
     bool mixerQuit = false;       // guarded by clockMutex
     bool requestPending = false;  // guarded by clockMutex
     uint64_t hostClock = 0;       // stepped: samples the host has advanced (main)
@@ -212,6 +215,8 @@ struct SystemImpl
     // blocks; returns when it has. One wake and one wait: the wake is sent after the lock is let go,
     // so that on a shared core the woken mixer does not stop again on the lock the caller holds.
     void RunSteppedRequest(uint64_t blocks);
+    // Main thread, stepped clock mixed on the caller: the same as a request, on this thread.
+    void MixSteppedOnCaller(uint64_t blocks);
     // Main thread, stepped clock: whether a request would find anything to do (a block due before
     // `blocks`, or a queued command): an update with neither wakes no thread.
     bool HasSteppedWork(uint64_t blocks);

@@ -487,10 +487,23 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
 }
 } // namespace
 
-void FlushDenormalsOnThisThread()
+uint32_t FlushDenormalsOnThisThread()
 {
 #if defined(__SSE__) || defined(__x86_64__)
-    _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+    const uint32_t mode = _mm_getcsr();
+    _mm_setcsr(mode | 0x8040); // flush-to-zero and denormals-are-zero
+    return mode;
+#else
+    return 0;
+#endif
+}
+
+void RestoreFloatMode(uint32_t mode)
+{
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(mode);
+#else
+    (void)mode;
 #endif
 }
 

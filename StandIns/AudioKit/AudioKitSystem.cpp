@@ -64,6 +64,11 @@ void SystemImpl::Flush()
 
 void SystemImpl::RunSteppedRequest(uint64_t blocks)
 {
+    if (mixesOnCaller)
+    {
+        MixSteppedOnCaller(blocks);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(clockMutex);
         blocksRequested = std::max(blocksRequested, blocks);
@@ -72,6 +77,23 @@ void SystemImpl::RunSteppedRequest(uint64_t blocks)
     clockWake.notify_all();
     std::unique_lock<std::mutex> lock(clockMutex);
     clockDone.wait(lock, [&] { return !requestPending; });
+}
+
+void SystemImpl::MixSteppedOnCaller(uint64_t blocks)
+{
+    // The mixer thread's floating-point mode for the blocks, so that they come out the same.
+    const uint32_t mode = FlushDenormalsOnThisThread();
+    ApplyCommands(); // also when no block is due
+    uint64_t mixed = 0;
+    {
+        std::lock_guard<std::mutex> lock(clockMutex);
+        mixed = blocksMixed;
+    }
+    for (; mixed < blocks; ++mixed)
+        MixBlock();
+    RestoreFloatMode(mode);
+    std::lock_guard<std::mutex> lock(clockMutex);
+    blocksMixed = mixed;
 }
 
 bool SystemImpl::HasSteppedWork(uint64_t blocks)
@@ -138,8 +160,13 @@ Result System::init(int32_t maxChannels, uint32_t flags, void* extraDriverData)
     s.updates = 0;
     s.state = SystemState::Initialized;
 
-    s.mixerThread.SetName("AudioKit Mixer");
-    s.mixerThread.Run(&SystemImpl::MixerEntry, &s, s.advanced.stackSizeMixer);
+    s.mixesOnCaller =
+        s.settings.clock == AudioKitClock::Stepped && s.settings.steppedMixThread == AudioKitMixThread::Caller;
+    if (!s.mixesOnCaller)
+    {
+        s.mixerThread.SetName("AudioKit Mixer");
+        s.mixerThread.Run(&SystemImpl::MixerEntry, &s, s.advanced.stackSizeMixer);
+    }
     s.loaderThread.SetName("AudioKit Loader");
     s.loaderThread.Run(&SystemImpl::LoaderEntry, &s, s.advanced.stackSizeNonBlocking);
     return kResultOk;
@@ -309,7 +336,8 @@ Result System::close()
         s.mixerQuit = true;
     }
     s.clockWake.notify_all();
-    s.mixerThread.WaitForExit();
+    if (!s.mixesOnCaller)
+        s.mixerThread.WaitForExit();
     {
         std::lock_guard<std::mutex> lock(s.loaderMutex);
         s.loaderQuit = true;

@@ -337,6 +337,14 @@ enum class AudioKitClock
     RealTime, // the mixer thread is paced by the monotonic clock
     Stepped   // the host advances the sample clock; update mixes exactly the blocks due
 };
+// Which thread mixes a stepped clock's blocks. The kit's mixer thread costs two thread switches an
+// update; the caller's update mixes them itself, its read, rolloff and file callbacks then on the
+// calling thread. A real-time clock always mixes on the mixer thread.
+enum class AudioKitMixThread
+{
+    Mixer,
+    Caller
+};
 struct AudioKitDriver
 {
     char name[64] = "Default Audio Device";
@@ -354,6 +362,7 @@ struct AudioKitSettings
     // end without its sound, as a refused run or a failed start-up does).
     bool wavKeptOnRequest = false;
     AudioKitClock clock = AudioKitClock::Stepped;
+    AudioKitMixThread steppedMixThread = AudioKitMixThread::Mixer;
     // Drivers of the automatic and WAV outputs (the no-sound output has one of its own). At most 8.
     int32_t driverCount = 1;
     AudioKitDriver drivers[8];

@@ -1,17 +1,24 @@
 // The outputs: the WAV file's header fields, written at close under a temporary name then renamed;
 // a file that cannot be written reported once while mixing goes on; the same commands giving the same
-// bytes across runs in stepped mode, whatever the mixer thread's start-up delay; a file kept only on
-// request; real-time clocking.
+// bytes across runs in stepped mode, whatever the mixer thread's start-up delay and on the calling
+// thread (its read callbacks there, in the mixer's floating-point mode, the caller's own mode kept); a
+// file kept only on request; real-time clocking.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 namespace AudioKitTests
 {
@@ -87,12 +94,20 @@ void PlayScene(System* system, uint32_t blocks)
     }
 }
 
-std::vector<uint8_t> RunToWav(const std::string& path, double mixerStartDelay)
+// How a stepped run to a WAV file mixes.
+struct WavRun
+{
+    double mixerStartDelay = 0;
+    AudioKitMixThread mixThread = AudioKitMixThread::Mixer;
+};
+
+std::vector<uint8_t> RunToWav(const std::string& path, const WavRun& run)
 {
     AudioKitSettings settings;
     settings.automaticOutput = AudioKitOutput::WavFile;
     std::snprintf(settings.wavPath, sizeof(settings.wavPath), "%s", path.c_str());
-    settings.mixerStartDelaySeconds = mixerStartDelay;
+    settings.mixerStartDelaySeconds = run.mixerStartDelay;
+    settings.steppedMixThread = run.mixThread;
     SetSettings(settings);
     System* system = nullptr;
     EXPECT_EQ(kResultOk, System_Create(&system));
@@ -112,7 +127,7 @@ std::vector<uint8_t> RunToWav(const std::string& path, double mixerStartDelay)
 TEST(AudioKitOutput, WavHeaderFieldsAreRightWhenClosed)
 {
     const std::string path = testing::TempDir() + "audiokit-header.wav";
-    const std::vector<uint8_t> bytes = RunToWav(path, 0);
+    const std::vector<uint8_t> bytes = RunToWav(path, {});
     const uint32_t dataBytes = 10 * 256 * 2 * 2;
     ASSERT_EQ(44u + dataBytes, bytes.size());
     EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
@@ -135,16 +150,92 @@ TEST(AudioKitOutput, WavHeaderFieldsAreRightWhenClosed)
     std::remove(path.c_str());
 }
 
-TEST(AudioKitOutput, SameCommandsGiveTheSameBytesWhateverTheMixerStartUpDelay)
+TEST(AudioKitOutput, SameCommandsGiveTheSameBytesWhateverTheMixerStartUpDelayOrMixingThread)
 {
     const std::string first = testing::TempDir() + "audiokit-run1.wav";
-    const std::string second = testing::TempDir() + "audiokit-run2.wav";
-    const std::vector<uint8_t> a = RunToWav(first, 0);
-    const std::vector<uint8_t> b = RunToWav(second, 0.05);
+    const std::vector<uint8_t> a = RunToWav(first, {});
     ASSERT_FALSE(a.empty());
-    EXPECT_TRUE(a == b);
     std::remove(first.c_str());
-    std::remove(second.c_str());
+    const WavRun runs[] = {
+        {0.05, AudioKitMixThread::Mixer}, {0, AudioKitMixThread::Caller}, {0.05, AudioKitMixThread::Caller}};
+    for (const WavRun& run : runs)
+    {
+        const std::string second = testing::TempDir() + "audiokit-run2.wav";
+        EXPECT_TRUE(a == RunToWav(second, run)) << run.mixerStartDelay << " " << static_cast<int>(run.mixThread);
+        std::remove(second.c_str());
+    }
+}
+
+namespace
+{
+// What a unit's read callback saw: its thread, and whether denormals were flushed there.
+std::atomic<int> s_Reads{0};
+std::thread::id s_ReadThread;
+bool s_ReadFlushed = false;
+
+uint32_t FloatMode()
+{
+#if defined(__SSE__) || defined(__x86_64__)
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
+void SetFloatMode(uint32_t mode)
+{
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(mode);
+#else
+    (void)mode;
+#endif
+}
+
+Result Record(DSPState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    s_ReadThread = std::this_thread::get_id();
+    s_ReadFlushed = (FloatMode() & 0x8040u) == 0x8040u;
+    for (uint32_t i = 0; i < length * static_cast<uint32_t>(inChannels); ++i)
+        out[i] = in[i];
+    s_Reads.fetch_add(1);
+    return kResultOk;
+}
+
+class AudioKitCallerMix : public KitFixture
+{
+};
+} // namespace
+
+TEST_F(AudioKitCallerMix, MixesTheDueBlocksOnTheCallingThreadInTheMixersFloatMode)
+{
+    AudioKitSettings settings;
+    settings.steppedMixThread = AudioKitMixThread::Caller;
+    Start(128, 64, settings);
+    DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "%s", "Record");
+    description.read = &Record;
+    DSP* unit = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createDSP(&description, &unit));
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kResultOk, m_System->getMasterChannelGroup(&master));
+    ASSERT_EQ(kResultOk, master->addDSP(unit, nullptr));
+    Play(FloatClip(Ramp(1000)));
+    s_Reads = 0;
+    s_ReadFlushed = false;
+    // The caller's own mode flushes nothing: the mix must set the mixer's and put this one back.
+    const uint32_t original = FloatMode();
+    const uint32_t before = original & ~0x8040u;
+    SetFloatMode(before);
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
+    const uint32_t after = FloatMode();
+    SetFloatMode(original);
+    EXPECT_EQ(3, s_Reads.load());
+    EXPECT_EQ(std::this_thread::get_id(), s_ReadThread);
+    EXPECT_TRUE(s_ReadFlushed);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(3u * 128u * 2u, m_Capture.samples.size());
+    ASSERT_EQ(kResultOk, m_System->update()); // nothing due: nothing mixed
+    EXPECT_EQ(3, s_Reads.load());
 }
 
 TEST(AudioKitOutput, UnwritableFileIsReportedOnceAndMixingGoesOn)
