@@ -76,6 +76,8 @@ void Vector3sToValues(uint32_t count, const int16_t* map, const float* curves, c
 }
 
 #if defined(__SSE__)
+namespace
+{
 // ReadQuaternionCurves of four rotations side by side in vector lanes: the same operations in the
 // same order, so the same results (the estimate is the scalar one's instruction over four lanes).
 void ReadFourQuaternionCurves(const float* curves, const int16_t* map, float4* output)
@@ -118,6 +120,7 @@ bool FourQuaternionCurves(const int16_t* quaternionMap, const bool* requested, u
     }
     return true;
 }
+} // namespace
 #endif
 
 void RotationsToValues(uint32_t count, const ClipBindingMaps& maps, const float* curves, const float4* defaults,
