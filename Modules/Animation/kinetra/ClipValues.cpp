@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace kinetra
 {
@@ -72,12 +75,69 @@ void Vector3sToValues(uint32_t count, const int16_t* map, const float* curves, c
     }
 }
 
+#if defined(__SSE__)
+namespace
+{
+// ReadQuaternionCurves of four rotations side by side in vector lanes: the same operations in the
+// same order, so the same results (the estimate is the scalar one's instruction over four lanes).
+void ReadFourQuaternionCurves(const float* curves, const int16_t* map, float4* output)
+{
+    __m128 x = _mm_loadu_ps(curves + map[0]);
+    __m128 y = _mm_loadu_ps(curves + map[1]);
+    __m128 z = _mm_loadu_ps(curves + map[2]);
+    __m128 w = _mm_loadu_ps(curves + map[3]);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 lengthSquared =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+    // Ordered: a length that is not a number gives the identity, as the scalar test does.
+    const __m128 keep = _mm_cmpgt_ps(lengthSquared, _mm_set1_ps(kZeroQuaternionLength));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 threeHalves = _mm_set1_ps(1.5f);
+    __m128 estimate = _mm_rsqrt_ps(lengthSquared);
+    for (int32_t step = 0; step < 2; ++step)
+    {
+        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, lengthSquared), estimate), estimate);
+        estimate = _mm_mul_ps(estimate, _mm_sub_ps(threeHalves, scaled));
+    }
+    x = _mm_and_ps(keep, _mm_mul_ps(estimate, x));
+    y = _mm_and_ps(keep, _mm_mul_ps(estimate, y));
+    z = _mm_and_ps(keep, _mm_mul_ps(estimate, z));
+    w = _mm_or_ps(_mm_and_ps(keep, _mm_mul_ps(estimate, w)), _mm_andnot_ps(keep, _mm_set1_ps(1.0f)));
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_store_ps(&output[0].x, x);
+    _mm_store_ps(&output[1].x, y);
+    _mm_store_ps(&output[2].x, z);
+    _mm_store_ps(&output[3].x, w);
+}
+
+// Whether rotations i to i + 3 are all requested and all read from quaternion curves.
+bool FourQuaternionCurves(const int16_t* quaternionMap, const bool* requested, uint32_t i)
+{
+    for (uint32_t k = i; k < i + 4; ++k)
+    {
+        if (quaternionMap[k] == -1 || (requested != nullptr && !requested[k]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+#endif
+
 void RotationsToValues(uint32_t count, const ClipBindingMaps& maps, const float* curves, const float4* defaults,
                        float4* output, bool* flags, bool defaultFlag, const bool* requested)
 {
     const int16_t* const quaternionMap = maps.m_QuaternionMap;
     for (uint32_t i = 0; i < count; ++i)
     {
+#if defined(__SSE__)
+        if (i + 4 <= count && FourQuaternionCurves(quaternionMap, requested, i))
+        {
+            ReadFourQuaternionCurves(curves, quaternionMap + i, output + i);
+            flags[i] = flags[i + 1] = flags[i + 2] = flags[i + 3] = true;
+            i += 3;
+            continue;
+        }
+#endif
         if (requested != nullptr && !requested[i])
             continue;
         bool mapped = true;

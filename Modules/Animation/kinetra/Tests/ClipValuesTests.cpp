@@ -192,6 +192,82 @@ TEST(ClipValues, LeavesUnrequestedValuesAsTheyWere)
     }
 }
 
+// Rotations read four at a time must give what one at a time gives, to the bit (the sample run's
+// frames depend on it), whatever the run of rotations: each rotation in turn given an Euler curve,
+// left unmapped or not requested breaks up the runs of four at another place; zero-length and
+// not-a-number quaternions become the identity in any lane.
+TEST(ClipValues, ReadsRunsOfQuaternionCurvesAsOneAtATime)
+{
+    constexpr uint32_t kRotations = 11;
+    ChainedAllocator allocator{kMemTest};
+    ValueArrayConstant* constant = CreateValueArrayConstant(kRotations, ValueType::kQuaternion, allocator);
+    for (uint32_t i = 0; i < kRotations; ++i)
+        constant->m_ValueArray[i].m_Index = i;
+    ValueArray* defaults = CreateValueArray(constant, allocator);
+    ValueArray* output = CreateValueArray(constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(constant, allocator);
+    ValueArrayMask* requested = CreateValueArrayMask(constant, allocator);
+    std::vector<float> curves;
+    for (uint32_t i = 0; i < kRotations; ++i)
+    {
+        const float lanes[4] = {0.1f * float(i) - 0.3f, 0.7f, -0.2f * float(i), 1.3f + 0.01f * float(i)};
+        curves.insert(curves.end(), lanes, lanes + 4);
+    }
+    curves[4 * 2 + 0] = curves[4 * 2 + 1] = curves[4 * 2 + 2] = curves[4 * 2 + 3] = 0; // zero length
+    curves[4 * 6 + 1] = NAN;
+    curves.insert(curves.end(), {30, 50, 70}); // an Euler rotation's three curves
+    const int16_t euler = int16_t(4 * kRotations);
+    enum class Break
+    {
+        kNone,
+        kEuler,
+        kUnmapped,
+        kNotRequested
+    };
+    const Break breaks[] = {Break::kNone, Break::kEuler, Break::kUnmapped, Break::kNotRequested};
+    for (const Break kind : breaks)
+    {
+        for (uint32_t at = 0; at < kRotations; ++at)
+        {
+            SCOPED_TRACE(testing::Message() << int(kind) << " at " << at);
+            int16_t quaternionMap[kRotations], eulerMap[kRotations], orders[kRotations] = {};
+            for (uint32_t i = 0; i < kRotations; ++i)
+            {
+                quaternionMap[i] = int16_t(4 * i);
+                eulerMap[i] = -1;
+                requested->m_QuaternionValues[i] = true;
+                output->m_QuaternionValues[i] = {-5, -5, -5, -5};
+                defaults->m_QuaternionValues[i] = {0, 1, 0, 0};
+            }
+            if (kind == Break::kEuler)
+                quaternionMap[at] = -1, eulerMap[at] = euler;
+            if (kind == Break::kUnmapped)
+                quaternionMap[at] = -1;
+            if (kind == Break::kNotRequested)
+                requested->m_QuaternionValues[at] = false;
+            ClipBindingMaps maps;
+            maps.m_QuaternionMap = quaternionMap;
+            maps.m_EulerMap = eulerMap;
+            maps.m_RotationOrder = orders;
+            SetValueArrayMask(*mask, false);
+            ClipCurvesToValues(*defaults, curves.data(), maps, 4, *output, *mask, false, requested);
+            for (uint32_t i = 0; i < kRotations; ++i)
+            {
+                const bool broken = i == at && kind != Break::kNone;
+                float4 expected = ReadQuaternionCurves(&curves[4 * i]);
+                if (broken)
+                    expected = kind == Break::kEuler      ? EulerDegreesToQuaternion(30, 50, 70, 0)
+                               : kind == Break::kUnmapped ? float4{0, 1, 0, 0}
+                                                          : float4{-5, -5, -5, -5};
+                EXPECT_EQ(output->m_QuaternionValues[i], expected) << "rotation " << i;
+                EXPECT_EQ(mask->m_QuaternionValues[i], !broken || kind == Break::kEuler) << "rotation " << i;
+            }
+        }
+    }
+    EXPECT_EQ(ReadQuaternionCurves(&curves[4 * 2]), QuaternionIdentity());
+    EXPECT_EQ(ReadQuaternionCurves(&curves[4 * 6]), QuaternionIdentity());
+}
+
 TEST(ClipValues, TakesStartStopAndReferenceValuesFromTheConstant)
 {
     ValueFixture v;
