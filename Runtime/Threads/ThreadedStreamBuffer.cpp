@@ -80,6 +80,7 @@ void ThreadedStreamBuffer::Clear()
     m_ReadableEnd = 0;
     m_ReadBufferSize = 0;
     m_ReadWrapOffset = 0;
+    m_BoundaryCount = 0;
     m_ReaderWaitNotifyHook = nullptr;
     m_ReaderIdlePollHook = nullptr;
     m_WriteBuffer = nullptr;
@@ -102,6 +103,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_ReadWrapOffset = 0;
     m_WriteWrapOffset = 0;
     m_SubmittedCount = 0;
+    m_BoundaryCount = 0;
     m_ReadableEnd = 0;
     m_ReadCount.store(0, std::memory_order_relaxed);
     m_WriteCount.store(0, std::memory_order_relaxed);
@@ -251,11 +253,23 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::ReadWithoutWaiting(uint32_t st
     ThreadedStreamBufferImpl::StopStream(message);
 }
 
+void ThreadedStreamBuffer::PublishReadBoundary()
+{
+    // Only forward: ReleaseRead may have published past the mark since.
+    if (static_cast<int32_t>(m_BoundaryCount - m_ReadCount.load(std::memory_order_relaxed)) <= 0)
+        return;
+    m_ReadCount.store(m_BoundaryCount, std::memory_order_seq_cst);
+    if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
+        WakeWriter();
+}
+
 ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t start, uint32_t end)
 {
     using ThreadedStreamBufferImpl::ClampedEnd;
     if (m_Mode != Mode::Circular)
         return ReadWithoutWaiting(start, end);
+
+    PublishReadBoundary();
 
     if (end > m_ReadBufferSize)
     {

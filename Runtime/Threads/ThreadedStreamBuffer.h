@@ -191,6 +191,12 @@ public:
     // writer may be waiting for that room), so earlier pointers into the buffer become invalid.
     const void* ReadData(uint32_t size);
 
+    // Marks that the bytes read so far are no longer in use (a reader that releases only now and
+    // then calls it between commands). Before it waits for data the reader publishes up to the
+    // mark: the writer may be waiting for that room, and would otherwise wait for a reader that
+    // waits for it.
+    void MarkReadBoundary() { m_BoundaryCount = m_ReadWrapOffset + m_ReadPosition; }
+
     // Publishes how far the reader has consumed and wakes a waiting writer. Pointers taken
     // before become invalid.
     void ReleaseRead()
@@ -225,6 +231,7 @@ private:
     void Clear();
     Range Grow(uint32_t start, uint32_t end);
     Range ReadWithoutWaiting(uint32_t start, uint32_t end);
+    void PublishReadBoundary();
     void CallReaderWakeHook()
     {
         if (ReaderWakeHook hook = m_ReaderWakeHook.load(std::memory_order_acquire))
@@ -253,6 +260,7 @@ private:
     uint32_t m_ReadableEnd;  // reading up to here needs no check
     uint32_t m_ReadBufferSize;
     uint32_t m_ReadWrapOffset; // sum of the sizes of all completed passes
+    uint32_t m_BoundaryCount;  // MarkReadBoundary's count, published before a wait
     WaitNotifyHook m_ReaderWaitNotifyHook;
     IdlePollHook m_ReaderIdlePollHook;
 
