@@ -80,7 +80,7 @@ void ThreadedStreamBuffer::Clear()
     m_ReadableEnd = 0;
     m_ReadBufferSize = 0;
     m_ReadWrapOffset = 0;
-    m_BoundaryCount = 0;
+    m_BoundaryPosition = 0;
     m_ReaderWaitNotifyHook = nullptr;
     m_ReaderIdlePollHook = nullptr;
     m_WriteBuffer = nullptr;
@@ -103,7 +103,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_ReadWrapOffset = 0;
     m_WriteWrapOffset = 0;
     m_SubmittedCount = 0;
-    m_BoundaryCount = 0;
+    m_BoundaryPosition = 0;
     m_ReadableEnd = 0;
     m_ReadCount.store(0, std::memory_order_relaxed);
     m_WriteCount.store(0, std::memory_order_relaxed);
@@ -255,10 +255,10 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::ReadWithoutWaiting(uint32_t st
 
 void ThreadedStreamBuffer::PublishReadBoundary()
 {
-    // Only forward: ReleaseRead may have published past the mark since.
-    if (static_cast<int32_t>(m_BoundaryCount - m_ReadCount.load(std::memory_order_relaxed)) <= 0)
+    const uint32_t boundary = m_ReadWrapOffset + m_BoundaryPosition;
+    if (boundary == m_ReadCount.load(std::memory_order_relaxed))
         return;
-    m_ReadCount.store(m_BoundaryCount, std::memory_order_seq_cst);
+    m_ReadCount.store(boundary, std::memory_order_seq_cst);
     if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
         WakeWriter();
 }
@@ -278,6 +278,7 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t s
         start = 0;
         m_ReadPosition = 0;
         m_ReadWrapOffset += m_ReadBufferSize;
+        m_BoundaryPosition -= m_ReadBufferSize; // the mark stays where it was
     }
 
     uint32_t seenWriteCount = m_WriteCount.load(std::memory_order_acquire);

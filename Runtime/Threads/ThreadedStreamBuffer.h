@@ -195,12 +195,14 @@ public:
     // then calls it between commands). Before it waits for data the reader publishes up to the
     // mark: the writer may be waiting for that room, and would otherwise wait for a reader that
     // waits for it.
-    void MarkReadBoundary() { m_BoundaryCount = m_ReadWrapOffset + m_ReadPosition; }
+    void MarkReadBoundary() { m_BoundaryPosition = m_ReadPosition; }
 
     // Publishes how far the reader has consumed and wakes a waiting writer. Pointers taken
     // before become invalid.
     void ReleaseRead()
     {
+        // The mark goes with the published count: a reader that never marks never publishes more.
+        m_BoundaryPosition = m_ReadPosition;
         m_ReadCount.store(m_ReadWrapOffset + m_ReadPosition, std::memory_order_seq_cst);
         if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
             WakeWriter();
@@ -260,7 +262,9 @@ private:
     uint32_t m_ReadableEnd;  // reading up to here needs no check
     uint32_t m_ReadBufferSize;
     uint32_t m_ReadWrapOffset; // sum of the sizes of all completed passes
-    uint32_t m_BoundaryCount;  // MarkReadBoundary's count, published before a wait
+    // The last mark (MarkReadBoundary or ReleaseRead) as an offset from m_ReadWrapOffset, which a
+    // wrap after it makes negative (modulo 2^32), published before a wait.
+    uint32_t m_BoundaryPosition;
     WaitNotifyHook m_ReaderWaitNotifyHook;
     IdlePollHook m_ReaderIdlePollHook;
 
