@@ -191,8 +191,8 @@ public:
     // writer may be waiting for that room), so earlier pointers into the buffer become invalid.
     const void* ReadData(uint32_t size);
 
-    // Marks that the bytes read so far are no longer in use (a reader that releases only now and
-    // then calls it between commands). Before it waits for data the reader publishes up to the
+    // Marks that the bytes before the read position are no longer in use (a reader that releases
+    // only now and then calls it between commands). Before it waits for data the reader publishes up to the
     // mark: the writer may be waiting for that room, and would otherwise wait for a reader that
     // waits for it.
     void MarkReadBoundary() { m_BoundaryPosition = m_ReadPosition; }
