@@ -269,8 +269,6 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t s
     if (m_Mode != Mode::Circular)
         return ReadWithoutWaiting(start, end);
 
-    PublishReadBoundary();
-
     if (end > m_ReadBufferSize)
     {
         // The writer skipped the same tail: the item starts the next pass.
@@ -282,6 +280,12 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t s
     }
 
     uint32_t seenWriteCount = m_WriteCount.load(std::memory_order_acquire);
+    m_ReadableEnd = ClampedEnd(seenWriteCount - m_ReadWrapOffset, m_ReadBufferSize);
+    if (end <= m_ReadableEnd)
+        return {start, end};
+    // Out of data: the mark goes out now, when all that was published is read, so a writer waiting
+    // for room wakes once for all of it rather than for each stretch the reader reaches.
+    PublishReadBoundary();
     uint32_t spins = 0;
     for (;;)
     {
