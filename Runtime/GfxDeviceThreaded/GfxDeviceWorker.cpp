@@ -171,6 +171,9 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& queue)
     uint32_t commands = 0;
     for (;;)
     {
+        // Between commands no pointer into the ring is in use: a worker that waits for the rest of
+        // the stream frees what it read first, as the writer may be waiting for that room.
+        queue.MarkReadBoundary();
         if (ExecuteReadCommand(GfxReadItem<uint32_t>(queue, 4), queue) != 0)
             break;
         // Publishing the read position may wake the writer: once per batch, not per command.

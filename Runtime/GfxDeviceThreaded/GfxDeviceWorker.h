@@ -42,7 +42,8 @@ public:
 
     static constexpr const char* kThreadName = "QuarnGfxDeviceWorker";
     static constexpr uint32_t kTempAllocatorSize = 262144; // four times a thread's default
-    // The loop publishes its read position after this many commands.
+    // The loop publishes its read position after this many commands, and up to the command it is
+    // in whenever it waits for the rest of the stream.
     static constexpr uint32_t kCommandsPerRelease = 64;
 
     // The command queue is the client's (null in mode 1); it is not owned.

@@ -366,7 +366,10 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
     return true;
 }
 
-void ThreadedDisplayList::RunPlan(const ShaderPropertyLookup& sheet, const uint8_t* block, uint8_t* values) const
+// Aligned to a cache line: each call runs this loop, whose time otherwise moved by a twentieth with
+// the size of the code linked before it.
+[[gnu::aligned(64)]] void ThreadedDisplayList::RunPlan(const ShaderPropertyLookup& sheet, const uint8_t* block,
+                                                       uint8_t* values) const
 {
     using namespace ThreadedDisplayListCpp;
     for (const CallPlanItem& item : m_Plan)

@@ -80,6 +80,7 @@ void ThreadedStreamBuffer::Clear()
     m_ReadableEnd = 0;
     m_ReadBufferSize = 0;
     m_ReadWrapOffset = 0;
+    m_BoundaryPosition = 0;
     m_ReaderWaitNotifyHook = nullptr;
     m_ReaderIdlePollHook = nullptr;
     m_WriteBuffer = nullptr;
@@ -102,6 +103,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_ReadWrapOffset = 0;
     m_WriteWrapOffset = 0;
     m_SubmittedCount = 0;
+    m_BoundaryPosition = 0;
     m_ReadableEnd = 0;
     m_ReadCount.store(0, std::memory_order_relaxed);
     m_WriteCount.store(0, std::memory_order_relaxed);
@@ -251,6 +253,16 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::ReadWithoutWaiting(uint32_t st
     ThreadedStreamBufferImpl::StopStream(message);
 }
 
+void ThreadedStreamBuffer::PublishReadBoundary()
+{
+    const uint32_t boundary = m_ReadWrapOffset + m_BoundaryPosition;
+    if (boundary == m_ReadCount.load(std::memory_order_relaxed))
+        return;
+    m_ReadCount.store(boundary, std::memory_order_seq_cst);
+    if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
+        WakeWriter();
+}
+
 ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t start, uint32_t end)
 {
     using ThreadedStreamBufferImpl::ClampedEnd;
@@ -264,9 +276,16 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t s
         start = 0;
         m_ReadPosition = 0;
         m_ReadWrapOffset += m_ReadBufferSize;
+        m_BoundaryPosition -= m_ReadBufferSize; // the mark stays where it was
     }
 
     uint32_t seenWriteCount = m_WriteCount.load(std::memory_order_acquire);
+    m_ReadableEnd = ClampedEnd(seenWriteCount - m_ReadWrapOffset, m_ReadBufferSize);
+    if (end <= m_ReadableEnd)
+        return {start, end};
+    // Out of data: the mark goes out now, when all that was published is read, so a writer waiting
+    // for room wakes once for all of it rather than for each stretch the reader reaches.
+    PublishReadBoundary();
     uint32_t spins = 0;
     for (;;)
     {

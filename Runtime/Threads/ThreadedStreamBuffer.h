@@ -191,10 +191,18 @@ public:
     // writer may be waiting for that room), so earlier pointers into the buffer become invalid.
     const void* ReadData(uint32_t size);
 
+    // Marks that the bytes before the read position are no longer in use (a reader that releases
+    // only now and then calls it between commands). Before it waits for data the reader publishes up to the
+    // mark: the writer may be waiting for that room, and would otherwise wait for a reader that
+    // waits for it.
+    void MarkReadBoundary() { m_BoundaryPosition = m_ReadPosition; }
+
     // Publishes how far the reader has consumed and wakes a waiting writer. Pointers taken
     // before become invalid.
     void ReleaseRead()
     {
+        // The mark goes with the published count: a reader that never marks never publishes more.
+        m_BoundaryPosition = m_ReadPosition;
         m_ReadCount.store(m_ReadWrapOffset + m_ReadPosition, std::memory_order_seq_cst);
         if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0)
             WakeWriter();
@@ -225,6 +233,7 @@ private:
     void Clear();
     Range Grow(uint32_t start, uint32_t end);
     Range ReadWithoutWaiting(uint32_t start, uint32_t end);
+    void PublishReadBoundary();
     void CallReaderWakeHook()
     {
         if (ReaderWakeHook hook = m_ReaderWakeHook.load(std::memory_order_acquire))
@@ -253,6 +262,9 @@ private:
     uint32_t m_ReadableEnd;  // reading up to here needs no check
     uint32_t m_ReadBufferSize;
     uint32_t m_ReadWrapOffset; // sum of the sizes of all completed passes
+    // The last mark (MarkReadBoundary or ReleaseRead) as an offset from m_ReadWrapOffset, which a
+    // wrap after it makes negative (modulo 2^32), published before a wait.
+    uint32_t m_BoundaryPosition;
     WaitNotifyHook m_ReaderWaitNotifyHook;
     IdlePollHook m_ReaderIdlePollHook;
 

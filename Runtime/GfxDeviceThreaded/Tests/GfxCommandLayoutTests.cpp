@@ -232,6 +232,29 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          {{0, Join({Word(10131), kSkip4, Quad(0), {0, 0, 2, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
                     Quad(0xB0B0B0B0B0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
          80},
+        // The common draw, one stream without strides and one range, takes places known in advance:
+        // the same bytes as any other draw.
+        {"10131 of one stream and one range at an 8-aligned position: padding before the record",
+         [](GfxDeviceClient& c)
+         {
+             GfxBuffer* const streams[1] = {kStreamA};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(kBufferObject, GfxPrimitiveType::Lines, streams, nullptr, 1, &range, 1, kDeclaration);
+         },
+         {{0, Join({Word(10131), kSkip4, Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1),
+                    Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         72},
+        {"10131 of one stream and one range at 8n + 4: the record follows the id at once",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::InvalidateState);
+             GfxBuffer* const streams[1] = {kStreamB};
+             const DrawBuffersRange range{GfxPrimitiveType::Triangles, 9, 8, 7, 6, 5, 4, 3};
+             c.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 1, &range, 1, nullptr);
+         },
+         {{0, Join({Word(10001), Word(10131), Quad(0), {0, 0, 1, 0}, Word(1), Quad(0), Quad(0xB0B0B0B0B0ull),
+                    Word(0), Word(9), Word(8), Word(7), Word(6), Word(5), Word(4), Word(3)})}},
+         72},
         {"10128 with no region: the header alone, submitted",
          [](GfxDeviceClient& c)
          {
@@ -330,6 +353,18 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          },
          {{kRing - 40, Word(10017)}, {0, Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))}},
          kRing + 64},
+        {"10131 of one stream and one range that ends at the ring's end stays in this pass",
+         [](GfxDeviceClient& c)
+         {
+             FillRingLeaving(c, 72, kHalf);
+             GfxBuffer* const streams[1] = {kStreamA};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             c.DrawBuffers(kBufferObject, GfxPrimitiveType::Lines, streams, nullptr, 1, &range, 1, kDeclaration);
+         },
+         {{kRing - 72, Join({Word(10131), kSkip4, Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1),
+                             Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6),
+                             Word(7)})}},
+         kRing},
         {"10131 that passes the ring's end: the record and buffer end the pass, the draw record starts the next",
          [](GfxDeviceClient& c)
          {

@@ -127,6 +127,61 @@ TEST_F(GfxDeviceWorkerRules, PublishesAfterSixtyFourCommandsAndAfterEachBlockAnd
     }
 }
 
+// A worker that has caught up publishes what it read before it waits: a writer that needs that room
+// (fewer than 64 commands filled the ring, or in-place arrays of over a quarter of it) would
+// otherwise wait for a reader that waits for it.
+TEST_F(GfxDeviceWorkerRules, AWorkerThatCaughtUpFreesTheRoomTheWriterWaitsFor)
+{
+    TestWatchdog watchdog("a small ring filled by fewer than 64 commands");
+    constexpr uint32_t kRing = 4096;
+    struct Case
+    {
+        const char* name;
+        std::function<void(GfxDevice&)> write;
+    };
+    const Case cases[] = {
+        {"90 world matrices, 68 bytes each, pass the ring without a batch of 64 in each pass",
+         [](GfxDevice& d)
+         {
+             for (int i = 0; i < 90; ++i)
+             {
+                 Matrix4x4f matrix;
+                 matrix.SetIdentity();
+                 matrix.Get(0, 3) = static_cast<float>(i);
+                 d.SetWorldMatrix(matrix);
+             }
+         }},
+        {"draws of 40 ranges (1,280 bytes in place) back to back",
+         [](GfxDevice& d)
+         {
+             std::vector<DrawBuffersRange> ranges(40);
+             for (int draw = 0; draw < 12; ++draw)
+             {
+                 for (size_t i = 0; i < ranges.size(); ++i)
+                     ranges[i] = DrawBuffersRange{GfxPrimitiveType::Triangles, static_cast<uint32_t>(draw), 3,
+                                                  static_cast<uint32_t>(i), 0, 0, 1, 0};
+                 d.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, nullptr, nullptr, 0, ranges.data(),
+                               static_cast<int32_t>(ranges.size()), nullptr);
+             }
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CallLogGfxDevice* direct = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
+        c.write(*direct);
+        const std::vector<std::string> expected = direct->GetLog();
+        QUARN_DELETE(direct, kMemGfxDevice);
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(GfxThreadingMode::Threaded, kRing, device);
+        c.write(*client);
+        Finish(*client);
+        EXPECT_GT(expected.size(), 90u) << "the calls reached the device";
+        ExpectSameLog(expected, device->GetLog());
+        DestroyClient(client);
+    }
+}
+
 TEST_F(GfxDeviceWorkerRules, QuitJoinsTheThreadAndTheRealDeviceIsDestroyedOnceInEveryMode)
 {
     TestWatchdog watchdog("quit and destruction");

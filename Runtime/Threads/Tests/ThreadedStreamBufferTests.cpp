@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 using ThreadTestSupport::WaitUntil;
 typedef ThreadedStreamBuffer::Mode StreamMode;
@@ -280,6 +281,29 @@ bool CountingIdlePoll()
     return ++g_IdlePolls <= 50; // "did work" for a while, then idle
 }
 
+// What the reader had published each time it waited for data, seen from the idle poll, which then
+// plays the writer: it writes the next item the reader waits for (one thread plays both sides).
+struct MarkProbe
+{
+    ThreadedStreamBuffer* stream = nullptr;
+    std::vector<uint32_t> pendingSizes; // one item a poll, each filled with its size
+    size_t next = 0;
+    std::vector<uint32_t> published;
+};
+MarkProbe g_MarkProbe;
+
+bool WriteNextItemWhenPolled()
+{
+    MarkProbe& probe = g_MarkProbe;
+    probe.published.push_back(probe.stream->GetPublishedReadCount());
+    if (probe.next == probe.pendingSizes.size())
+        return false;
+    const uint32_t size = probe.pendingSizes[probe.next++];
+    std::memset(probe.stream->GetWriteDataPointer(size, 4), static_cast<int>(size), size);
+    probe.stream->SubmitWrite();
+    return true;
+}
+
 // One value read on its own thread, for the waiting tests.
 struct ValueReader
 {
@@ -486,6 +510,46 @@ TEST(ThreadedStreamBuffer, FillsWholeRingWithoutWaitingWhenItemsFitExactly)
             EXPECT_TRUE(HasPattern(read, sizeof(block), pass * 2 + i));
         }
         stream.ReleaseRead();
+    }
+}
+
+TEST(ThreadedStreamBuffer, PublishesTheReadersMarkBeforeItWaitsAndNothingWithoutOne)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t released; // bytes read and released first
+        bool mark;         // after the next 4-byte item
+        std::vector<uint32_t> published;
+    };
+    const Case cases[] = {
+        {"a mark is published at both waits", 0, true, {4, 4}},
+        {"without a mark nothing more is published", 0, false, {0, 0}},
+        // The 16-byte item wraps: the mark, in the pass before, must not move with the reader.
+        {"a mark before a wrap stays where it was", 48, true, {52, 52}},
+        {"without a mark a wrap publishes nothing", 48, false, {48, 48}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThreadedStreamBuffer stream(StreamMode::Circular, 64, kMemTest);
+        for (uint32_t i = 0; i < c.released / 4; ++i)
+            stream.WriteValueType<uint32_t>(i);
+        stream.WriteValueType<uint32_t>(7);
+        stream.SubmitWrite();
+        for (uint32_t i = 0; i < c.released / 4; ++i)
+            EXPECT_EQ(stream.ReadValueType<uint32_t>(), i);
+        stream.ReleaseRead();
+        g_MarkProbe = MarkProbe{&stream, {16, 4}, 0, {}};
+        stream.SetReaderIdlePollHook(&WriteNextItemWhenPolled);
+        EXPECT_EQ(stream.ReadValueType<uint32_t>(), 7u);
+        if (c.mark)
+            stream.MarkReadBoundary();
+        const uint8_t* wrapped = static_cast<const uint8_t*>(stream.GetReadDataPointer(16, 4));
+        EXPECT_EQ(wrapped[15], 16);
+        EXPECT_EQ(*static_cast<const uint8_t*>(stream.GetReadDataPointer(4, 4)), 4);
+        EXPECT_EQ(g_MarkProbe.published, c.published);
+        stream.SetReaderIdlePollHook(nullptr);
     }
 }
 
