@@ -9,7 +9,7 @@
 namespace RectTransformBindingsCpp
 {
 // Placements converted and handed to the native run at a time.
-constexpr size_t kRunPart = 64;
+constexpr size_t kRunPart = 512;
 
 RectTransform& Self(ScriptingObjectPtr self)
 {
@@ -88,10 +88,12 @@ int32_t SetLayoutAlongAxisRun(int32_t axis, const ScriptBindingRecords::RectAxis
     RectTransform::AxisPlacement part[kRunPart];
     int32_t handedAt[kRunPart];
     int32_t next = 0;
+    // The first part is the first placement alone: it is the one most often ending the run.
+    size_t partSize = 1;
     while (next < count)
     {
         size_t size = 0;
-        for (; next < count && size < kRunPart; ++next)
+        for (; next < count && size < partSize; ++next)
         {
             const ScriptBindingRecords::RectAxisPlacement& placement = placements[next];
             RectTransform* rect =
@@ -108,6 +110,7 @@ int32_t SetLayoutAlongAxisRun(int32_t axis, const ScriptBindingRecords::RectAxis
         // next part.
         bool endedByMessage = false;
         const size_t placed = RectTransform::SetLayoutAlongAxis(axis, part, size, folded, &endedByMessage);
+        partSize = kRunPart;
         if (placed < size)
             return handedAt[placed - 1] + 1;
         if (!endedByMessage)

@@ -1026,13 +1026,14 @@ TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
     }
 }
 
-// A long column's placements reach the rectangles a part at a time: a dimension message from the last
-// child of a part, the first of the next, one inside a part or the very last child ends the run there,
-// and what its code changed (a later child raised or destroyed) shows in the rest as it would one by one.
+// A long column's placements reach the rectangles a part at a time (the first placement alone, then
+// parts of 512): a dimension message from the last child of a part, the first of the next, one inside a
+// part or the very last child ends the run there, and what its code changed (a later child raised or
+// destroyed) shows in the rest as it would one by one.
 TEST_F(LayoutTest, ALongColumnsPlacementsStopAtTheMessageWhereverItFalls)
 {
     using CanvasUpdateTestScripts::RecordingElement;
-    constexpr size_t kChildren = 150;
+    constexpr size_t kChildren = 600;
     enum class During
     {
         Nothing,
@@ -1044,14 +1045,15 @@ TEST_F(LayoutTest, ALongColumnsPlacementsStopAtTheMessageWhereverItFalls)
         size_t messenger;
         During during;
     };
-    const Case cases[] = {{0, During::NextRaised},  {63, During::NextRaised}, {64, During::NextRaised},
-                          {100, During::NextRaised}, {63, During::NextDestroyed}, {100, During::NextDestroyed},
-                          {kChildren - 1, During::Nothing}};
+    const Case cases[] = {{0, During::NextRaised},    {1, During::NextRaised},      {63, During::NextRaised},
+                          {64, During::NextRaised},   {100, During::NextRaised},    {512, During::NextRaised},
+                          {513, During::NextRaised},  {0, During::NextDestroyed},   {63, During::NextDestroyed},
+                          {100, During::NextDestroyed}, {512, During::NextDestroyed}, {kChildren - 1, During::Nothing}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "message from child " << c.messenger << ", change "
                                         << static_cast<int32_t>(c.during));
-        Object holder = MakeRect("Column", {}, 100, 6000);
+        Object holder = MakeRect("Column", {}, 100, 20000);
         holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
         std::vector<Object> children;
         for (size_t i = 0; i < kChildren; ++i)
