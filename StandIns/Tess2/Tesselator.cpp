@@ -209,9 +209,10 @@ public:
             // edge k - 1 (the corner at k has a new neighbour) and, when k was the closing edge, the
             // first edge (its corner before is new). Earlier edges refused stay refused (their corners,
             // neighbours and the piece's room are unchanged or smaller), so the scan resumes there and
-            // finds the merge a scan from the start would.
+            // finds the merge a scan from the start would. A full piece takes no neighbour: each adds a
+            // corner at least.
             int k = 0;
-            while (k < m_Pieces[polygon].count)
+            while (k < m_Pieces[polygon].count && m_Pieces[polygon].count < m_PolySize)
             {
                 const int count = m_Pieces[polygon].count;
                 if (!TryMerge(static_cast<int>(polygon), k))
