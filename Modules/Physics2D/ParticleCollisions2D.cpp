@@ -117,20 +117,51 @@ inline b2AABB LaneBox(const ParticleSegmentBlock& block, int lane, float grow)
 }
 
 // Every finite segment of every block, grown by the largest radius; false when no lane is finite.
+// Kept as four lanes' bounds, each lane's row updated without a branch (a lane that is not finite
+// leaves them as they are), so the loop over a call's blocks runs as rows of four.
 bool QueryBox(const ParticleSegmentBlock* blocks, size_t blockCount, b2AABB& box)
 {
-    box = EmptyBox();
-    float radius = 0.0f;
+    float lowX[kLanes], lowY[kLanes], highX[kLanes], highY[kLanes], radius[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        lowX[lane] = lowY[lane] = kFloatMax;
+        highX[lane] = highY[lane] = -kFloatMax;
+        radius[lane] = 0.0f;
+    }
     for (size_t b = 0; b < blockCount; ++b)
     {
+        const ParticleSegmentBlock& block = blocks[b];
         for (int lane = 0; lane < kLanes; ++lane)
-            if (IsFiniteLane(blocks[b], lane))
-                AddSegment(blocks[b], lane, box);
-        radius = std::max(radius, LargestRadius(blocks[b]));
+        {
+            // Finite as std::isfinite says: not NaN and within the largest float.
+            const bool finite = std::fabs(block.m_StartX[lane]) <= kFloatMax &&
+                                std::fabs(block.m_StartY[lane]) <= kFloatMax &&
+                                std::fabs(block.m_EndX[lane]) <= kFloatMax &&
+                                std::fabs(block.m_EndY[lane]) <= kFloatMax && std::fabs(block.m_Radius[lane]) <= kFloatMax;
+            const float minX = std::min(block.m_StartX[lane], block.m_EndX[lane]);
+            const float minY = std::min(block.m_StartY[lane], block.m_EndY[lane]);
+            const float maxX = std::max(block.m_StartX[lane], block.m_EndX[lane]);
+            const float maxY = std::max(block.m_StartY[lane], block.m_EndY[lane]);
+            lowX[lane] = finite ? std::min(lowX[lane], minX) : lowX[lane];
+            lowY[lane] = finite ? std::min(lowY[lane], minY) : lowY[lane];
+            highX[lane] = finite ? std::max(highX[lane], maxX) : highX[lane];
+            highY[lane] = finite ? std::max(highY[lane], maxY) : highY[lane];
+            radius[lane] = finite ? std::max(radius[lane], block.m_Radius[lane]) : radius[lane];
+        }
+    }
+    box = EmptyBox();
+    float largest = 0.0f;
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        box.lowerBound.x = std::min(box.lowerBound.x, lowX[lane]);
+        box.lowerBound.y = std::min(box.lowerBound.y, lowY[lane]);
+        box.upperBound.x = std::max(box.upperBound.x, highX[lane]);
+        box.upperBound.y = std::max(box.upperBound.y, highY[lane]);
+        largest = std::max(largest, radius[lane]);
     }
     if (box.lowerBound.x > box.upperBound.x)
         return false;
-    Grow(box, radius + kBoxMargin);
+    Grow(box, largest + kBoxMargin);
     return true;
 }
 
