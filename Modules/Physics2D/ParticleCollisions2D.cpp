@@ -63,16 +63,23 @@ Collider2D* ColliderOf(const b2Fixture& fixture)
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
 }
 
-bool IsFiniteSegment(const ParticleSegmentBlock& block, int lane)
+// std::isfinite as a compare (no branch once inlined), so that a loop over a block's four lanes runs
+// the tests below as rows.
+inline bool IsFinite(float value)
 {
-    return std::isfinite(block.m_StartX[lane]) && std::isfinite(block.m_StartY[lane]) &&
-           std::isfinite(block.m_EndX[lane]) && std::isfinite(block.m_EndY[lane]);
+    return std::fabs(value) <= kFloatMax;
+}
+
+inline bool IsFiniteSegment(const ParticleSegmentBlock& block, int lane)
+{
+    return IsFinite(block.m_StartX[lane]) && IsFinite(block.m_StartY[lane]) && IsFinite(block.m_EndX[lane]) &&
+           IsFinite(block.m_EndY[lane]);
 }
 
 // Box2D's sweeps and manifolds are only ever handed finite values.
-bool IsFiniteLane(const ParticleSegmentBlock& block, int lane)
+inline bool IsFiniteLane(const ParticleSegmentBlock& block, int lane)
 {
-    return IsFiniteSegment(block, lane) && std::isfinite(block.m_Radius[lane]);
+    return IsFiniteSegment(block, lane) && IsFinite(block.m_Radius[lane]);
 }
 
 b2AABB EmptyBox()
@@ -102,8 +109,7 @@ float LargestRadius(const ParticleSegmentBlock& block)
 {
     float radius = 0.0f;
     for (int lane = 0; lane < kLanes; ++lane)
-        if (IsFiniteLane(block, lane))
-            radius = std::max(radius, block.m_Radius[lane]);
+        radius = IsFiniteLane(block, lane) ? std::max(radius, block.m_Radius[lane]) : radius;
     return radius;
 }
 
@@ -133,11 +139,7 @@ bool QueryBox(const ParticleSegmentBlock* blocks, size_t blockCount, b2AABB& box
         const ParticleSegmentBlock& block = blocks[b];
         for (int lane = 0; lane < kLanes; ++lane)
         {
-            // Finite as std::isfinite says: not NaN and within the largest float.
-            const bool finite = std::fabs(block.m_StartX[lane]) <= kFloatMax &&
-                                std::fabs(block.m_StartY[lane]) <= kFloatMax &&
-                                std::fabs(block.m_EndX[lane]) <= kFloatMax &&
-                                std::fabs(block.m_EndY[lane]) <= kFloatMax && std::fabs(block.m_Radius[lane]) <= kFloatMax;
+            const bool finite = IsFiniteLane(block, lane);
             const float minX = std::min(block.m_StartX[lane], block.m_EndX[lane]);
             const float minY = std::min(block.m_StartY[lane], block.m_EndY[lane]);
             const float maxX = std::max(block.m_StartX[lane], block.m_EndX[lane]);
