@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ParticleCollisions2DCpp
@@ -63,8 +64,7 @@ Collider2D* ColliderOf(const b2Fixture& fixture)
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
 }
 
-// std::isfinite as a compare (no branch once inlined), so that a loop over a block's four lanes runs
-// the tests below as rows.
+// std::isfinite as one compare of the magnitude, as FiniteLanesOf below tests four lanes at once.
 inline bool IsFinite(float value)
 {
     return std::fabs(value) <= kFloatMax;
@@ -105,12 +105,48 @@ void Grow(b2AABB& box, float by)
     box.upperBound += b2Vec2(by, by);
 }
 
+// A block's row of four lanes, and a mask of lanes (all bits set for a lane that holds).
+typedef float LaneRow __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+LaneRow RowOf(const float (&row)[kLanes])
+{
+    LaneRow lanes;
+    std::memcpy(&lanes, row, sizeof(lanes));
+    return lanes;
+}
+
+// The lanes where IsFinite holds: their magnitude (the sign bit cleared) within the largest float.
+LaneMask FiniteLanesOf(LaneRow row)
+{
+    const LaneRow magnitude = reinterpret_cast<LaneRow>(reinterpret_cast<LaneMask>(row) & 0x7fffffff);
+    return magnitude <= kFloatMax;
+}
+
+LaneRow Select(LaneMask mask, LaneRow yes, LaneRow no)
+{
+    return reinterpret_cast<LaneRow>((mask & reinterpret_cast<LaneMask>(yes)) | (~mask & reinterpret_cast<LaneMask>(no)));
+}
+
+// The block's lanes where IsFiniteLane holds.
+LaneMask FiniteLanesOf(const ParticleSegmentBlock& block)
+{
+    return FiniteLanesOf(RowOf(block.m_StartX)) & FiniteLanesOf(RowOf(block.m_StartY)) &
+           FiniteLanesOf(RowOf(block.m_EndX)) & FiniteLanesOf(RowOf(block.m_EndY)) &
+           FiniteLanesOf(RowOf(block.m_Radius));
+}
+
+// The largest radius of the lanes in the mask, 0 for none.
+float LargestRadius(const ParticleSegmentBlock& block, LaneMask lanes)
+{
+    const LaneRow radii = RowOf(block.m_Radius);
+    const LaneRow kept = Select(lanes & (radii > LaneRow{}), radii, LaneRow{});
+    return std::max({0.0f, kept[0], kept[1], kept[2], kept[3]});
+}
+
 float LargestRadius(const ParticleSegmentBlock& block)
 {
-    float radius = 0.0f;
-    for (int lane = 0; lane < kLanes; ++lane)
-        radius = IsFiniteLane(block, lane) ? std::max(radius, block.m_Radius[lane]) : radius;
-    return radius;
+    return LargestRadius(block, FiniteLanesOf(block));
 }
 
 // A finite lane's swept box grown by `grow`.
@@ -123,33 +159,24 @@ inline b2AABB LaneBox(const ParticleSegmentBlock& block, int lane, float grow)
 }
 
 // Every finite segment of every block, grown by the largest radius; false when no lane is finite.
-// Kept as four lanes' bounds, each lane's row updated without a branch (a lane that is not finite
-// leaves them as they are), so the loop over a call's blocks runs as rows of four.
+// Gathered a block's four lanes at a time, a lane that is not finite leaving its bounds as they are.
 bool QueryBox(const ParticleSegmentBlock* blocks, size_t blockCount, b2AABB& box)
 {
-    float lowX[kLanes], lowY[kLanes], highX[kLanes], highY[kLanes], radius[kLanes];
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        lowX[lane] = lowY[lane] = kFloatMax;
-        highX[lane] = highY[lane] = -kFloatMax;
-        radius[lane] = 0.0f;
-    }
+    LaneRow lowX = LaneRow{} + kFloatMax, lowY = lowX, highX = LaneRow{} - kFloatMax, highY = highX;
+    LaneRow radius = LaneRow{};
     for (size_t b = 0; b < blockCount; ++b)
     {
         const ParticleSegmentBlock& block = blocks[b];
-        for (int lane = 0; lane < kLanes; ++lane)
-        {
-            const bool finite = IsFiniteLane(block, lane);
-            const float minX = std::min(block.m_StartX[lane], block.m_EndX[lane]);
-            const float minY = std::min(block.m_StartY[lane], block.m_EndY[lane]);
-            const float maxX = std::max(block.m_StartX[lane], block.m_EndX[lane]);
-            const float maxY = std::max(block.m_StartY[lane], block.m_EndY[lane]);
-            lowX[lane] = finite ? std::min(lowX[lane], minX) : lowX[lane];
-            lowY[lane] = finite ? std::min(lowY[lane], minY) : lowY[lane];
-            highX[lane] = finite ? std::max(highX[lane], maxX) : highX[lane];
-            highY[lane] = finite ? std::max(highY[lane], maxY) : highY[lane];
-            radius[lane] = finite ? std::max(radius[lane], block.m_Radius[lane]) : radius[lane];
-        }
+        const LaneRow startX = RowOf(block.m_StartX), startY = RowOf(block.m_StartY);
+        const LaneRow endX = RowOf(block.m_EndX), endY = RowOf(block.m_EndY), radii = RowOf(block.m_Radius);
+        const LaneMask finite = FiniteLanesOf(block);
+        const LaneRow minX = Select(startX < endX, startX, endX), maxX = Select(startX < endX, endX, startX);
+        const LaneRow minY = Select(startY < endY, startY, endY), maxY = Select(startY < endY, endY, startY);
+        lowX = Select(finite & (minX < lowX), minX, lowX);
+        lowY = Select(finite & (minY < lowY), minY, lowY);
+        highX = Select(finite & (maxX > highX), maxX, highX);
+        highY = Select(finite & (maxY > highY), maxY, highY);
+        radius = Select(finite & (radii > radius), radii, radius);
     }
     box = EmptyBox();
     float largest = 0.0f;
