@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ParticleCollisions2DCpp
@@ -63,16 +64,22 @@ Collider2D* ColliderOf(const b2Fixture& fixture)
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
 }
 
-bool IsFiniteSegment(const ParticleSegmentBlock& block, int lane)
+// std::isfinite as one compare of the magnitude, as FiniteLanesOf below tests four lanes at once.
+inline bool IsFinite(float value)
 {
-    return std::isfinite(block.m_StartX[lane]) && std::isfinite(block.m_StartY[lane]) &&
-           std::isfinite(block.m_EndX[lane]) && std::isfinite(block.m_EndY[lane]);
+    return std::fabs(value) <= kFloatMax;
+}
+
+inline bool IsFiniteSegment(const ParticleSegmentBlock& block, int lane)
+{
+    return IsFinite(block.m_StartX[lane]) && IsFinite(block.m_StartY[lane]) && IsFinite(block.m_EndX[lane]) &&
+           IsFinite(block.m_EndY[lane]);
 }
 
 // Box2D's sweeps and manifolds are only ever handed finite values.
-bool IsFiniteLane(const ParticleSegmentBlock& block, int lane)
+inline bool IsFiniteLane(const ParticleSegmentBlock& block, int lane)
 {
-    return IsFiniteSegment(block, lane) && std::isfinite(block.m_Radius[lane]);
+    return IsFiniteSegment(block, lane) && IsFinite(block.m_Radius[lane]);
 }
 
 b2AABB EmptyBox()
@@ -98,13 +105,48 @@ void Grow(b2AABB& box, float by)
     box.upperBound += b2Vec2(by, by);
 }
 
+// A block's row of four lanes, and a mask of lanes (all bits set for a lane that holds).
+typedef float LaneRow __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+LaneRow RowOf(const float (&row)[kLanes])
+{
+    LaneRow lanes;
+    std::memcpy(&lanes, row, sizeof(lanes));
+    return lanes;
+}
+
+// The lanes where IsFinite holds: their magnitude (the sign bit cleared) within the largest float.
+LaneMask FiniteLanesOf(LaneRow row)
+{
+    const LaneRow magnitude = reinterpret_cast<LaneRow>(reinterpret_cast<LaneMask>(row) & 0x7fffffff);
+    return magnitude <= kFloatMax;
+}
+
+LaneRow Select(LaneMask mask, LaneRow yes, LaneRow no)
+{
+    return reinterpret_cast<LaneRow>((mask & reinterpret_cast<LaneMask>(yes)) | (~mask & reinterpret_cast<LaneMask>(no)));
+}
+
+// The block's lanes where IsFiniteLane holds.
+LaneMask FiniteLanesOf(const ParticleSegmentBlock& block)
+{
+    return FiniteLanesOf(RowOf(block.m_StartX)) & FiniteLanesOf(RowOf(block.m_StartY)) &
+           FiniteLanesOf(RowOf(block.m_EndX)) & FiniteLanesOf(RowOf(block.m_EndY)) &
+           FiniteLanesOf(RowOf(block.m_Radius));
+}
+
+// The largest radius of the lanes in the mask, 0 for none.
+float LargestRadius(const ParticleSegmentBlock& block, LaneMask lanes)
+{
+    const LaneRow radii = RowOf(block.m_Radius);
+    const LaneRow kept = Select(lanes & (radii > LaneRow{}), radii, LaneRow{});
+    return std::max({0.0f, kept[0], kept[1], kept[2], kept[3]});
+}
+
 float LargestRadius(const ParticleSegmentBlock& block)
 {
-    float radius = 0.0f;
-    for (int lane = 0; lane < kLanes; ++lane)
-        if (IsFiniteLane(block, lane))
-            radius = std::max(radius, block.m_Radius[lane]);
-    return radius;
+    return LargestRadius(block, FiniteLanesOf(block));
 }
 
 // A finite lane's swept box grown by `grow`.
@@ -117,20 +159,38 @@ inline b2AABB LaneBox(const ParticleSegmentBlock& block, int lane, float grow)
 }
 
 // Every finite segment of every block, grown by the largest radius; false when no lane is finite.
+// Gathered a block's four lanes at a time, a lane that is not finite leaving its bounds as they are.
 bool QueryBox(const ParticleSegmentBlock* blocks, size_t blockCount, b2AABB& box)
 {
-    box = EmptyBox();
-    float radius = 0.0f;
+    LaneRow lowX = LaneRow{} + kFloatMax, lowY = lowX, highX = LaneRow{} - kFloatMax, highY = highX;
+    LaneRow radius = LaneRow{};
     for (size_t b = 0; b < blockCount; ++b)
     {
-        for (int lane = 0; lane < kLanes; ++lane)
-            if (IsFiniteLane(blocks[b], lane))
-                AddSegment(blocks[b], lane, box);
-        radius = std::max(radius, LargestRadius(blocks[b]));
+        const ParticleSegmentBlock& block = blocks[b];
+        const LaneRow startX = RowOf(block.m_StartX), startY = RowOf(block.m_StartY);
+        const LaneRow endX = RowOf(block.m_EndX), endY = RowOf(block.m_EndY), radii = RowOf(block.m_Radius);
+        const LaneMask finite = FiniteLanesOf(block);
+        const LaneRow minX = Select(startX < endX, startX, endX), maxX = Select(startX < endX, endX, startX);
+        const LaneRow minY = Select(startY < endY, startY, endY), maxY = Select(startY < endY, endY, startY);
+        lowX = Select(finite & (minX < lowX), minX, lowX);
+        lowY = Select(finite & (minY < lowY), minY, lowY);
+        highX = Select(finite & (maxX > highX), maxX, highX);
+        highY = Select(finite & (maxY > highY), maxY, highY);
+        radius = Select(finite & (radii > radius), radii, radius);
+    }
+    box = EmptyBox();
+    float largest = 0.0f;
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        box.lowerBound.x = std::min(box.lowerBound.x, lowX[lane]);
+        box.lowerBound.y = std::min(box.lowerBound.y, lowY[lane]);
+        box.upperBound.x = std::max(box.upperBound.x, highX[lane]);
+        box.upperBound.y = std::max(box.upperBound.y, highY[lane]);
+        largest = std::max(largest, radius[lane]);
     }
     if (box.lowerBound.x > box.upperBound.x)
         return false;
-    Grow(box, radius + kBoxMargin);
+    Grow(box, largest + kBoxMargin);
     return true;
 }
 

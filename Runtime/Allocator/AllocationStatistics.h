@@ -79,7 +79,13 @@ public:
     [[gnu::always_inline]] bool TryKeep(size_t size)
     {
         const int index = t_SlotIndex;
-        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+        return index >= 0 && index < kThreadSlotCount && TryKeepInOwnSlot(index, size);
+    }
+    // TryKeep for a caller that has read the thread's slot index and found it its own (0 up to
+    // kThreadSlotCount), so the index is neither read nor tested again.
+    [[gnu::always_inline]] bool TryKeepInOwnSlot(int index, size_t size)
+    {
+        if (m_Slots == nullptr)
             return false;
         Slot& slot = m_Slots[index];
         const int64_t bytes = static_cast<int64_t>(size);
@@ -100,7 +106,12 @@ public:
     [[gnu::always_inline]] bool TryTakeKept(size_t keptSize, size_t size)
     {
         const int index = t_SlotIndex;
-        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+        return index >= 0 && index < kThreadSlotCount && TryTakeKeptFromOwnSlot(index, keptSize, size);
+    }
+    // TryTakeKept for a caller that has read the thread's slot index and found it its own.
+    [[gnu::always_inline]] bool TryTakeKeptFromOwnSlot(int index, size_t keptSize, size_t size)
+    {
+        if (m_Slots == nullptr)
             return false;
         Slot& slot = m_Slots[index];
         const int64_t bytes = static_cast<int64_t>(size);

@@ -69,10 +69,14 @@ protected:
     {
         m_Statistics.TakeKept(keptSize, size);
     }
-    [[gnu::always_inline]] bool TryKeepAllocationStatistics(size_t size) { return m_Statistics.TryKeep(size); }
-    [[gnu::always_inline]] bool TryTakeKeptAllocationStatistics(size_t keptSize, size_t size)
+    // For the calling thread's own statistics slot, given (AllocationStatistics::t_SlotIndex, checked).
+    [[gnu::always_inline]] bool TryKeepAllocationStatistics(int slot, size_t size)
     {
-        return m_Statistics.TryTakeKept(keptSize, size);
+        return m_Statistics.TryKeepInOwnSlot(slot, size);
+    }
+    [[gnu::always_inline]] bool TryTakeKeptAllocationStatistics(int slot, size_t keptSize, size_t size)
+    {
+        return m_Statistics.TryTakeKeptFromOwnSlot(slot, keptSize, size);
     }
     void RemoveKeptAllocationStatistics(size_t size, size_t overhead, size_t reserved)
     {

@@ -196,6 +196,7 @@ void MemoryManager::CreateAllocators()
         RegisterAllocator(debug);
         BindAllLabels(debug);
         m_UseDebugAllocator = true;
+        UpdateDirectRouting();
     }
     if (m_UseDebugAllocator)
         return;
@@ -274,6 +275,7 @@ void MemoryManager::ThreadInitialize(size_t tempAllocatorSize)
         m_Labels[kMemTempAllocId].shareableLabel = kMemTempJobAllocId;
         m_AllocatorsCreated = true;
         m_IsActive = true;
+        UpdateDirectRouting();
     }
     // Under the debug allocator TempAlloc goes to TempOverflow, where the debug allocator sees it;
     // threads that start before activation or after shutdown have no manager to serve them.
@@ -301,6 +303,7 @@ void MemoryManager::ThreadCleanup()
     m_IsActive = false;
     // Every label goes back to the bootstrap allocator, the debug one included.
     m_UseDebugAllocator = false;
+    UpdateDirectRouting();
     for (int i = m_RegisteredCount - 1; i >= 0; --i)
     {
         // The object stays in the arena; its storage is never reused.

@@ -119,9 +119,10 @@ private:
     bool IsDirectlyRouted(MemLabelId label) const
     {
         const int32_t id = label.identifier;
-        return m_IsActive && !m_UseDebugAllocator && id >= 0 && id < kMemLabelCount && !IsTemporaryLabel(label);
+        return m_RoutesDirectly && id >= 0 && id < kMemLabelCount && !IsTemporaryLabel(label);
     }
 
+    void UpdateDirectRouting() { m_RoutesDirectly = m_IsActive && !m_UseDebugAllocator; }
     template <class T, class... Args> T* ConstructInArena(Args&&... args);
     void CreateAllocators();
     // Allocate and Deallocate past their kept-block paths: the TempAlloc shortcuts, the direct
@@ -148,6 +149,9 @@ private:
     bool m_IsActive = false;
     bool m_AllocatorsCreated = false;
     bool m_UseDebugAllocator = false;
+    // m_IsActive without m_UseDebugAllocator, kept as one flag for the routing's common test; set by
+    // UpdateDirectRouting wherever either changes.
+    bool m_RoutesDirectly = false;
     bool m_DebugAllocatorRequested = false;
     int32_t m_DebugProtectionMode = 2;
     // Counted up only before activation (on the main thread, nothing else runs then); counted down

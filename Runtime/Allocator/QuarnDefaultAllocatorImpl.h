@@ -331,7 +331,7 @@ template <class LLAllocator>
         const int cls = FreedClassOfRequest(size);
         typename FreedBlocks::Class& kept = blocks->classes[cls];
         const uint32_t count = kept.count.load(std::memory_order_relaxed);
-        if (count == kFreedClassCapacities[static_cast<size_t>(cls)] || !TryKeepAllocationStatistics(size))
+        if (count == kFreedClassCapacities[static_cast<size_t>(cls)] || !TryKeepAllocationStatistics(slot, size))
             return false;
         StoreHeader(ptr, header | kFreedMark);
         kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
@@ -510,7 +510,7 @@ template <class LLAllocator>
         const size_t keptSize = static_cast<size_t>((LoadHeader(user) & ~kFreedMark) >> 1);
         if (path == KeptPath::kWithoutCall)
         {
-            if (!TryTakeKeptAllocationStatistics(keptSize, size))
+            if (!TryTakeKeptAllocationStatistics(slot, keptSize, size))
                 return nullptr;
         }
         else

@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,11 +22,16 @@ public:
     void Reset(size_t entries)
     {
         size_t capacity = 16;
+        int bits = 4;
         while (capacity < entries * 2)
+        {
             capacity *= 2;
+            ++bits;
+        }
         m_Keys.assign(capacity, kEmpty);
         m_Values.assign(capacity, -1);
         m_Mask = capacity - 1;
+        m_Shift = 64 - bits;
     }
     // The value, -1 when absent.
     int Find(uint64_t key) const { return m_Values[Slot(key)]; }
@@ -56,7 +62,9 @@ public:
 private:
     size_t Slot(uint64_t key) const
     {
-        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & m_Mask;
+        // The product's top bits: each depends on every bit of the key, where a middle bit range
+        // would see only the low word (one vertex's edges, or one y coordinate's points, on one slot).
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_Shift);
         while (m_Keys[slot] != kEmpty && m_Keys[slot] != key)
             slot = (slot + 1) & m_Mask;
         return slot;
@@ -65,12 +73,15 @@ private:
     std::vector<uint64_t> m_Keys;
     std::vector<int> m_Values;
     size_t m_Mask = 0;
+    int m_Shift = 60;
 };
 
 // A piece being merged: up to the largest polygon size the layer serves, counter-clockwise.
 struct Piece
 {
     static constexpr int kMaximumCorners = 32;
+    // Provided, so that a new piece's corners (written before they are read) are not zeroed first.
+    Piece() {}
     int corners[kMaximumCorners];
     int count = 0;
     bool alive = true;
@@ -194,12 +205,22 @@ public:
         {
             if (!m_Pieces[polygon].alive)
                 continue;
-            bool merged = true;
-            while (merged)
+            // After a merge across edge k only the tries that meet its corners can answer otherwise:
+            // edge k - 1 (the corner at k has a new neighbour) and, when k was the closing edge, the
+            // first edge (its corner before is new). Earlier edges refused stay refused (their corners,
+            // neighbours and the piece's room are unchanged or smaller), so the scan resumes there and
+            // finds the merge a scan from the start would. A full piece takes no neighbour: each adds a
+            // corner at least.
+            int k = 0;
+            while (k < m_Pieces[polygon].count && m_Pieces[polygon].count < m_PolySize)
             {
-                merged = false;
-                for (int k = 0; k < m_Pieces[polygon].count && !merged; ++k)
-                    merged = TryMerge(static_cast<int>(polygon), k);
+                const int count = m_Pieces[polygon].count;
+                if (!TryMerge(static_cast<int>(polygon), k))
+                {
+                    ++k;
+                    continue;
+                }
+                k = k == count - 1 ? 0 : std::max(k - 1, 0);
             }
         }
     }
@@ -260,12 +281,9 @@ private:
         m_Edges.Erase(EdgeKey(a, b));
         m_Edges.Erase(EdgeKey(b, a));
         other.alive = false;
-        for (int i = 0; i < own.count; ++i)
-        {
-            const uint64_t key = EdgeKey(own.corners[i], own.corners[Wrap(i, 1, own.count)]);
-            if (key != EdgeKey(a, b))
-                m_Edges.Set(key, polygon);
-        }
+        // The other's edges from a round to b are own's now; own's others already name it.
+        for (int i = k; i < k + m - 1; ++i)
+            m_Edges.Set(EdgeKey(own.corners[i], own.corners[Wrap(i, 1, own.count)]), polygon);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace TesselatorTests
@@ -120,6 +121,90 @@ TEST(Tesselator, CutsOutlinesIntoConvexCounterClockwisePiecesWithinThePolygonSiz
             total += Area(polygon);
         }
         EXPECT_NEAR(total, c.area, 1e-4);
+    }
+}
+
+// A wavy closed outline of `points` corners round the origin: many triangles, and pieces of many sizes.
+Contour Wavy(int points, int waves)
+{
+    Contour contour;
+    for (int i = 0; i < points; ++i)
+    {
+        const float angle = 6.2831855f * static_cast<float>(i) / static_cast<float>(points);
+        const float radius = 1.0f + 0.6f * std::sin(angle * static_cast<float>(waves)) + 0.25f * std::cos(angle * 5.0f);
+        contour.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return contour;
+}
+
+bool SamePoint(const Point& a, const Point& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+double Turn(const Point& a, const Point& b, const Point& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+}
+
+// The merge stops only when no two pieces sharing an edge make a convex piece within the polygon size:
+// a merge left untried shows as such a pair.
+TEST(Tesselator, LeavesNoTwoNeighbouringPiecesThatWouldMergeIntoAConvexPiece)
+{
+    struct Case
+    {
+        const char* name;
+        Contour outline;
+    };
+    const Case cases[] = {
+        {"64-point star", [] {
+             Contour star;
+             for (int i = 0; i < 64; ++i)
+             {
+                 const float angle = 6.2831855f * static_cast<float>(i) / 64.0f;
+                 const float radius = i % 2 == 0 ? 1.0f : 0.6f;
+                 star.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+             }
+             return star;
+         }()},
+        {"48-point wave", Wavy(48, 3)},
+        {"90-point wave", Wavy(90, 7)},
+        {"32-gon", Regular(32, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        for (int polySize : {3, 4, 6, 8})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", polygon size " + std::to_string(polySize));
+            const Result result = Tessellate({c.outline}, TESS_WINDING_ODD, polySize);
+            ASSERT_EQ(result.ran, 1);
+            ASSERT_FALSE(result.polygons.empty());
+            const std::vector<std::vector<Point>>& pieces = result.polygons;
+            for (size_t p = 0; p < pieces.size(); ++p)
+            {
+                for (size_t q = 0; q < pieces.size(); ++q)
+                {
+                    const std::vector<Point>& own = pieces[p];
+                    const std::vector<Point>& other = pieces[q];
+                    const size_t n = own.size(), m = other.size();
+                    if (p == q || n + m - 2 > static_cast<size_t>(polySize))
+                        continue;
+                    for (size_t k = 0; k < n; ++k)
+                    {
+                        const Point& a = own[k];
+                        const Point& b = own[(k + 1) % n];
+                        for (size_t at = 0; at < m; ++at)
+                        {
+                            if (!SamePoint(other[at], b) || !SamePoint(other[(at + 1) % m], a))
+                                continue;
+                            const bool convexAtA = Turn(own[(k + n - 1) % n], a, other[(at + 2) % m]) > 0.0;
+                            const bool convexAtB = Turn(other[(at + m - 1) % m], b, own[(k + 2) % n]) > 0.0;
+                            EXPECT_FALSE(convexAtA && convexAtB) << "pieces " << p << " and " << q << " would merge";
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
