@@ -93,7 +93,7 @@ void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
 // The update walks, per changed transform, records that lie apart in memory: the hierarchy slot, the
 // transform, its game object, the object's component list and renderer. Each look-ahead stage asks
 // for one link, read from the link the stage before asked for.
-constexpr size_t kUpdateStages = 4;
+constexpr size_t kUpdateStages = 5;
 
 void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
 {
@@ -120,6 +120,11 @@ void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
     if (stage == kUpdateStages - 3)
     {
         PrefetchRecord(gameObject, sizeof(GameObject));
+        return;
+    }
+    if (stage == kUpdateStages - 4)
+    {
+        gameObject->PrefetchComponentList();
         return;
     }
     if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
