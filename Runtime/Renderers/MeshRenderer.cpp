@@ -48,6 +48,8 @@ int32_t s_RegisteredCount = 0;
 constexpr int32_t kPreparationPrefetchDistance = kRenderNodePrefetchDistance / 2;
 // Set in the mesh key of a node with additional streams (mesh IDs are 24-bit slots and lack it).
 constexpr uint32_t kOwnStreamsKeyBit = 0x80000000u;
+// How far along the mesh's user list, each way, a renderer looks for a record it can share.
+constexpr int32_t kSharedDataSearchSteps = 4;
 
 // An update's job data: the frame, then room for every registered MeshRenderer (one for an update of
 // a single renderer) in the list of renderers left to the finishing callback.
@@ -366,7 +368,29 @@ void MeshRenderer::DropRenderingData()
     }
 }
 
-MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache)
+MeshRenderingData* MeshRenderer::FindSharedRenderingData(const MeshUserNode& user, const MeshRenderingData& made,
+                                                          const GfxDevice* device) const
+{
+    // Renderers of one mesh mostly link one after another; a few steps each way find one of them.
+    for (const bool forward : {true, false})
+    {
+        const MeshUserNode* node = forward ? user.next : user.prev;
+        for (int32_t step = 0; step < kSharedDataSearchSteps && node != nullptr && node->owner != nullptr; ++step)
+        {
+            const MeshRenderer* other = dynamic_cast<const MeshRenderer*>(node->owner);
+            if (other != nullptr && other != this && other->m_DataDevice == device)
+            {
+                MeshRenderingData* data = node == &other->m_MeshUser ? other->m_MeshData : other->m_StreamsData;
+                if (data != nullptr && data->HasSameContent(made))
+                    return data;
+            }
+            node = forward ? node->next : node->prev;
+        }
+    }
+    return nullptr;
+}
+
+MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache, const MeshUserNode& user)
 {
     if (mesh == nullptr)
         return nullptr;
@@ -381,6 +405,15 @@ MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*
     {
         cache = MeshRenderingData::Create(*device, *mesh, kMemRenderer);
         m_DataDevice = device;
+        // A MeshRenderer never changes its record after it is made, so one of the same content serves
+        // every renderer of the mesh: their nodes then count one record instead of one each.
+        if (cache != nullptr)
+            if (MeshRenderingData* shared = FindSharedRenderingData(user, *cache, device))
+            {
+                cache->Release();
+                shared->AddRef();
+                cache = shared;
+            }
     }
     return cache;
 }
@@ -417,10 +450,10 @@ RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, Render
     }
     else
     {
-        mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+        mesh = GetRenderingData(m_CachedMesh, m_MeshData, m_MeshUser);
         if (mesh == nullptr)
             return RenderNodePrepareResult::None;
-        streams = GetRenderingData(streamsMesh, m_StreamsData);
+        streams = GetRenderingData(streamsMesh, m_StreamsData, m_StreamsUser);
     }
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;

@@ -75,8 +75,13 @@ protected:
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
-    // The cached mesh's rendering data, made again after any change of the mesh (one reference held).
-    MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache);
+    // The cached mesh's rendering data, made again after any change of the mesh (one reference held);
+    // user is the renderer's link in that mesh's user list.
+    MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache, const MeshUserNode& user);
+    // A record of the same content that another MeshRenderer near user in the mesh's user list holds
+    // for the device (null: none), so that renderers of one mesh share one record.
+    MeshRenderingData* FindSharedRenderingData(const MeshUserNode& user, const MeshRenderingData& made,
+                                               const GfxDevice* device) const;
     // The cached record when it can be drawn as it is (job side); null otherwise.
     MeshRenderingData* GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const;
     void DropRenderingData();

@@ -50,6 +50,8 @@ public:
         if (stream >= 0 && stream < m_Streams.streamCount)
             m_Streams.vertexBuffers[stream] = buffer;
     }
+    // The same buffers, ranges, layout and declarations: a draw from either is the same draw.
+    bool HasSameContent(const MeshRenderingData& other) const;
     int32_t GetSubMeshCount() const { return static_cast<int32_t>(m_Ranges.size()); }
     const MeshVertexStreams& GetStreams() const { return m_Streams; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
