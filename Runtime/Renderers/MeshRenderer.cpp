@@ -184,7 +184,7 @@ template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContex
         {
             const SceneNode& ahead = run.nodes[run.visibleIndices[run.position + kPreparationPrefetchDistance]];
             if (ahead.renderer != nullptr && typeid(*ahead.renderer) == typeid(MeshRenderer))
-                static_cast<const MeshRenderer*>(ahead.renderer)->PrefetchPreparation();
+                static_cast<const MeshRenderer*>(ahead.renderer)->PrefetchNodeRecords();
         }
         return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
                                           kOnJob);
@@ -423,13 +423,6 @@ MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshR
     if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
         return nullptr;
     return cache;
-}
-
-void MeshRenderer::PrefetchPreparation() const
-{
-    PrefetchNodeRecords();
-    if (m_MeshData != nullptr)
-        __builtin_prefetch(m_MeshData, 1);
 }
 
 RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,

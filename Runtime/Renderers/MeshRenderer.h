@@ -57,10 +57,6 @@ public:
     // snapshot is stale.
     RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
                                               bool computeProbes, bool onJob);
-    // Asks for the records PrepareRenderNode reads besides the renderer, its own rendering data
-    // included (a hint: nothing is read).
-    void PrefetchPreparation() const;
-
     // Registers the type's update job with the process's renderer update manager once it exists; the job
     // keeps the world matrix and bounds current (a statically batched renderer with a static-batch root is
     // deferred to the update's main-thread finish, where the root is resolved).
