@@ -1,9 +1,9 @@
 #pragma once
 // What a mesh-based render node draws from: the mesh's device buffers (index buffer and vertex
 // streams), the draw range of every sub-mesh and the mesh's vertex layout, taken on the main thread
-// when the node is prepared. Reference counted (atomic): nodes of several queues may share one, and
-// the node clean-up that takes the count to 0 frees it with its memory label, on whatever thread the
-// render queue runs.
+// when the node is prepared. Reference counted (atomic): renderers of one mesh and nodes of several
+// queues may share one, and the node clean-up that takes the count to 0 frees it with its memory
+// label, on whatever thread the render queue runs.
 //
 // Threads: made on the main thread; SetupDrawBuffers and the count on any thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
