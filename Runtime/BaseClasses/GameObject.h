@@ -131,6 +131,12 @@ public:
     Component* QueryComponentByExactType(const TypeRecord* type) const;
     template <class T> T* QueryComponent() const { return static_cast<T*>(QueryComponentByType(T::GetTypeStatic())); }
     Transform* QueryTransform() const;
+    // Asks for the component list's memory (a hint for loops that look ahead; nothing is read).
+    void PrefetchComponentList() const
+    {
+        if (!m_Component.empty())
+            __builtin_prefetch(m_Component.data());
+    }
 
     // Appends the component and attaches it (back reference, hide flags, messages mask, awake).
     void AddComponentInternal(Component* component);

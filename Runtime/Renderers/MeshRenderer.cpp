@@ -48,6 +48,8 @@ int32_t s_RegisteredCount = 0;
 constexpr int32_t kPreparationPrefetchDistance = kRenderNodePrefetchDistance / 2;
 // Set in the mesh key of a node with additional streams (mesh IDs are 24-bit slots and lack it).
 constexpr uint32_t kOwnStreamsKeyBit = 0x80000000u;
+// How far along the mesh's user list, each way, a renderer looks for a record it can share.
+constexpr int32_t kSharedDataSearchSteps = 4;
 
 // An update's job data: the frame, then room for every registered MeshRenderer (one for an update of
 // a single renderer) in the list of renderers left to the finishing callback.
@@ -93,7 +95,7 @@ void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
 // The update walks, per changed transform, records that lie apart in memory: the hierarchy slot, the
 // transform, its game object, the object's component list and renderer. Each look-ahead stage asks
 // for one link, read from the link the stage before asked for.
-constexpr size_t kUpdateStages = 4;
+constexpr size_t kUpdateStages = 5;
 
 void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
 {
@@ -120,6 +122,11 @@ void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
     if (stage == kUpdateStages - 3)
     {
         PrefetchRecord(gameObject, sizeof(GameObject));
+        return;
+    }
+    if (stage == kUpdateStages - 4)
+    {
+        gameObject->PrefetchComponentList();
         return;
     }
     if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
@@ -177,7 +184,7 @@ template <bool kOnJob> void PrepareMeshRenderers(RenderNodeQueuePrepareJobContex
         {
             const SceneNode& ahead = run.nodes[run.visibleIndices[run.position + kPreparationPrefetchDistance]];
             if (ahead.renderer != nullptr && typeid(*ahead.renderer) == typeid(MeshRenderer))
-                static_cast<const MeshRenderer*>(ahead.renderer)->PrefetchPreparation();
+                static_cast<const MeshRenderer*>(ahead.renderer)->PrefetchNodeRecords();
         }
         return renderer.PrepareRenderNode(run.outputNodes[run.outputIndex], run.cursor, GetCurrentLODFade(run), probes,
                                           kOnJob);
@@ -361,7 +368,29 @@ void MeshRenderer::DropRenderingData()
     }
 }
 
-MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache)
+MeshRenderingData* MeshRenderer::FindSharedRenderingData(const MeshUserNode& user, const MeshRenderingData& made,
+                                                          const GfxDevice* device) const
+{
+    // Renderers of one mesh mostly link one after another; a few steps each way find one of them.
+    for (const bool forward : {true, false})
+    {
+        const MeshUserNode* node = forward ? user.next : user.prev;
+        for (int32_t step = 0; step < kSharedDataSearchSteps && node != nullptr && node->owner != nullptr; ++step)
+        {
+            const MeshRenderer* other = dynamic_cast<const MeshRenderer*>(node->owner);
+            if (other != nullptr && other != this && other->m_DataDevice == device)
+            {
+                MeshRenderingData* data = node == &other->m_MeshUser ? other->m_MeshData : other->m_StreamsData;
+                if (data != nullptr && data->HasSameContent(made))
+                    return data;
+            }
+            node = forward ? node->next : node->prev;
+        }
+    }
+    return nullptr;
+}
+
+MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*& cache, const MeshUserNode& user)
 {
     if (mesh == nullptr)
         return nullptr;
@@ -376,6 +405,15 @@ MeshRenderingData* MeshRenderer::GetRenderingData(Mesh* mesh, MeshRenderingData*
     {
         cache = MeshRenderingData::Create(*device, *mesh, kMemRenderer);
         m_DataDevice = device;
+        // A MeshRenderer never changes its record after it is made, so one of the same content serves
+        // every renderer of the mesh: their nodes then count one record instead of one each.
+        if (cache != nullptr)
+            if (MeshRenderingData* shared = FindSharedRenderingData(user, *cache, device))
+            {
+                cache->Release();
+                shared->AddRef();
+                cache = shared;
+            }
     }
     return cache;
 }
@@ -385,13 +423,6 @@ MeshRenderingData* MeshRenderer::GetCurrentRenderingData(const Mesh* mesh, MeshR
     if (cache == nullptr || mesh->GetDirtyFlags() != 0 || GetUncheckedGfxDevice() != m_DataDevice)
         return nullptr;
     return cache;
-}
-
-void MeshRenderer::PrefetchPreparation() const
-{
-    PrefetchNodeRecords();
-    if (m_MeshData != nullptr)
-        __builtin_prefetch(m_MeshData, 1);
 }
 
 RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor,
@@ -412,10 +443,10 @@ RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, Render
     }
     else
     {
-        mesh = GetRenderingData(m_CachedMesh, m_MeshData);
+        mesh = GetRenderingData(m_CachedMesh, m_MeshData, m_MeshUser);
         if (mesh == nullptr)
             return RenderNodePrepareResult::None;
-        streams = GetRenderingData(streamsMesh, m_StreamsData);
+        streams = GetRenderingData(streamsMesh, m_StreamsData, m_StreamsUser);
     }
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;

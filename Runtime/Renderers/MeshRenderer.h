@@ -57,10 +57,6 @@ public:
     // snapshot is stale.
     RenderNodePrepareResult PrepareRenderNode(RenderNode& node, RenderNodeDataCursor& cursor, uint32_t lodFade,
                                               bool computeProbes, bool onJob);
-    // Asks for the records PrepareRenderNode reads besides the renderer, its own rendering data
-    // included (a hint: nothing is read).
-    void PrefetchPreparation() const;
-
     // Registers the type's update job with the process's renderer update manager once it exists; the job
     // keeps the world matrix and bounds current (a statically batched renderer with a static-batch root is
     // deferred to the update's main-thread finish, where the root is resolved).
@@ -75,8 +71,13 @@ protected:
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
-    // The cached mesh's rendering data, made again after any change of the mesh (one reference held).
-    MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache);
+    // The cached mesh's rendering data, made again after any change of the mesh (one reference held);
+    // user is the renderer's link in that mesh's user list.
+    MeshRenderingData* GetRenderingData(Mesh* mesh, MeshRenderingData*& cache, const MeshUserNode& user);
+    // A record of the same content that another MeshRenderer near user in the mesh's user list holds
+    // for the device (null: none), so that renderers of one mesh share one record.
+    MeshRenderingData* FindSharedRenderingData(const MeshUserNode& user, const MeshRenderingData& made,
+                                               const GfxDevice* device) const;
     // The cached record when it can be drawn as it is (job side); null otherwise.
     MeshRenderingData* GetCurrentRenderingData(const Mesh* mesh, MeshRenderingData* cache) const;
     void DropRenderingData();

@@ -63,6 +63,33 @@ MeshRenderingData* MeshRenderingData::Create(GfxDevice& device, Mesh& mesh, MemL
     return data;
 }
 
+namespace MeshRenderingDataCpp
+{
+bool SameRanges(const dynamic_array<SubMeshDrawRange>& a, const dynamic_array<SubMeshDrawRange>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SubMeshDrawRange& x, const SubMeshDrawRange& y) {
+        return x.topology == y.topology && x.firstByte == y.firstByte && x.indexCount == y.indexCount &&
+               x.baseVertex == y.baseVertex && x.firstVertex == y.firstVertex && x.vertexCount == y.vertexCount;
+    });
+}
+
+bool SameStreams(const MeshVertexStreams& a, const MeshVertexStreams& b)
+{
+    return a.indexBuffer == b.indexBuffer && a.streamCount == b.streamCount &&
+           std::equal(std::begin(a.vertexBuffers), std::end(a.vertexBuffers), std::begin(b.vertexBuffers)) &&
+           std::equal(std::begin(a.strides), std::end(a.strides), std::begin(b.strides));
+}
+} // namespace MeshRenderingDataCpp
+
+bool MeshRenderingData::HasSameContent(const MeshRenderingData& other) const
+{
+    using namespace MeshRenderingDataCpp;
+    return m_ChannelMask == other.m_ChannelMask && m_VertexCount == other.m_VertexCount &&
+           SameStreams(m_Streams, other.m_Streams) && SameRanges(m_Ranges, other.m_Ranges) &&
+           SameRanges(m_TessellatedRanges, other.m_TessellatedRanges) &&
+           std::equal(std::begin(m_Declarations), std::end(m_Declarations), std::begin(other.m_Declarations));
+}
+
 bool MeshRenderingData::SetupDrawBuffers(GfxDevice& device, uint32_t vertexChannels, int32_t subMeshIndex,
                                          bool tessellationActive, const MeshRenderingData* second,
                                          MeshDrawBuffers& out) const

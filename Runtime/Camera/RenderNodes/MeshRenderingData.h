@@ -1,9 +1,9 @@
 #pragma once
 // What a mesh-based render node draws from: the mesh's device buffers (index buffer and vertex
 // streams), the draw range of every sub-mesh and the mesh's vertex layout, taken on the main thread
-// when the node is prepared. Reference counted (atomic): nodes of several queues may share one, and
-// the node clean-up that takes the count to 0 frees it with its memory label, on whatever thread the
-// render queue runs.
+// when the node is prepared. Reference counted (atomic): renderers of one mesh and nodes of several
+// queues may share one, and the node clean-up that takes the count to 0 frees it with its memory
+// label, on whatever thread the render queue runs.
 //
 // Threads: made on the main thread; SetupDrawBuffers and the count on any thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -50,6 +50,8 @@ public:
         if (stream >= 0 && stream < m_Streams.streamCount)
             m_Streams.vertexBuffers[stream] = buffer;
     }
+    // The same buffers, ranges, layout and declarations: a draw from either is the same draw.
+    bool HasSameContent(const MeshRenderingData& other) const;
     int32_t GetSubMeshCount() const { return static_cast<int32_t>(m_Ranges.size()); }
     const MeshVertexStreams& GetStreams() const { return m_Streams; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }

@@ -45,18 +45,24 @@ void SetupRenderNodeCustomProps(GfxDevice& device, const RenderNode& node, int32
         device.ApplyPropertySheetShared(*sheet);
 }
 
+namespace RenderNodeDrawCpp
+{
+void ReleaseSharedMeshReferences(const void* object, int32_t count)
+{
+    const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(object))->Release(count);
+}
+} // namespace RenderNodeDrawCpp
+
 void MeshRenderNodeCleanup(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     RenderNode& node = queue.GetNode(nodeIndex);
     MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(node.customData);
     if (data == nullptr)
         return;
-    if (data->mesh != nullptr)
-        data->mesh->Release();
-    if (data->additionalStreams != nullptr)
-        data->additionalStreams->Release();
-    if (data->sharedMesh != nullptr)
-        data->sharedMesh->Release();
+    // Nodes of one mesh share its records and geometry block: a clear steps each counter once for all.
+    queue.DropNodeReference(data->mesh, &ReleaseSharedObjectReferences<MeshRenderingData>);
+    queue.DropNodeReference(data->additionalStreams, &ReleaseSharedObjectReferences<MeshRenderingData>);
+    queue.DropNodeReference(data->sharedMesh, &RenderNodeDrawCpp::ReleaseSharedMeshReferences);
     *data = MeshRenderNodeData();
 }
 
@@ -101,13 +107,9 @@ void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRen
                          MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh)
 {
     cursor.TakeReference(&sharedMesh, &RenderNodeDrawCpp::AddSharedMeshReferences);
-    // The two records are the renderer's own, so no other node counts on them: in the batch each would take
-    // a slot for one reference and push out the mesh and material every node shares, whose counters the
-    // preparation jobs would then contend for.
-    if (mesh != nullptr)
-        mesh->AddRef();
-    if (additionalStreams != nullptr)
-        additionalStreams->AddRef();
+    // Renderers of one mesh share its records, so the batch counts them once for many nodes.
+    cursor.TakeSharedReference(mesh);
+    cursor.TakeSharedReference(additionalStreams);
     RenderNodeDrawCpp::FillMeshRenderNode(cursor, node, mesh, additionalStreams, const_cast<SharedMeshData*>(&sharedMesh));
 }
 

@@ -47,9 +47,8 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
 // static or dynamic batch).
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh = nullptr);
-// The same for a renderer's own two records: the reference of sharedMesh (whose owner keeps its own)
-// through the cursor, so that a preparation job counts it in its batch, those of mesh and
-// additionalStreams, which no other node shares, added at once.
+// The same for a renderer's two records: the references of sharedMesh (whose owner keeps its own),
+// mesh and additionalStreams through the cursor, so that a preparation job counts them in its batch.
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh);
 

@@ -287,14 +287,15 @@ TEST_F(RendererPrepareTest, MeshNodesDrawAsOneRunOfTheBatcherWhenStaticallyBatch
 }
 
 // Many mesh renderers of one mesh and one material, their nodes made on the main thread (the first
-// round makes each renderer's rendering data) and then on the jobs, whose batches count the shared
-// references: while the queue holds them each node has one reference of its renderer's own rendering
-// data, of the mesh's shared data and of the material's snapshot, and the queue's clear gives each back.
-TEST_F(RendererPrepareTest, EachMeshNodeHoldsOneReferenceOfItsOwnAndOfTheSharedDataUntilTheQueueIsCleared)
+// round makes the renderers' rendering data, one record all of them share) and then on the jobs, whose
+// batches count the shared references: while the queue holds them each node has one reference of the
+// renderers' rendering data, of the mesh's shared data and of the material's snapshot, and the queue's
+// clear gives each back.
+TEST_F(RendererPrepareTest, EachMeshNodeHoldsOneReferenceOfItsRecordAndOfTheSharedDataUntilTheQueueIsCleared)
 {
     UseOneMaterialAndOneCullList();
     Mesh& mesh = MakeMesh();
-    // Far more renderers than a batch has slots, each with rendering data of its own.
+    // Far more renderers than a batch has slots.
     constexpr int32_t kRenderers = 40;
     for (int32_t i = 0; i < kRenderers; ++i)
         AddEntry(MakeMeshRenderer(mesh, 1, Vector3f(static_cast<float>(i), 0, 0)), 0, 0);
@@ -311,17 +312,17 @@ TEST_F(RendererPrepareTest, EachMeshNodeHoldsOneReferenceOfItsOwnAndOfTheSharedD
         EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), sharedBefore + kRenderers);
         const SharedMaterialData* snapshot = queue.GetNode(0).materials[0].sharedMaterialData;
         ASSERT_NE(snapshot, nullptr);
-        std::vector<const MeshRenderingData*> own;
+        const MeshRenderingData* record = static_cast<const MeshRenderNodeData*>(queue.GetNode(0).customData)->mesh;
+        ASSERT_NE(record, nullptr);
         for (int32_t i = 0; i < kRenderers; ++i)
         {
             const RenderNode& node = queue.GetNode(i);
             const auto* data = static_cast<const MeshRenderNodeData*>(node.customData);
             ASSERT_NE(data, nullptr);
-            ASSERT_NE(data->mesh, nullptr);
-            EXPECT_EQ(data->mesh->GetRefCount(), 2) << "the renderer's and node " << i << "'s";
+            EXPECT_EQ(data->mesh, record) << "node " << i;
             EXPECT_EQ(node.materials[0].sharedMaterialData, snapshot);
-            own.push_back(data->mesh);
         }
+        EXPECT_EQ(record->GetRefCount(), 2 * kRenderers) << "the renderers' and the nodes'";
         // Held here, so the snapshot can be read after the clear.
         snapshot->AddRef();
         const int32_t held = snapshot->GetRefCount();
@@ -329,8 +330,7 @@ TEST_F(RendererPrepareTest, EachMeshNodeHoldsOneReferenceOfItsOwnAndOfTheSharedD
         EXPECT_EQ(snapshot->GetRefCount(), held - kRenderers) << "one reference a node";
         snapshot->Release();
         EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), sharedBefore);
-        for (const MeshRenderingData* data : own)
-            EXPECT_EQ(data->GetRefCount(), 1) << "the renderer's own";
+        EXPECT_EQ(record->GetRefCount(), kRenderers) << "the renderers' own";
     }
     DestroyJobQueue();
 }

@@ -427,6 +427,57 @@ TEST_F(RendererSceneTest, MeshNodesShareRenderingDataUntilTheMeshChanges)
     EXPECT_NE(dataOf(2), first) << "an edited mesh gets new data";
 }
 
+// Renderers of one mesh draw from one record: the first renderer's, which those after it find near
+// them in the mesh's user list (a renderer of another mesh bound as its additional streams too); an
+// edit of the mesh gives them a new record, again one for all, and leaves another mesh's record alone.
+TEST_F(RendererSceneTest, RenderersOfOneMeshShareOneRenderingDataAndAnEditGivesThemANewOne)
+{
+    Mesh& shared = MakeMesh(1);
+    Mesh& other = MakeMesh(2);
+    MeshRenderer* renderers[4] = {&MakeRenderer("A"), &MakeRenderer("B"), &MakeRenderer("Other"),
+                                  &MakeRenderer("OtherWithStreams")};
+    Show(*renderers[0], shared);
+    Show(*renderers[1], shared);
+    Show(*renderers[2], other);
+    Show(*renderers[3], other);
+    renderers[3]->SetAdditionalVertexStreams(&shared);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodeArray().resize(8);
+    uint32_t next = 0;
+    auto prepareAll = [&](const MeshRenderNodeData* (&out)[4]) {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            RenderNodeRequest request;
+            request.outputIndex = next;
+            ASSERT_EQ(renderers[i]->AddAsRenderNode(queue, request), static_cast<int32_t>(next));
+            out[i] = static_cast<const MeshRenderNodeData*>(queue.GetNode(next++).customData);
+        }
+    };
+    const MeshRenderNodeData* before[4] = {};
+    prepareAll(before);
+    ASSERT_NE(before[0]->mesh, nullptr);
+    EXPECT_EQ(before[1]->mesh, before[0]->mesh) << "two renderers of one mesh";
+    EXPECT_NE(before[2]->mesh, before[0]->mesh) << "another mesh";
+    EXPECT_EQ(before[3]->mesh, before[2]->mesh);
+    EXPECT_EQ(before[3]->additionalStreams, before[0]->mesh) << "the mesh as another renderer's streams";
+    // Renderers A and B and the streams of the fourth, and the node of each.
+    EXPECT_EQ(before[0]->mesh->GetRefCount(), 6);
+    const MeshRenderingData* otherRecord = before[2]->mesh;
+
+    const Vector3f moved[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    shared.SetVertices(moved, 3);
+    const MeshRenderNodeData* after[4] = {};
+    prepareAll(after);
+    ASSERT_NE(after[0]->mesh, nullptr);
+    EXPECT_NE(after[0]->mesh, before[0]->mesh) << "an edited mesh gets a new record";
+    EXPECT_EQ(after[1]->mesh, after[0]->mesh);
+    EXPECT_EQ(after[3]->additionalStreams, after[0]->mesh);
+    EXPECT_EQ(after[2]->mesh, otherRecord) << "the other mesh keeps its record";
+    EXPECT_EQ(after[3]->mesh, otherRecord);
+    // The old record lives on in the first nodes only.
+    EXPECT_EQ(before[0]->mesh->GetRefCount(), 3);
+}
+
 TEST_F(RendererSceneTest, TheClassCounterFollowsRegistrationAndRootedStaticBatchesFollowTheirRoot)
 {
     const int32_t before = MeshRenderer::GetRegisteredCount();
