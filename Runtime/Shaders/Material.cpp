@@ -91,10 +91,10 @@ SharedMaterialData::SharedMaterialData(MemLabelId label)
 }
 
 SharedMaterialData::SharedMaterialData(MemLabelId label, const SharedMaterialData& other)
-    : ThreadSharedObject<SharedMaterialData>(label), shader(other.shader), properties(label, other.properties),
-      keywords(other.keywords), programKey(other.programKey), statePropertyHash(other.statePropertyHash),
-      flags(other.flags), materialInstanceID(other.materialInstanceID), disabledPasses(other.disabledPasses),
-      tagOverrides(other.tagOverrides)
+    : ThreadSharedObject<SharedMaterialData>(label), shader(other.shader), keywords(other.keywords),
+      statePropertyHash(other.statePropertyHash), flags(other.flags), programKey(other.programKey),
+      materialInstanceID(other.materialInstanceID), properties(label, other.properties),
+      disabledPasses(other.disabledPasses), tagOverrides(other.tagOverrides)
 {
 }
 

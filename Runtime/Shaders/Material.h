@@ -33,7 +33,7 @@ class SubProgram;
 struct ShaderPassContext;
 
 // The snapshot of a material that render nodes hold (atomic count).
-class SharedMaterialData final : public ThreadSharedObject<SharedMaterialData>
+class alignas(64) SharedMaterialData final : public ThreadSharedObject<SharedMaterialData>
 {
 public:
     enum Flags : uint8_t
@@ -57,14 +57,16 @@ public:
     bool ApplyPass(GfxDevice& device, ShaderPass& pass, const ShaderPassContext& context,
                    ShaderPassContext* grabContext = nullptr, SubProgram** programsOut = nullptr) const;
 
+    // What every pass application reads first, in the object's first cache line beside the count: a
+    // draw loop over many materials finds each one's line cold.
     Shader* shader = nullptr;
-    ShaderPropertySheet properties;
     ShaderKeywordSet keywords;
-    uint32_t programKey = 0;
     uint32_t statePropertyHash = 0;
     uint8_t flags = 0;
+    uint32_t programKey = 0;
     // The material it was made from; 0 for the default snapshot of nodes without a material.
     int32_t materialInstanceID = 0;
+    ShaderPropertySheet properties;
     dynamic_array<int32_t> disabledPasses;
     // (tag id, value id), sorted by tag id, unique.
     dynamic_array<std::pair<int32_t, int32_t>> tagOverrides;

@@ -479,6 +479,7 @@ const ScalarRegistration kScalarRegistrations[] = {
     {4, 5, &IntToInt<4, 5>},
     {4, 1002, &IntToInt<4, 1002>},
     {4, 1000, &IntToInt<4, 1000>},
+    {4, 3, &IntToInt<4, 3>},
     {63, 5, &IntToInt<63, 5>},
     {63, 18, &IntToFloat<63, 18, true>},
     {62, 5, &IntToInt<62, 5>},

@@ -111,18 +111,34 @@ template <bool Swap> void ThreeToARGBVector(const BlitterRowJob& job, const void
     }
 }
 
-// 5 to a 3-byte format: four pixels write 16 bytes (4 of slack). Swap: B, G, R.
-template <bool Swap> void ARGBToThreeVector(const BlitterRowJob& job, const void*)
+// A 4-byte format to a 3-byte one: Pick gives each word's three bytes in the low 24 bits; four
+// pixels write 16 bytes (4 of slack).
+template <uint32_t (*Pick)(uint32_t)> void FourToThreeVector(const BlitterRowJob& job, const void*)
 {
     for (uint32_t i = 0; i < job.count; i += 4)
     {
         const Lanes in = LoadLanes(job.src0 + 4 * i);
         uint32_t p[4];
         for (int k = 0; k < 4; ++k)
-            p[k] = Swap ? (ByteSwap(in.w[k]) & 0xFFFFFFu) : (in.w[k] >> 8);
+            p[k] = Pick(in.w[k]);
         const Lanes out = {{p[0] | (p[1] << 24), (p[1] >> 8) | (p[2] << 16), (p[2] >> 16) | (p[3] << 8), 0}};
         StoreLanes(job.dst + 3 * i, out);
     }
+}
+// 5 to 3: A, R, G, B to R, G, B.
+uint32_t ARGBToRGBWord(uint32_t w)
+{
+    return w >> 8;
+}
+// 5 to 8: A, R, G, B to B, G, R.
+uint32_t ARGBToBGRWord(uint32_t w)
+{
+    return ByteSwap(w) & 0xFFFFFFu;
+}
+// 4 to 3: R, G, B, A to R, G, B.
+uint32_t RGBAToRGBWord(uint32_t w)
+{
+    return w & 0xFFFFFFu;
 }
 
 // 5 to four floats times 1/255; Order gives the float element of A, R, G, B.
@@ -216,8 +232,8 @@ void RFloatToR8Vector(const BlitterRowJob& job, const void*)
 
 const VectorRegistration kVectorRegistrations[] = {
     {5, 1, &ExtractByteVector<0>, 4, 0},
-    {5, 3, &ARGBToThreeVector<false>, 4, 4},
-    {5, 8, &ARGBToThreeVector<true>, 4, 4},
+    {5, 3, &FourToThreeVector<&ARGBToRGBWord>, 4, 4},
+    {5, 8, &FourToThreeVector<&ARGBToBGRWord>, 4, 4},
     {5, 1000, &WordVector<&SwapBytes13>, 4, 0},
     {5, 14, &WordVector<&ByteSwapLanes>, 4, 0},
     {5, 4, &WordVector<&RotateRight8>, 4, 0},
@@ -234,6 +250,7 @@ const VectorRegistration kVectorRegistrations[] = {
     {14, 4, &WordVector<&SwapBytes02>, 4, 0},
     {4, 5, &WordVector<&RotateLeft8>, 4, 0},
     {4, 1000, &WordVector<&ByteSwapLanes>, 4, 0},
+    {4, 3, &FourToThreeVector<&RGBAToRGBWord>, 4, 4},
     {63, 5, (&SpreadByteVector<0x100u, 0xFFFF00FFu>), 4, 0},
     {63, 18, &R8ToRFloatVector, 16, 0},
     {62, 19, &RG16ToRGFloatVector, 8, 0},

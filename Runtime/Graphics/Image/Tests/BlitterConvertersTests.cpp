@@ -382,7 +382,7 @@ const Pair kDirectPairs[] = {
     {5, 16},   {5, 17},   {5, 22},   {1001, 5}, {1001, 7}, {1001, 3}, {1001, 2}, {1, 5},    {7, 5},    {7, 1001},
     {7, 3},    {7, 2},    {7, 8},    {3, 5},    {3, 1001}, {3, 7},    {3, 2},    {1002, 5}, {1002, 4}, {2, 5},
     {2, 1001}, {2, 7},    {2, 3},    {2, 1000}, {8, 5},    {1000, 5}, {13, 5},   {13, 1000}, {14, 5},  {14, 1000},
-    {14, 4},   {4, 5},    {4, 1002}, {4, 1000}, {63, 5},   {63, 18},  {62, 5},   {62, 19},  {9, 5},    {9, 6},
+    {14, 4},   {4, 5},    {4, 1002}, {4, 1000}, {4, 3},    {63, 5},   {63, 18},  {62, 5},   {62, 19},  {9, 5},    {9, 6},
     {18, 5},   {18, 63},  {18, 19},  {18, 23},  {18, 20},  {18, 6},   {18, 15},  {18, 16},  {18, 17},  {19, 5},
     {19, 18},  {19, 23},  {19, 20},  {19, 6},   {19, 15},  {19, 16},  {19, 17},  {23, 5},   {23, 18},  {23, 19},
     {23, 20},  {23, 6},   {23, 15},  {23, 16},  {23, 17},  {20, 5},   {20, 18},  {20, 19},  {20, 23},  {20, 6},
@@ -397,7 +397,7 @@ using namespace BlitterConvertersTestsDetail;
 
 TEST(BlitterConverters, EveryDirectPairMatchesTheRulesOnRandomPixels)
 {
-    static_assert(std::size(kDirectPairs) == 129);
+    static_assert(std::size(kDirectPairs) == 130);
     std::mt19937 rng(165);
     int cells = 0;
     for (int s = 0; s < kBlitterFormatCount; ++s)
@@ -439,7 +439,7 @@ TEST(BlitterConverters, EveryDirectPairMatchesTheRulesOnRandomPixels)
             }
         }
     }
-    EXPECT_EQ(cells, 129);
+    EXPECT_EQ(cells, 130);
 }
 
 TEST(BlitterConverters, VectorRoutinesGiveTheScalarBytesWhenRowsMixBoth)
@@ -489,7 +489,7 @@ TEST(BlitterConverters, VectorRoutinesGiveTheScalarBytesWhenRowsMixBoth)
                   0)
             << pair.src << " -> " << pair.dst << " vector alone";
     }
-    EXPECT_EQ(vectorCells, 27);
+    EXPECT_EQ(vectorCells, 28);
 }
 
 TEST(BlitterConverters, EdgeCasesGiveTheExpectedBytesWhenConvertingOnePixel)
