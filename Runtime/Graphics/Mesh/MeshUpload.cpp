@@ -4,6 +4,7 @@
 // uploaded through the upload manager into buffers made here and taken once the upload finished.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -185,7 +186,8 @@ GfxBuffer* Mesh::GetBlendShapeBuffer(GfxDevice& device)
 void Mesh::ReleaseDeviceBuffers()
 {
     FinishAsyncUpload();
-    if (m_BuffersDevice != nullptr)
+    const bool hadBuffers = m_BuffersDevice != nullptr;
+    if (hadBuffers)
     {
         m_Buffers.ReleaseAll(*m_BuffersDevice);
         ReleaseBoneInfluenceBuffers(*m_BuffersDevice, m_BoneInfluenceBuffers);
@@ -193,6 +195,10 @@ void Mesh::ReleaseDeviceBuffers()
     }
     m_BuffersDevice = nullptr;
     m_DirtyFlags |= kMeshVerticesDirty | kMeshIndicesDirty;
+    // Users' records name the freed buffers: the dirty flags tell only the first user that reads
+    // them after this, so every user is told to drop its record.
+    if (hadBuffers)
+        NotifyObjectUsers(kOnDidModifyMesh);
 }
 
 bool Mesh::GetVertexBufferStreams(MeshVertexStreams& out, const Mesh* second)

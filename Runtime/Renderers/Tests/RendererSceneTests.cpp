@@ -478,6 +478,38 @@ TEST_F(RendererSceneTest, RenderersOfOneMeshShareOneRenderingDataAndAnEditGivesT
     EXPECT_EQ(before[0]->mesh->GetRefCount(), 3);
 }
 
+// A mesh's released device buffers leave no user drawing from a record that names them: the one
+// that reads the mesh first uploads it again and clears its dirty flags, the others must not keep
+// their old record for want of them.
+TEST_F(RendererSceneTest, EveryRendererOfAMeshWhoseBuffersWereReleasedTakesANewRecord)
+{
+    Mesh& mesh = MakeMesh(1);
+    MeshRenderer* renderers[2] = {&MakeRenderer("First"), &MakeRenderer("Second")};
+    for (MeshRenderer* renderer : renderers)
+        Show(*renderer, mesh);
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodeArray().resize(4);
+    uint32_t next = 0;
+    auto recordOf = [&](MeshRenderer& renderer) -> const MeshRenderingData* {
+        RenderNodeRequest request;
+        request.outputIndex = next;
+        if (renderer.AddAsRenderNode(queue, request) != static_cast<int32_t>(next))
+            return nullptr;
+        return static_cast<const MeshRenderNodeData*>(queue.GetNode(next++).customData)->mesh;
+    };
+    const MeshRenderingData* before[2] = {recordOf(*renderers[0]), recordOf(*renderers[1])};
+    ASSERT_NE(before[0], nullptr);
+    ASSERT_NE(before[1], nullptr);
+
+    mesh.ReleaseDeviceBuffers();
+    const MeshRenderingData* first = recordOf(*renderers[0]);
+    const MeshRenderingData* second = recordOf(*renderers[1]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, before[0]) << "the first reader uploads again";
+    EXPECT_NE(second, before[1]) << "a later reader does not keep the record of the freed buffers";
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(RendererSceneTest, TheClassCounterFollowsRegistrationAndRootedStaticBatchesFollowTheirRoot)
 {
     const int32_t before = MeshRenderer::GetRegisteredCount();
