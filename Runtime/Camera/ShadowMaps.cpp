@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shadows/ShadowMapDrawing.h"
+#include "Runtime/Utilities/LookAheadLoop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -315,6 +316,7 @@ constexpr int32_t kCasterNodePrefetchDistance = 8;
 
 void PrefetchDrawnNode(const RenderNode& node)
 {
+    KeepPrefetchingCall();
     const char* record = reinterpret_cast<const char*>(&node);
     __builtin_prefetch(record);
     __builtin_prefetch(record + offsetof(RenderNode, worldAABB) - 1);
