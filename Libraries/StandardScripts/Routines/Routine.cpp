@@ -71,14 +71,22 @@ bool Routine::StepFlattened(FlattenFields fields)
     if (fields.state != 0 && fields.state != 1)
         return false;
     fields.state = -1;
-    System::Object* completed = get_Completed().GetObject();
-    System::Object* completedEnumerator = get_CompletedEnumerator().GetObject();
     for (;;)
     {
         Ref<IEnumerator> inProgress = fields.inProgress;
-        if (!inProgress->MoveNext())
+        // A set's coroutine step runs without a counted look at its value.
+        if (System::Object* progress = inProgress.GetObject();
+            progress != nullptr && progress->GetClass() == ScriptRuntime::ClassOf<RoutineSet>())
+            if (System::Object* step = static_cast<RoutineSet*>(progress)->TakeNextCoroutine(); step != nullptr)
+            {
+                Suspend(fields, std::move(inProgress), Ref<IEnumerator>::FromObject(step));
+                continue;
+            }
+        // Without the interface look-ups of calls through the reference (a coroutine steps directly).
+        System::Object* peeked = nullptr;
+        if (!ScriptRuntime::MoveNextAndPeek(inProgress.GetObject(), peeked))
         {
-            if (Ref<RoutineSet> set = ScriptRuntime::As<RoutineSet>(inProgress); !set.IsNull())
+            if (RoutineSet* set = RoutineSet::SetOf(inProgress.GetObject()); set != nullptr)
                 set->Release();
             if (fields.suspended.IsNull())
                 return false;
@@ -87,21 +95,27 @@ bool Routine::StepFlattened(FlattenFields fields)
                 ReturnStack(std::move(fields.suspended)); // the field is null again: nothing is suspended
             continue;
         }
-        Ref<System::Object> value = inProgress->GetCurrent();
-        if (value.GetObject() == completed || value.GetObject() == completedEnumerator)
+        if (IsCompleted(peeked))
             continue;
-        if (Ref<IEnumerator> nested = RoutineEnumeratorOf(value.GetObject()); !nested.IsNull())
+        // Counted: an enumerable's enumerator is made below.
+        Ref<System::Object> value(peeked);
+        if (Ref<IEnumerator> nested = RoutineEnumeratorOf(peeked); !nested.IsNull())
         {
-            if (fields.suspended.IsNull())
-                fields.suspended = RentStack();
-            fields.suspended->Push(inProgress);
-            fields.inProgress = nested;
+            Suspend(fields, std::move(inProgress), std::move(nested));
             continue;
         }
-        fields.current = value;
+        fields.current = std::move(value);
         fields.state = 1;
         return true;
     }
+}
+
+void Routine::Suspend(FlattenFields& fields, Ref<IEnumerator> outer, Ref<IEnumerator> nested)
+{
+    if (fields.suspended.IsNull())
+        fields.suspended = RentStack();
+    fields.suspended->Push(std::move(outer));
+    fields.inProgress = std::move(nested);
 }
 
 void Routine::FlattenIterator::Reset()

@@ -22,6 +22,12 @@ public:
     // An empty array used as a routine, and the enumerator taken from it when it was made (once).
     static Ref<System::Array<System::Object>> get_Completed();
     static Ref<System::Collections::IEnumerator> get_CompletedEnumerator();
+    // Whether the value is one of the two, without counted copies of them (once made they live for good;
+    // before, nothing is either).
+    SCRIPT_HIDDEN static bool IsCompleted(const System::Object* value)
+    {
+        return value != nullptr && (value == s_Completed.GetObject() || value == s_CompletedEnumerator.GetObject());
+    }
     // A new flattening iterator over the enumerator.
     static Ref<System::Collections::IEnumerator> Flatten(Ref<System::Collections::IEnumerator> enumerator);
 
@@ -58,6 +64,9 @@ public:
 private:
     static void MakeSentinels();
     static Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>> RentStack();
+    // The outer routine suspended (the stack rented when none is) and the nested one in progress.
+    SCRIPT_HIDDEN static void Suspend(FlattenFields& fields, Ref<System::Collections::IEnumerator> outer,
+                                      Ref<System::Collections::IEnumerator> nested);
     static void ReturnStack(Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>> stack);
 
     static inline Ref<System::Array<System::Object>> s_Completed;

@@ -35,6 +35,15 @@ void RoutineSet::Add(Ref<System::Object> step)
     m_Steps->Add(step);
 }
 
+RoutineSet* RoutineSet::SetOf(System::Object* object)
+{
+    if (object == nullptr || object->GetClass() == ScriptRuntime::ClassOf<ScriptRuntime::CoroutineEnumerator>())
+        return nullptr;
+    if (object->GetClass() == ScriptRuntime::ClassOf<RoutineSet>())
+        return static_cast<RoutineSet*>(object);
+    return ScriptRuntime::As<RoutineSet>(object).Get();
+}
+
 Ref<System::Object> RoutineSet::GetCurrent()
 {
     if (m_Index < 0 || m_Index >= m_Steps->Count())

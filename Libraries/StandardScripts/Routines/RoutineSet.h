@@ -53,6 +53,25 @@ public:
     // Empties the set and gives it back to the pool.
     void Release();
 
+    // The flattening's walk of a set without a counted look at each value: the next step when it is a
+    // coroutine (what sets mostly hold; never Routine.Completed's), with the set moved on to it; null, the
+    // set unmoved, otherwise, and the caller steps the set as any enumerator. Read from the list each
+    // time, so steps changed from outside the set run as the list holds them.
+    SCRIPT_HIDDEN System::Object* TakeNextCoroutine()
+    {
+        const int32_t next = m_Index + 1;
+        if (m_Steps.IsNull() || static_cast<uint32_t>(next) >= static_cast<uint32_t>(m_Steps->Count()))
+            return nullptr;
+        System::Object* step = (*m_Steps)[next].GetObject();
+        if (step == nullptr || step->GetClass() != ScriptRuntime::ClassOf<ScriptRuntime::CoroutineEnumerator>())
+            return nullptr;
+        m_Index = next;
+        return step;
+    }
+    // The object as a set when it is one (null for null and for anything else); a coroutine, the common
+    // nested routine, is told apart by its class alone.
+    SCRIPT_HIDDEN static RoutineSet* SetOf(System::Object* object);
+
     static Ref<System::Collections::Generic::Stack<RoutineSet>> get_Pool();
 
     Ref<System::Collections::Generic::List<System::Object>> m_Steps;

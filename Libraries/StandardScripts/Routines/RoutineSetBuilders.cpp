@@ -31,8 +31,7 @@ Ref<RoutineSet> RoutineSet::From(Ref<System::Object> first)
 void RoutineSet::AddStep(Ref<RoutineSet> set, Ref<System::Object> step)
 {
     System::Object* value = step.GetObject();
-    if (value != nullptr && (value == Routine::get_Completed().GetObject() ||
-                             value == Routine::get_CompletedEnumerator().GetObject() || ScriptRuntime::Is<IValueSource>(value)))
+    if (value != nullptr && (Routine::IsCompleted(value) || ScriptRuntime::Is<IValueSource>(value)))
         return;
     set->Add(step);
 }

@@ -43,6 +43,12 @@ Routine Yielding(Ref<System::Object> value)
     Note("after");
 }
 
+Routine Once(const char* event)
+{
+    Note(event);
+    co_return;
+}
+
 Routine ThrowsAtOnce()
 {
     ScriptRuntime::ThrowInvalidOperation("routine broke");
@@ -158,6 +164,46 @@ TEST_F(RoutineHandleTest, RoutineSetRunsItsStepsInOrderWithoutTheEmptyRoutineThe
     EXPECT_EQ(handle->get_Status(), 2);
     EXPECT_EQ(set->get_Count(), 0);
     EXPECT_EQ(Ostrevan::RoutineSet::Rent().GetObject(), set.GetObject()); // reused
+}
+
+// Steps changed in a set's list from outside it, after they were added, run as the list holds them.
+TEST_F(RoutineHandleTest, RoutineSetRunsTheStepsItsListHoldsAfterChangesFromOutside)
+{
+    using Steps = System::Collections::Generic::List<System::Object>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Steps&)> change;
+        const char* addedAfter; // a step the set adds after the change, or null
+        Strings events;
+    };
+    const Case cases[] = {
+        {"unchanged", [](Steps&) {}, nullptr, {"before", "a", "b", "after"}},
+        {"replaced", [](Steps& steps) { steps.Set(0, Ref<System::Object>(Once("c"))); }, nullptr,
+         {"before", "c", "b", "after"}},
+        {"put before", [](Steps& steps) { steps.Insert(0, Ref<System::Object>(Once("c"))); }, nullptr,
+         {"before", "c", "a", "b", "after"}},
+        {"taken out", [](Steps& steps) { steps.RemoveAt(0); }, nullptr, {"before", "b", "after"}},
+        {"replaced by the empty routine",
+         [](Steps& steps) { steps.Set(1, Ref<System::Object>(Ostrevan::Routine::get_CompletedEnumerator())); }, nullptr,
+         {"before", "a", "after"}},
+        {"taken out, then one added", [](Steps& steps) { steps.RemoveAt(0); }, "d", {"before", "b", "d", "after"}},
+        {"put before, then one added", [](Steps& steps) { steps.Insert(0, Ref<System::Object>(Once("c"))); }, "d",
+         {"before", "c", "a", "b", "d", "after"}},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<Ostrevan::RoutineSet> set = Ostrevan::RoutineSet::Rent();
+        set->Add(Ref<System::Object>(Once("a")));
+        set->Add(Ref<System::Object>(Once("b")));
+        c.change(*set->m_Steps);
+        if (c.addedAfter != nullptr)
+            set->Add(Ref<System::Object>(Once(c.addedAfter)));
+        Ref<RoutineHandle> handle = Start(Yielding(Ref<System::Object>(set)));
+        EXPECT_EQ(TakeEvents(), c.events) << c.name;
+        EXPECT_EQ(handle->get_Status(), 2) << c.name;
+        EXPECT_EQ(set->get_Count(), 0) << c.name; // back in the pool
+    }
 }
 
 TEST_F(RoutineHandleTest, RunningAwaitableResumesTheRoutineWhenItCompletes)
