@@ -168,6 +168,9 @@ TEST(AudioKitOutput, SameCommandsGiveTheSameBytesWhateverTheMixerStartUpDelayOrM
 
 namespace
 {
+// The SSE control bits for flush-to-zero and denormals-are-zero.
+constexpr uint32_t kFlushDenormalsBits = 0x8040u;
+
 // What a unit's read callback saw: its thread, and whether denormals were flushed there.
 std::atomic<int> s_Reads{0};
 std::thread::id s_ReadThread;
@@ -194,17 +197,17 @@ void SetFloatMode(uint32_t mode)
 Result Record(DSPState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
 {
     s_ReadThread = std::this_thread::get_id();
-    s_ReadFlushed = (FloatMode() & 0x8040u) == 0x8040u;
+    s_ReadFlushed = (FloatMode() & kFlushDenormalsBits) == kFlushDenormalsBits;
     for (uint32_t i = 0; i < length * static_cast<uint32_t>(inChannels); ++i)
         out[i] = in[i];
     s_Reads.fetch_add(1);
     return kResultOk;
 }
+} // namespace
 
 class AudioKitCallerMix : public KitFixture
 {
 };
-} // namespace
 
 TEST_F(AudioKitCallerMix, MixesTheDueBlocksOnTheCallingThreadInTheMixersFloatMode)
 {
@@ -224,7 +227,7 @@ TEST_F(AudioKitCallerMix, MixesTheDueBlocksOnTheCallingThreadInTheMixersFloatMod
     s_ReadFlushed = false;
     // The caller's own mode flushes nothing: the mix must set the mixer's and put this one back.
     const uint32_t original = FloatMode();
-    const uint32_t before = original & ~0x8040u;
+    const uint32_t before = original & ~kFlushDenormalsBits;
     SetFloatMode(before);
     ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
     const uint32_t after = FloatMode();
