@@ -25,7 +25,12 @@ int32_t CombinePlayState(int32_t parentState, const Playable& playable)
     }
 }
 
-void Traverse(PlayableVisitor& visitor, PlayableVisitContext& context)
+namespace PlayableGraphEvaluationCpp
+{
+// The walk with its visit known at compile time, so a pass's visit (made at every playable of every
+// graph each frame) is inlined into the walk rather than called through a pointer.
+template <typename Visit>
+void TraverseWith(Visit visit, PlayableVisitor& visitor, PlayableVisitContext& context)
 {
     PlayableFrameInfo& frame = *context.m_Frame;
     Playable& playable = *context.m_Playable;
@@ -45,7 +50,7 @@ void Traverse(PlayableVisitor& visitor, PlayableVisitContext& context)
     if (!visitor.m_AllThreadSafe && frame.m_OnWorker != 0)
         return;
     const bool passThrough = playable.HasFlag(kPlayableTraverseMatchingInput);
-    if (!visitor.m_Visit(context) && !passThrough)
+    if (!visit(context) && !passThrough)
         return;
 
     const int32_t state = frame.m_EffectivePlayState;
@@ -80,9 +85,15 @@ void Traverse(PlayableVisitor& visitor, PlayableVisitContext& context)
         frame.m_ParentSpeed = speed;
         frame.m_EffectivePlayState = CombinePlayState(state, *input.m_Source);
         frame.m_EffectiveSpeed = static_cast<float>(input.m_Source->GetSpeed() * static_cast<double>(speed));
-        Traverse(visitor, child);
+        TraverseWith(visit, visitor, child);
         context.m_Changed = context.m_Changed || child.m_Changed;
     }
+}
+} // namespace PlayableGraphEvaluationCpp
+
+void Traverse(PlayableVisitor& visitor, PlayableVisitContext& context)
+{
+    PlayableGraphEvaluationCpp::TraverseWith(visitor.m_Visit, visitor, context);
 }
 
 namespace PlayableGraphEvaluationCpp
@@ -133,7 +144,8 @@ void NotifyPlayStateChange(Playable& playable, const PlayableVisitContext& conte
     }
 }
 
-bool EvaluationVisit(PlayableVisitContext& context)
+// Inlined into the walk: it runs at every playable of every graph each frame.
+[[gnu::always_inline]] inline bool EvaluationVisit(PlayableVisitContext& context)
 {
     PlayableFrameInfo& frame = *context.m_Frame;
     Playable& playable = *context.m_Playable;
@@ -187,8 +199,9 @@ bool EvaluationVisit(PlayableVisitContext& context)
 
 // The walk from an output's source, entered through the output's source port (as the process pass and
 // the cycle check enter it), with the whole delta and weight 1.
-PlayableVisitContext TraverseFromOutput(PlayableVisitor& visitor, PlayableFrameInfo& frame, Playable& source,
-                                        const PlayableOutput& output)
+template <typename Visit>
+PlayableVisitContext TraverseFromOutput(Visit visit, PlayableVisitor& visitor, PlayableFrameInfo& frame,
+                                        Playable& source, const PlayableOutput& output)
 {
     PlayableVisitContext context;
     context.m_Frame = &frame;
@@ -196,7 +209,7 @@ PlayableVisitContext TraverseFromOutput(PlayableVisitor& visitor, PlayableFrameI
     context.m_Delta = frame.m_Delta;
     context.m_Weight = 1.0f;
     context.m_EntryPort = output.GetSourceOutputPort();
-    Traverse(visitor, context);
+    TraverseWith(visit, visitor, context);
     return context;
 }
 
@@ -244,7 +257,8 @@ void EvaluateGraph(PlayableGraph& graph, EvaluationKind kind, uint64_t audioPosi
         PlayableFrameInfo frame = root;
         frame.m_Output = output;
         PlayableVisitor visitor{&EvaluationVisit, true};
-        const PlayableVisitContext context = TraverseFromOutput(visitor, frame, *source, *output);
+        const PlayableVisitContext context = TraverseFromOutput(
+            [](PlayableVisitContext& visited) { return EvaluationVisit(visited); }, visitor, frame, *source, *output);
         if (!visitor.m_AllThreadSafe && onWorker)
             graph.ClearThreadSafe();
         if (context.m_Changed)
@@ -336,6 +350,7 @@ void ProcessScriptOutputs(PlayableOutput* const* outputs, size_t count)
         frame.m_PlayerData = output->GetUserData();
         frame.m_Output = output;
         PlayableVisitor visitor{&ProcessPlayingPlayableVisitor, true};
-        TraverseFromOutput(visitor, frame, *source, *output);
+        TraverseFromOutput([](PlayableVisitContext& visited) { return ProcessPlayingPlayableVisitor(visited); },
+                           visitor, frame, *source, *output);
     }
 }

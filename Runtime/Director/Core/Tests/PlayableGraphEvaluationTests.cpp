@@ -1,7 +1,7 @@
 // The evaluation walk over small graphs: weights, speeds, delays and play states combine along the
 // way, each playable advances once per frame index, wrap modes hold, cycles are found once and a
 // graph evaluated from inside its own evaluation is refused; the process visitor takes only playing
-// playables outside any delay.
+// playables outside any delay, and a script output's process pass walks no further than it processes.
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -284,5 +284,25 @@ TEST_F(PlayableGraphEvaluationTest, ProcessVisitorProcessesOnlyPlayingPlayablesO
             EXPECT_EQ(playable.m_ProcessedData, frame.m_PlayerData);
         }
     }
+}
+TEST_F(PlayableGraphEvaluationTest, ProcessPassOfAScriptOutputStopsAtAPlayableItDoesNotProcess)
+{
+    RecordingPlayable& root = Make();
+    RecordingPlayable& playing = Make();
+    RecordingPlayable& paused = Make();
+    RecordingPlayable& underPaused = Make();
+    Feed(root, playing, 1.0f);
+    Feed(root, paused, 0.5f);
+    Feed(paused, underPaused, 1.0f);
+    paused.Pause();
+    m_Output->SetSourcePlayable(&root);
+    Step(0.1);
+
+    PlayableOutput* const outputs[] = {m_Output};
+    ProcessScriptOutputs(outputs, 1);
+    EXPECT_EQ(root.m_Processed, 1);
+    EXPECT_EQ(playing.m_Processed, 1);
+    EXPECT_EQ(paused.m_Processed, 0);
+    EXPECT_EQ(underPaused.m_Processed, 0) << "a playing playable under a paused one is not reached";
 }
 } // namespace PlayableGraphEvaluationTests
