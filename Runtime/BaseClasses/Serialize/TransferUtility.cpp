@@ -52,10 +52,52 @@ bool GenerateTypeTreeForObject(const Object* object, InstructionFlags flags, Typ
     return true;
 }
 
-bool TypeTreeEquals(const TypeTreeIterator& a, const TypeTreeIterator& b)
+namespace
 {
-    if (a.IsNull() || b.IsNull())
-        return a.IsNull() && b.IsNull();
+// One past the last node of the subtree at position.
+size_t SubtreeEnd(const TypeTreeData& data, size_t position)
+{
+    const uint8_t level = data.m_Nodes[position].m_Level;
+    size_t end = position + 1;
+    while (end < data.m_Nodes.size() && data.m_Nodes[end].m_Level > level)
+        ++end;
+    return end;
+}
+
+bool SameText(const TypeTreeData& a, uint32_t offsetA, const TypeTreeData& b, uint32_t offsetB)
+{
+    if (offsetA == offsetB && (offsetA & TypeTreeNode::kCommonStringBit) != 0)
+        return true;
+    return std::strcmp(TypeTree_GetString(a, offsetA), TypeTree_GetString(b, offsetB)) == 0;
+}
+
+// The two subtrees hold node for node the same levels and compared fields. Levels alone decide
+// children and siblings, so such subtrees are equal; the pairwise walk decides the rest (it also
+// skips nodes no child or sibling step reaches).
+bool SameNodesInOrder(const TypeTreeIterator& a, const TypeTreeIterator& b)
+{
+    const TypeTreeData& da = *a.GetData();
+    const TypeTreeData& db = *b.GetData();
+    const size_t startA = a.GetPosition();
+    const size_t startB = b.GetPosition();
+    const size_t count = SubtreeEnd(da, startA) - startA;
+    if (count != SubtreeEnd(db, startB) - startB)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TypeTreeNode& na = da.m_Nodes[startA + i];
+        const TypeTreeNode& nb = db.m_Nodes[startB + i];
+        if (na.m_Level != nb.m_Level || na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version ||
+            (na.m_MetaFlag & kMetaAlignAfter) != (nb.m_MetaFlag & kMetaAlignAfter) ||
+            !SameText(da, na.m_NameStrOffset, db, nb.m_NameStrOffset) ||
+            !SameText(da, na.m_TypeStrOffset, db, nb.m_TypeStrOffset))
+            return false;
+    }
+    return true;
+}
+
+bool TypeTreeEqualsPairwise(const TypeTreeIterator& a, const TypeTreeIterator& b)
+{
     const TypeTreeNode& na = a.GetNode();
     const TypeTreeNode& nb = b.GetNode();
     if (na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version ||
@@ -66,12 +108,20 @@ bool TypeTreeEquals(const TypeTreeIterator& a, const TypeTreeIterator& b)
     TypeTreeIterator cb = b.Children();
     while (!ca.IsNull() && !cb.IsNull())
     {
-        if (!TypeTreeEquals(ca, cb))
+        if (!TypeTreeEqualsPairwise(ca, cb))
             return false;
         ca = ca.Next();
         cb = cb.Next();
     }
     return ca.IsNull() && cb.IsNull();
+}
+} // namespace
+
+bool TypeTreeEquals(const TypeTreeIterator& a, const TypeTreeIterator& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
+    return SameNodesInOrder(a, b) || TypeTreeEqualsPairwise(a, b);
 }
 
 TypeTreeIterator FindTypeTreeNodeByPath(const TypeTreeIterator& start, const char* path)

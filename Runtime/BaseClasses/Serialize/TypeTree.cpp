@@ -4,13 +4,15 @@
 #include "Runtime/Containers/CommonStringBuffer.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/Utilities/CityHash.h"
 
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 TypeTreeData::TypeTreeData(MemLabelId label, bool root)
-    : m_Nodes(label), m_Strings(label), m_ByteOffsets(label), m_Label(label)
+    : m_Nodes(label), m_Strings(label), m_ByteOffsets(label), m_StringIndex(label), m_Label(label)
 {
     if (root)
         m_Nodes.emplace_back();
@@ -23,6 +25,14 @@ void TypeTreeData::CopyFrom(const TypeTreeData& other)
     m_Nodes = other.m_Nodes;
     m_Strings = other.m_Strings;
     m_ByteOffsets = other.m_ByteOffsets;
+    ResetStringIndex();
+}
+
+void TypeTreeData::ResetStringIndex()
+{
+    m_StringIndex.clear();
+    m_StringIndexCount = 0;
+    m_IndexedBytes = 0;
 }
 
 TypeTreeData* TypeTreeData::CreateShared(MemLabelId label)
@@ -105,6 +115,87 @@ const char* TypeTree_GetString(const TypeTreeData& data, uint32_t offset)
     return data.m_Strings.data() + offset;
 }
 
+namespace
+{
+constexpr size_t kFirstIndexSlots = 64;
+
+// The entry at offset is text: it starts an entry, holds the bytes and ends at a NUL.
+bool EntryIs(const TypeTreeData& data, uint32_t offset, const char* text, size_t length)
+{
+    const char* strings = data.m_Strings.data();
+    const size_t size = data.m_Strings.size();
+    return offset < size && length < size - offset && (offset == 0 || strings[offset - 1] == 0) &&
+           strings[offset + length] == 0 && std::memcmp(strings + offset, text, length) == 0;
+}
+
+// The slot holding text, or the empty slot where it belongs; null when the index is empty.
+uint32_t* FindIndexSlot(TypeTreeData& data, const char* text, size_t length)
+{
+    const size_t slots = data.m_StringIndex.size();
+    if (slots == 0)
+        return nullptr;
+    const size_t mask = slots - 1;
+    for (size_t slot = static_cast<size_t>(Hash64Bytes(text, length)) & mask;; slot = (slot + 1) & mask)
+    {
+        uint32_t& entry = data.m_StringIndex[slot];
+        if (entry == 0 || EntryIs(data, entry - 1, text, length))
+            return &entry;
+    }
+}
+
+void GrowIndex(TypeTreeData& data)
+{
+    dynamic_array<uint32_t> old(data.m_Label);
+    old.swap(data.m_StringIndex);
+    data.m_StringIndex.resize(old.empty() ? kFirstIndexSlots : old.size() * 2, 0u);
+    data.m_StringIndexCount = 0;
+    const size_t size = data.m_Strings.size();
+    for (const uint32_t entry : old)
+    {
+        if (entry == 0 || entry - 1 >= size)
+            continue;
+        const char* text = data.m_Strings.data() + (entry - 1);
+        const size_t length = strnlen(text, size - (entry - 1));
+        if (length == size - (entry - 1))
+            continue;
+        uint32_t* slot = FindIndexSlot(data, text, length);
+        if (*slot == 0)
+        {
+            *slot = entry;
+            ++data.m_StringIndexCount;
+        }
+    }
+}
+
+// Adds the entries appended since the last call (the first of equal entries keeps its slot, as a
+// front-to-back search would find it), starting over when the strings shrank below what was indexed.
+void IndexStrings(TypeTreeData& data)
+{
+    const size_t size = data.m_Strings.size();
+    if (size < data.m_IndexedBytes)
+        data.ResetStringIndex();
+    const char* strings = data.m_Strings.data();
+    size_t offset = data.m_IndexedBytes;
+    while (offset < size)
+    {
+        const void* nul = std::memchr(strings + offset, 0, size - offset);
+        if (nul == nullptr)
+            break;
+        const size_t length = static_cast<size_t>(static_cast<const char*>(nul) - (strings + offset));
+        if ((data.m_StringIndexCount + 1) * 2 > data.m_StringIndex.size())
+            GrowIndex(data);
+        uint32_t* slot = FindIndexSlot(data, strings + offset, length);
+        if (*slot == 0)
+        {
+            *slot = static_cast<uint32_t>(offset + 1);
+            ++data.m_StringIndexCount;
+        }
+        offset += length + 1;
+    }
+    data.m_IndexedBytes = static_cast<uint32_t>(offset);
+}
+} // namespace
+
 uint32_t TypeTree_InternString(TypeTreeData& data, const char* text)
 {
     if (text == nullptr)
@@ -124,20 +215,12 @@ uint32_t TypeTree_InternString(TypeTreeData& data, const char* text)
         return TypeTreeNode::kCommonStringBit | static_cast<uint32_t>(common - CommonStringBufferBegin());
 
     const size_t length = std::strlen(text);
-    const char* strings = data.m_Strings.data();
-    const size_t size = data.m_Strings.size();
-    for (size_t offset = 0; offset < size;)
-    {
-        const void* nul = std::memchr(strings + offset, 0, size - offset);
-        if (nul == nullptr)
-            break;
-        const size_t entryLength = static_cast<size_t>(static_cast<const char*>(nul) - (strings + offset));
-        if (entryLength == length && std::memcmp(strings + offset, text, length) == 0)
-            return static_cast<uint32_t>(offset);
-        offset += entryLength + 1;
-    }
-    const uint32_t offset = static_cast<uint32_t>(size);
+    IndexStrings(data);
+    if (const uint32_t* found = FindIndexSlot(data, text, length); found != nullptr && *found != 0)
+        return *found - 1;
+    const uint32_t offset = static_cast<uint32_t>(data.m_Strings.size());
     data.m_Strings.insert(data.m_Strings.end(), text, text + length + 1);
+    IndexStrings(data);
     return offset;
 }
 

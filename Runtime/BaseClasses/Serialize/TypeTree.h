@@ -46,6 +46,8 @@ struct TypeTreeData
 
     // Copies nodes, strings and byte offsets; flags, count and label stay this data's own.
     void CopyFrom(const TypeTreeData& other);
+    // Drops the string index; whoever replaces m_Strings' bytes other than by appending calls it.
+    void ResetStringIndex();
 
     // Shared data only: +1, and -1 freeing the data under its label at 0.
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
@@ -57,6 +59,12 @@ struct TypeTreeData
     // Per node position: where the field lies in the object it was generated from (0xFFFFFFFF
     // none; bit 31 set: inside the script instance). Filled by GenerateTypeTree only.
     dynamic_array<uint32_t> m_ByteOffsets;
+    // TypeTree_InternString's hash index over the entries of m_Strings below m_IndexedBytes, so
+    // building a tree stays linear: open addressing, a slot holds offset + 1 (0 empty). Entries
+    // are checked against the bytes on every hit, so a stale slot costs a duplicate, never a wrong name.
+    dynamic_array<uint32_t> m_StringIndex;
+    uint32_t m_StringIndexCount = 0;
+    uint32_t m_IndexedBytes = 0;
     uint32_t m_GenerationFlags = 0;
     std::atomic<int32_t> m_RefCount{1};
     MemLabelId m_Label;

@@ -92,6 +92,7 @@ bool TypeTree_ReadBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* en
     TypeTreeData& data = tree.GetData();
     data.m_Nodes.resize_uninitialized(nodeCount);
     data.m_Strings.resize_uninitialized(stringBufferSize);
+    data.ResetStringIndex();
     data.m_ByteOffsets.clear();
     if (nodeSize == kNodeSize)
     {

@@ -102,6 +102,57 @@ TEST(TypeTree, InternsCommonStringsByOffsetAndOwnStringsOnce)
     EXPECT_STREQ(TypeTree_GetString(data, 10), "m_Other");
 }
 
+// Offsets of own strings follow the bytes alone: the first entry equal to the text, or the end of
+// the buffer, however the buffer came to be and however many strings it holds.
+TEST(TypeTree, InternsOwnStringsAtTheirFirstEntryWhateverFilledTheBuffer)
+{
+    TypeTree tree;
+    TypeTreeData& data = tree.GetData();
+    std::string expected;
+    std::vector<uint32_t> offsets;
+    for (int i = 0; i < 300; ++i) // past several growths of any index
+    {
+        const std::string name = "m_Field" + std::to_string(i * 7919 % 1000);
+        offsets.push_back(static_cast<uint32_t>(expected.size()));
+        expected.append(name).push_back('\0');
+        EXPECT_EQ(TypeTree_InternString(data, name.c_str()), offsets.back()) << name;
+    }
+    for (int i = 299; i >= 0; --i)
+        EXPECT_EQ(TypeTree_InternString(data, ("m_Field" + std::to_string(i * 7919 % 1000)).c_str()), offsets[i]);
+    EXPECT_EQ(std::string(data.m_Strings.begin(), data.m_Strings.end()), expected);
+
+    struct Case
+    {
+        const char* buffer;
+        size_t size;
+        const char* text;
+        uint32_t offset;
+    };
+    const Case cases[] = {
+        {"a\0b\0a\0", 6, "a", 0},   // the first of equal entries
+        {"a\0b\0a\0", 6, "b", 2},
+        {"xa\0a\0", 5, "a", 3},      // inside an entry is no entry
+        {"", 0, "m_Field7", 0},       // emptied after the strings above
+        {"m_Field7\0", 9, "m_Field7", 0},
+    };
+    for (const Case& c : cases)
+    {
+        // Written over the strings above, then after a reset as a file read does.
+        for (bool reset : {false, true})
+        {
+            data.m_Strings.assign(c.buffer, c.buffer + c.size);
+            if (reset)
+                data.ResetStringIndex();
+            EXPECT_EQ(TypeTree_InternString(data, c.text), c.offset) << c.text << " reset " << reset;
+            EXPECT_EQ(TypeTree_InternString(data, c.text), c.offset) << c.text << " reset " << reset;
+        }
+    }
+
+    TypeTree copy;
+    copy.GetData().CopyFrom(data);
+    EXPECT_EQ(TypeTree_InternString(copy.GetData(), "m_Field7"), 0u);
+}
+
 TEST(TypeTree, ReadsEmptyTextWhenOffsetLiesOutsideBothBuffers)
 {
     TypeTree tree;
