@@ -56,6 +56,8 @@ std::unique_ptr<FrameReader> CreateFrameReader(Sound* sound);
 // Converts frames of a PCM format to float.
 void ConvertPCMToFloat(const uint8_t* source, int32_t format, uint64_t samples, float* destination);
 int32_t BytesPerSample(int32_t format);
+// The SSE control bits the mixer sets: flush-to-zero and denormals-are-zero.
+constexpr uint32_t kFlushDenormalsBits = 0x8040u;
 // The mixer thread's floating-point mode: denormals flushed to zero. Answers the mode before, which
 // RestoreFloatMode puts back (a caller mixing on its own thread).
 uint32_t FlushDenormalsOnThisThread();

@@ -491,7 +491,7 @@ uint32_t FlushDenormalsOnThisThread()
 {
 #if defined(__SSE__) || defined(__x86_64__)
     const uint32_t mode = _mm_getcsr();
-    _mm_setcsr(mode | 0x8040); // flush-to-zero and denormals-are-zero
+    _mm_setcsr(mode | kFlushDenormalsBits);
     return mode;
 #else
     return 0;

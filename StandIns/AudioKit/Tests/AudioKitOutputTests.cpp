@@ -4,6 +4,7 @@
 // thread (its read callbacks there, in the mixer's floating-point mode, the caller's own mode kept); a
 // file kept only on request; real-time clocking.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
+#include "StandIns/AudioKit/AudioKitInternal.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -168,9 +169,6 @@ TEST(AudioKitOutput, SameCommandsGiveTheSameBytesWhateverTheMixerStartUpDelayOrM
 
 namespace
 {
-// The SSE control bits for flush-to-zero and denormals-are-zero.
-constexpr uint32_t kFlushDenormalsBits = 0x8040u;
-
 // What a unit's read callback saw: its thread, and whether denormals were flushed there.
 std::atomic<int> s_Reads{0};
 std::thread::id s_ReadThread;
@@ -182,15 +180,6 @@ uint32_t FloatMode()
     return _mm_getcsr();
 #else
     return 0;
-#endif
-}
-
-void SetFloatMode(uint32_t mode)
-{
-#if defined(__SSE__) || defined(__x86_64__)
-    _mm_setcsr(mode);
-#else
-    (void)mode;
 #endif
 }
 
@@ -228,10 +217,10 @@ TEST_F(AudioKitCallerMix, MixesTheDueBlocksOnTheCallingThreadInTheMixersFloatMod
     // The caller's own mode flushes nothing: the mix must set the mixer's and put this one back.
     const uint32_t original = FloatMode();
     const uint32_t before = original & ~kFlushDenormalsBits;
-    SetFloatMode(before);
+    RestoreFloatMode(before);
     ASSERT_EQ(kResultOk, m_System->mixBlocks(3));
     const uint32_t after = FloatMode();
-    SetFloatMode(original);
+    RestoreFloatMode(original);
     EXPECT_EQ(3, s_Reads.load());
     EXPECT_EQ(std::this_thread::get_id(), s_ReadThread);
     EXPECT_TRUE(s_ReadFlushed);
