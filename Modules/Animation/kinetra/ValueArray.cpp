@@ -356,18 +356,8 @@ const bool* MaskGroup(const ValueArrayMask& mask, int group)
 // created mask's do), so a whole-mask operation is one loop; null when they do not.
 bool* FlatFlags(const ValueArrayMask& mask, uint32_t& count)
 {
-    bool* const first = mask.m_PositionValues.Get();
-    bool* const quaternions = first + mask.m_PositionCount;
-    bool* const scales = quaternions + mask.m_QuaternionCount;
-    bool* const floats = scales + mask.m_ScaleCount;
-    bool* const ints = floats + mask.m_FloatCount;
     count = mask.m_PositionCount + mask.m_QuaternionCount + mask.m_ScaleCount + mask.m_FloatCount + mask.m_IntCount;
-    const auto at = [](const OffsetPtr<bool>& group, uint32_t groupCount, const bool* expected)
-    { return groupCount == 0 || group.Get() == expected; };
-    const bool flat = first != nullptr && at(mask.m_QuaternionValues, mask.m_QuaternionCount, quaternions) &&
-                      at(mask.m_ScaleValues, mask.m_ScaleCount, scales) &&
-                      at(mask.m_FloatValues, mask.m_FloatCount, floats) && at(mask.m_IntValues, mask.m_IntCount, ints);
-    return flat ? first : nullptr;
+    return mask.m_OneBlock ? mask.m_PositionValues.Get() : nullptr;
 }
 
 // The source's flags as one run beside the destination's (count flags each), when both masks are flat
@@ -623,7 +613,9 @@ void DestroyValueArray(ValueArray* array, RuntimeBaseAllocator& allocator)
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, RuntimeBaseAllocator& allocator)
 {
-    return CreateGroupRecord<ValueArrayMask, bool>(constant, allocator);
+    ValueArrayMask* mask = CreateGroupRecord<ValueArrayMask, bool>(constant, allocator);
+    mask->m_OneBlock = mask->m_PositionValues.Get() != nullptr;
+    return mask;
 }
 
 void DestroyValueArrayMask(ValueArrayMask* mask, RuntimeBaseAllocator& allocator)

@@ -104,6 +104,9 @@ struct ValueArrayMask
     OffsetPtr<bool> m_FloatValues;
     uint32_t m_IntCount = 0;
     OffsetPtr<bool> m_IntValues;
+    // The groups lie one after another in one block, in this order (as CreateValueArrayMask lays them),
+    // so a whole-mask operation is one loop over them. A mask laid out by hand leaves it false.
+    bool m_OneBlock = false;
 };
 
 // One weight per value; ints come before floats here, while the block holds floats before ints.
