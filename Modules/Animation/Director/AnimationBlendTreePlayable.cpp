@@ -169,12 +169,24 @@ void AnimationBlendTreePlayable::ApplyBlendTreeWeights(const BlendTreeConstant& 
                                                        float cycleOffset)
 {
     EvaluateBlendTree(tree, parameters, output, workspace, clips);
+    // The leaves come in input order; every input between them, and the pose input, ends at 0. A weight
+    // is written only where it changes: from one update to the next most stay as they were.
+    const int32_t inputs = GetInputCount();
+    int32_t input = 0;
+    const auto keep = [this](int32_t index, float weight)
+    {
+        if (GetInputWeight(index) != weight)
+            SetInputWeight(index, weight);
+    };
     for (uint32_t e = 0; e < output.m_LeafCount && e < m_LeafCount; ++e)
     {
         const BlendTreeLeaf& leaf = output.m_Leaves[e];
         if (leaf.m_ClipIndex == -1)
             break;
-        SetInputWeight(leaf.m_LeafIndex, leaf.m_Weight);
+        for (; input < leaf.m_LeafIndex && input < inputs; ++input)
+            keep(input, 0.0f);
+        keep(leaf.m_LeafIndex, leaf.m_Weight);
+        input = leaf.m_LeafIndex + 1;
         if (AnimationClipPlayable* child = GetClipInput(leaf.m_LeafIndex))
         {
             child->m_ClipSpeed = m_Speed * leaf.m_RateFactor;
@@ -182,6 +194,8 @@ void AnimationBlendTreePlayable::ApplyBlendTreeWeights(const BlendTreeConstant& 
             child->m_ExtraCycleOffset = leaf.m_CycleOffset + cycleOffset + (mirror ? kMirroredCycleOffset : 0.0f);
         }
     }
+    for (; input < inputs; ++input)
+        keep(input, 0.0f);
 }
 
 uint32_t AnimationBlendTreePlayable::CountWeightedInputs() const

@@ -270,6 +270,53 @@ TEST_F(BlendTreeTest, AMirroredStateGivesItsLeavesHalfACycleMoreAndInvertsTheirM
     }
 }
 
+// Each application leaves every input at the weight the tree gives it now, whatever the inputs held
+// before: a parameter moved, another state's tree, a pose input left weighted.
+TEST_F(BlendTreeTest, EachApplicationLeavesEveryInputAtTheTreesWeightWhateverItHeldBefore)
+{
+    AnimationDataWriter::BlendTreeWriter blend(m_Arena);
+    blend.Set1D(blend.AddNode(BlendTreeType::kSimple1D, {1, 2}, 5), {0.0f, 1.0f});
+    blend.AddLeaf(0);
+    blend.AddLeaf(1);
+    BlendTreeConstant* blended = blend.Build();
+    AnimationDataWriter::BlendTreeWriter single(m_Arena);
+    single.AddLeaf(2, 2.0f);
+    BlendTreeConstant* oneClip = single.Build();
+
+    ValueArrayConstant* parameters = CreateValueArrayConstant(1, ValueType::kFloat, m_Arena);
+    parameters->m_ValueArray[0].m_ID = 5;
+    ValueArray* values = CreateValueArray(parameters, m_Arena);
+    BlendTreeInput input{parameters, values};
+    BlendTreeOutput* output = CreateBlendTreeOutput(2, m_Arena);
+    BlendTreeWorkspace* workspace = CreateBlendTreeWorkspace(blended->m_NodeCount, m_Arena);
+    StateConstant state;
+    struct Step
+    {
+        const char* name;
+        BlendTreeConstant* tree;
+        float parameter;
+        bool poseWeighted; // the pose input left at 1 before the application
+        std::vector<float> want;
+    };
+    const Step steps[] = {
+        {"halfway", blended, 0.5f, false, {0.5f, 0.5f, 0.0f, 0.0f}},
+        {"the parameter moved", blended, 1.0f, false, {0.0f, 1.0f, 0.0f, 0.0f}},
+        {"the same again, the pose input weighted", blended, 1.0f, true, {0.0f, 1.0f, 0.0f, 0.0f}},
+        {"a tree of one clip", oneClip, 1.0f, true, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {"the blend again", blended, 0.25f, false, {0.75f, 0.25f, 0.0f, 0.0f}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        m_Tree->BindBlendTreeLeaves(step.tree, &state, &m_ClipList);
+        values->m_FloatValues[0] = step.parameter;
+        m_Tree->SetPoseInputActive(step.poseWeighted);
+        m_Tree->ApplyBlendTreeWeights(*step.tree, input, *output, *workspace, BlendTreeClipLengths{}, false, 0.0f);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(m_Tree->GetInputWeight(i), step.want[static_cast<size_t>(i)], 1e-6f) << "input " << i;
+    }
+}
+
 TEST_F(BlendTreeTest, ThePoseInputIsWeightedAndAskedToCaptureWhenActive)
 {
     m_Tree->SetPoseInputActive(true);

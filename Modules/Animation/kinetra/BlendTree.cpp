@@ -149,6 +149,27 @@ void SimpleDirectional(const float2* p, uint32_t n, float* weights, float x, flo
             weights[i] += c / n;
 }
 
+// A tree of one node that plays its motion (a state of one clip) gives that leaf the whole weight: the
+// walk's result, without its weights' passes. False for any other tree.
+bool EvaluateSingleMotion(const BlendTreeConstant& tree, BlendTreeOutput& output, const BlendTreeClipLengths& clips)
+{
+    const BlendTreeNodeConstant* root = tree.m_NodeCount == 1 ? tree.m_NodeArray[0].Get() : nullptr;
+    if (root == nullptr || !root->IsLeaf() || root->m_ChildCount != 0)
+        return false;
+    if (output.m_LeafCount > 0)
+    {
+        BlendTreeLeaf& leaf = output.m_Leaves[0];
+        leaf.m_Weight = 1;
+        leaf.m_ClipIndex = static_cast<int32_t>(root->m_ClipID);
+        leaf.m_RateFactor = root->m_Duration == 0 ? 1.0f : 1.0f / root->m_Duration;
+        leaf.m_Mirror = root->m_Mirror;
+        leaf.m_CycleOffset = root->m_CycleOffset;
+        leaf.m_LeafIndex = 0;
+    }
+    output.m_BlendDuration = std::fabs(clips.LengthOf(root->m_ClipID) * root->m_Duration);
+    return true;
+}
+
 void NormaliseOrSpread(float* weights, uint32_t n)
 {
     float sum = 0;
@@ -421,6 +442,8 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         output.m_BlendDuration = 1;
         return;
     }
+    if (EvaluateSingleMotion(tree, output, clips))
+        return;
     for (uint32_t i = 0; i < nodeCount; ++i)
         workspace.m_NodeWeights[i] = 0;
     workspace.m_NodeWeights[0] = 1;

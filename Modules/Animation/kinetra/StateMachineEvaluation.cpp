@@ -164,11 +164,13 @@ float Evaluation::EvaluateStateDuration(const StateConstant& state, Slot slot)
     for (uint32_t k = 0; k < layers && k < m_Workspace.m_SynchronizedLayerCount; ++k)
     {
         StateBlendTreeInput* slotInput = SlotInput(k, slot);
-        if (slotInput != nullptr)
-            slotInput->ClearLeafWeights();
         const BlendTreeConstant* tree = GetStateBlendTree(state, k);
         if (tree == nullptr)
+        {
+            if (slotInput != nullptr)
+                slotInput->ClearLeafWeights();
             continue;
+        }
         BlendTreeInput& treeInput = *m_Workspace.m_BlendTreeInputs[k];
         treeInput.m_Parameters = parameters;
         treeInput.m_Values = m_Input.m_Values;

@@ -57,6 +57,8 @@ public:
     virtual bool UpdateBlendTreeTimes(float length, float speedMultiplier, bool timeFromParameter, float time,
                                       float stateNormalizedTime, float previousStateNormalizedTime) = 0;
     virtual void SetPoseInputActive(bool active) = 0;
+    // Every input's weight from the tree's evaluation: each weighted leaf's, 0 for the others and the
+    // pose input.
     virtual void ApplyBlendTreeWeights(const BlendTreeConstant& tree, const BlendTreeInput& parameters,
                                        BlendTreeOutput& output, BlendTreeWorkspace& workspace,
                                        const BlendTreeClipLengths& clips, bool mirror, float cycleOffset) = 0;

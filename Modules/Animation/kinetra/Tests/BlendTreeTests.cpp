@@ -274,6 +274,55 @@ TEST(BlendTree, ScalesTheDurationByTheWeightedLeavesWhenEvaluated)
     }
 }
 
+// A tree of one clip gives it the whole weight, the rate of its duration and the clip's length times
+// that duration, and leaves no entry of a tree evaluated before it in the same output.
+TEST(BlendTree, ATreeOfOneClipGivesItTheWholeWeightAndItsScaledLength)
+{
+    const float lengths[] = {2.0f, 4.0f};
+    struct Case
+    {
+        const char* name;
+        uint32_t clip;
+        float duration;
+        BlendTreeClipLengths clips;
+        float expectedRate;
+        float expectedDuration;
+    };
+    const Case cases[] = {
+        {"a clip of 4 s at half speed", 1, 2.0f, {2, lengths}, 0.5f, 8.0f},
+        {"a duration of 0 plays at rate 1", 0, 0.0f, {2, lengths}, 1.0f, 0.0f},
+        {"a clip past the lengths", 1, 1.0f, {1, lengths}, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TreeBuilder two;
+        two.SetDirect(two.AddNode(BlendTreeType::kDirect, {1, 2}), {1, 2}, false);
+        two.AddLeaf(0);
+        two.AddLeaf(1);
+        TreeBuilder one;
+        BlendTreeNodeConstant& leaf = one.AddLeaf(c.clip, c.duration);
+        leaf.m_Mirror = true;
+        leaf.m_CycleOffset = 0.25f;
+        Evaluation evaluation;
+        evaluation.Set(1, 0.5f);
+        evaluation.Set(2, 0.5f);
+        evaluation.Weights(two.Build(), 2, c.clips);
+        evaluation.Weights(one.Build(), 2, c.clips);
+        const BlendTreeOutput& output = evaluation.output();
+        EXPECT_FLOAT_EQ(output.m_BlendDuration, c.expectedDuration);
+        const BlendTreeLeaf& only = output.m_Leaves[0];
+        EXPECT_EQ(only.m_ClipIndex, static_cast<int32_t>(c.clip));
+        EXPECT_EQ(only.m_LeafIndex, 0);
+        EXPECT_FLOAT_EQ(only.m_Weight, 1.0f);
+        EXPECT_FLOAT_EQ(only.m_RateFactor, c.expectedRate);
+        EXPECT_TRUE(only.m_Mirror);
+        EXPECT_FLOAT_EQ(only.m_CycleOffset, 0.25f);
+        for (uint32_t i = 1; i < output.m_LeafCount; ++i)
+            EXPECT_EQ(output.m_Leaves[i].m_ClipIndex, -1) << "entry " << i << " of the tree before";
+    }
+}
+
 TEST(BlendTree, AMissingNodeAndFreeformDataShortOfItsChildrenAreSkipped)
 {
     memory::ChainedAllocator arena(kMemTest);
