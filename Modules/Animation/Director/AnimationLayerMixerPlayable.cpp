@@ -198,6 +198,18 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
         m_Layers[static_cast<size_t>(index)].additive = additive;
 }
 
+void AnimationLayerMixerPlayable::SetLayerSettings(int32_t index, const AnimationLayerSettings& settings)
+{
+    EnsureLayers();
+    if (IsLayer(index) && GetInputWeight(index) == settings.inputWeight &&
+        m_Layers[static_cast<size_t>(index)].weight == settings.layerWeight &&
+        m_Layers[static_cast<size_t>(index)].additive == settings.additive)
+        return;
+    SetInputWeight(index, settings.inputWeight);
+    SetLayerWeight(index, settings.layerWeight);
+    SetLayerAdditive(index, settings.additive);
+}
+
 void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const HumanPoseMask& bodyMask,
                                                const SkeletonMask* skeletonMask)
 {

@@ -22,6 +22,14 @@ struct AnimationLayerRecord
     bool additive = false;
 };
 
+// What a controller sets for one layer at every update.
+struct AnimationLayerSettings
+{
+    float inputWeight = 0.0f;
+    float layerWeight = 0.0f;
+    bool additive = false;
+};
+
 class AnimationLayerMixerPlayable final : public AnimationPlayable
 {
 public:
@@ -50,6 +58,9 @@ public:
     void SetLayerWeight(int32_t index, float weight);
     float GetLayerWeight(int32_t index) const;
     void SetLayerAdditive(int32_t index, bool additive);
+    // The input weight, then the layer weight and additive flag; nothing is written when the layer holds
+    // all three already, as it does at most updates.
+    void SetLayerSettings(int32_t index, const AnimationLayerSettings& settings);
     // The body mask and a copy of the skeleton mask (null: none).
     void SetLayerMask(int32_t index, const kinetra::HumanPoseMask& bodyMask, const kinetra::SkeletonMask* skeletonMask);
     // Both masks built from the asset's body parts and transform elements.

@@ -403,10 +403,8 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
             if (k < memory->m_SynchronizedLayerAutoWeightCount)
                 automatic = memory->m_SynchronizedLayerAutoWeightArray.Get()[k];
         }
-        const int32_t index = static_cast<int32_t>(i);
-        m_LayerMixer->SetInputWeight(index, i == 0 ? 1.0f : w * automatic);
-        m_LayerMixer->SetLayerWeight(index, i == 0 ? 1.0f : w);
-        m_LayerMixer->SetLayerAdditive(index, layer->IsAdditive());
+        m_LayerMixer->SetLayerSettings(static_cast<int32_t>(i),
+                                       {i == 0 ? 1.0f : w * automatic, i == 0 ? 1.0f : w, layer->IsAdditive()});
     }
 }
 

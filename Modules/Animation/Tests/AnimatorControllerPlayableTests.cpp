@@ -296,6 +296,43 @@ TEST_F(ControllerPlayableTest, ARequestForAStateNoOwnLayerHoldsLogsItAndTheLayer
     EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f) << "only the last request reached the machine";
 }
 
+// Each update leaves the layer mixer's inputs and layer records at the controller's weights, whatever
+// was written into them since the last one.
+TEST_F(ControllerPlayableTest, EachUpdateLeavesTheLayersAtTheControllersWeightsWhateverTheyHeld)
+{
+    AnimatorControllerPlayable& playable = Play(MakeController());
+    ASSERT_TRUE(playable.IsBound());
+    AnimationLayerMixerPlayable& layers = *playable.GetLayerMixer();
+    struct Step
+    {
+        const char* name;
+        void (*disturb)(AnimationLayerMixerPlayable& layers);
+    };
+    const Step steps[] = {
+        {"as bound", [](AnimationLayerMixerPlayable&) {}},
+        {"input weights moved",
+         [](AnimationLayerMixerPlayable& l)
+         {
+             l.SetInputWeight(0, 0.3f);
+             l.SetInputWeight(1, 0.9f);
+         }},
+        {"a layer weight moved", [](AnimationLayerMixerPlayable& l) { l.SetLayerWeight(1, 0.25f); }},
+        {"a layer made additive", [](AnimationLayerMixerPlayable& l) { l.SetLayerAdditive(0, true); }},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.disturb(layers);
+        playable.UpdateFromGraph(1.0 / 60.0, true);
+        EXPECT_EQ(layers.GetInputWeight(0), 1.0f);
+        EXPECT_EQ(layers.GetInputWeight(1), 0.0f) << "the layer weight times the automatic weight of no motion";
+        EXPECT_EQ(layers.GetLayerWeight(0), 1.0f);
+        EXPECT_EQ(layers.GetLayerWeight(1), 0.5f);
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_FALSE(layers.GetLayer(i)->additive) << "layer " << i;
+    }
+}
+
 TEST_F(ControllerPlayableTest, LayerWeightGatesEventsWhileTheInputWeightBlends)
 {
     AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*m_Graph);
