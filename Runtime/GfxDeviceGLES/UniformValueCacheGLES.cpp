@@ -103,18 +103,36 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
 }
 
 // A vector and a matrix, the usual values, are compared and copied in one pass at a fixed size the
-// compiler keeps inline, not through the library's compare and copy calls for any size.
+// compiler keeps inline, not through the library's compare and copy calls for any size. The words
+// are taken into a local copy first: a store to the cache may alias the record (the build allows any
+// pointer to alias), which would otherwise keep the pass a word at a time.
 template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* words)
 {
+    uint32_t incoming[kWords];
+    std::memcpy(incoming, words, sizeof(incoming));
     uint32_t difference = 0;
     for (int32_t i = 0; i < kWords; ++i)
-    {
-        uint32_t word = 0;
-        std::memcpy(&word, words + 4 * i, sizeof(word));
-        difference |= cached[i] ^ word;
-        cached[i] = word;
-    }
+        difference |= cached[i] ^ incoming[i];
+    std::memcpy(cached, incoming, sizeof(incoming));
     return difference != 0;
+}
+
+// One vector's 4 words or one matrix's 16 into the cache, the entry stamped when they change.
+inline void StoreFixed(const UniformWriterGLES& writer, int32_t parameterIndex, const uint8_t* bytes, bool matrix)
+{
+    UniformValueCacheGLES::Entry& entry = writer.entries[parameterIndex];
+    uint32_t* cached = writer.values + entry.valueOffset;
+    if (matrix ? CopyIfChanged<16>(cached, bytes) : CopyIfChanged<4>(cached, bytes))
+        entry.stamp = writer.stamp;
+}
+
+// Whether a record of `stored` elements of p is one such vector or matrix for the cache, as
+// WriteVector and WriteMatrix store it: records meet the common case without their calls.
+inline bool IsFixedStore(const UniformWriterGLES& writer, const ValueParameter& p, bool matrix, int32_t stored)
+{
+    if (writer.constantBuffer != -1 || stored != 1 || p.columns != 4)
+        return false;
+    return matrix ? p.rows == 4 : p.baseType == kBaseTypeFloat;
 }
 
 void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
@@ -124,8 +142,7 @@ void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const v
     const uint8_t* bytes = static_cast<const uint8_t*>(words);
     if (count == 4 || count == 16)
     {
-        if (count == 4 ? CopyIfChanged<4>(cached, bytes) : CopyIfChanged<16>(cached, bytes))
-            entry.stamp = writer.stamp;
+        StoreFixed(writer, parameterIndex, bytes, count == 16);
         return;
     }
     if (count <= kComparedWords && std::memcmp(cached, words, static_cast<size_t>(count) * 4) == 0)
@@ -280,7 +297,9 @@ const uint8_t* ApplyValueRecords(const UniformWriterGLES& writer,
         const int32_t parameterIndex = static_cast<int32_t>(index);
         if (stored > 0)
         {
-            if (matrix)
+            if (IsFixedStore(writer, p, matrix, stored))
+                StoreFixed(writer, parameterIndex, position, matrix);
+            else if (matrix)
                 WriteMatrix(writer, parameterIndex, p, stored, position);
             else if (p.columns == 1)
                 WriteScalar(writer, parameterIndex, p, stored, position);
