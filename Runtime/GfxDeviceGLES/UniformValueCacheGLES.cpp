@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace UniformValueCacheGLESCpp
 {
 using ValueParameter = GpuProgramParams::ValueParameter;
@@ -103,18 +107,33 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
 }
 
 // A vector and a matrix, the usual values, are compared and copied in one pass at a fixed size the
-// compiler keeps inline, not through the library's compare and copy calls for any size. The words
-// are taken into a local copy first: a store to the cache may alias the record (the build allows any
-// pointer to alias), which would otherwise keep the pass a word at a time.
+// compiler keeps inline, not through the library's compare and copy calls for any size: four words
+// a step in one register where SSE2 is there (a store to the cache may alias the record, as the build
+// lets any pointer alias, which keeps the compiler's own pass a word at a time).
 template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* words)
 {
-    uint32_t incoming[kWords];
-    std::memcpy(incoming, words, sizeof(incoming));
+    static_assert(kWords % 4 == 0);
+#if defined(__SSE2__)
+    __m128i difference = _mm_setzero_si128();
+    for (int32_t i = 0; i < kWords; i += 4)
+    {
+        const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * i));
+        __m128i* held = reinterpret_cast<__m128i*>(cached + i);
+        difference = _mm_or_si128(difference, _mm_xor_si128(_mm_loadu_si128(held), incoming));
+        _mm_storeu_si128(held, incoming);
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(difference, _mm_setzero_si128())) != 0xFFFF;
+#else
     uint32_t difference = 0;
     for (int32_t i = 0; i < kWords; ++i)
-        difference |= cached[i] ^ incoming[i];
-    std::memcpy(cached, incoming, sizeof(incoming));
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, words + 4 * i, sizeof(word));
+        difference |= cached[i] ^ word;
+        cached[i] = word;
+    }
     return difference != 0;
+#endif
 }
 
 // One vector's 4 words or one matrix's 16 into the cache, the entry stamped when they change.
