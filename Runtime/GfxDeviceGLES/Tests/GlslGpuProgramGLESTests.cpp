@@ -209,6 +209,22 @@ protected:
         }
         return -1;
     }
+    // The instanced program made, with the indices of its plain "_Tint" (a vector) and "_Warp" (a
+    // matrix); supported only when it links and both are found.
+    struct InstancedProgram
+    {
+        GlslGpuProgramGLES& program;
+        int32_t tint = -1;
+        int32_t warp = -1;
+        bool supported = false;
+    };
+    InstancedProgram MakeInstanced()
+    {
+        GlslGpuProgramGLES& program = Make(kInstanced);
+        InstancedProgram made{program, PlainIndex(Params(), "_Tint"), PlainIndex(Params(), "_Warp")};
+        made.supported = program.IsSupported() && made.tint >= 0 && made.warp >= 0;
+        return made;
+    }
 
     GfxDeviceGLES* device = nullptr;
 };
@@ -491,13 +507,12 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
 
 TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
 {
-    GlslGpuProgramGLES& program = Make(kInstanced);
-    ASSERT_TRUE(program.IsSupported());
+    const InstancedProgram made = MakeInstanced();
+    ASSERT_TRUE(made.supported);
+    GlslGpuProgramGLES& program = made.program;
     const GpuProgramParams& params = Params();
-    const int32_t tint = PlainIndex(params, "_Tint");
-    const int32_t warp = PlainIndex(params, "_Warp");
-    ASSERT_GE(tint, 0);
-    ASSERT_GE(warp, 0);
+    const int32_t tint = made.tint;
+    const int32_t warp = made.warp;
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> doubled = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
     auto apply = [&](uint32_t stamp, const std::vector<ValueRecord>& records)
@@ -557,17 +572,13 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
 // (a sign of zero too) stamps the entry and keeps every word; the same bits again stamp nothing.
 TEST_F(GlslProgramTest, StampsAVectorOrMatrixWhenAnyOneOfItsWordsChanges)
 {
-    GlslGpuProgramGLES& program = Make(kInstanced);
-    ASSERT_TRUE(program.IsSupported());
+    const InstancedProgram made = MakeInstanced();
+    ASSERT_TRUE(made.supported);
     const GpuProgramParams& params = Params();
-    const int32_t tint = PlainIndex(params, "_Tint");
-    const int32_t warp = PlainIndex(params, "_Warp");
-    ASSERT_GE(tint, 0);
-    ASSERT_GE(warp, 0);
-    const UniformValueCacheGLES& cache = program.GetUniformCache();
+    const UniformValueCacheGLES& cache = made.program.GetUniformCache();
     const size_t blocks = params.GetConstantBuffers().size();
     uint32_t stamp = 1;
-    for (const std::pair<int32_t, int32_t>& parameter : {std::pair{tint, 4}, std::pair{warp, 16}})
+    for (const std::pair<int32_t, int32_t>& parameter : {std::pair{made.tint, 4}, std::pair{made.warp, 16}})
     {
         const int32_t index = parameter.first;
         const int32_t words = parameter.second;
@@ -575,7 +586,7 @@ TEST_F(GlslProgramTest, StampsAVectorOrMatrixWhenAnyOneOfItsWordsChanges)
         const auto apply = [&]
         {
             const std::vector<uint8_t> buffer = ParameterBuffer({{index, values, 1}}, blocks);
-            program.ApplyParameters(++stamp, params, buffer.data(), buffer.size(), false, nullptr);
+            made.program.ApplyParameters(++stamp, params, buffer.data(), buffer.size(), false, nullptr);
         };
         apply();
         for (int32_t k = 0; k < words; ++k)
