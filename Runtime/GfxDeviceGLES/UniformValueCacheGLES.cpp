@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace UniformValueCacheGLESCpp
 {
 using ValueParameter = GpuProgramParams::ValueParameter;
@@ -103,9 +107,23 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
 }
 
 // A vector and a matrix, the usual values, are compared and copied in one pass at a fixed size the
-// compiler keeps inline, not through the library's compare and copy calls for any size.
+// compiler keeps inline, not through the library's compare and copy calls for any size: four words
+// a step in one register where SSE2 is there (a store to the cache may alias the record, as the build
+// lets any pointer alias, which keeps the compiler's own pass a word at a time).
 template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* words)
 {
+    static_assert(kWords % 4 == 0);
+#if defined(__SSE2__)
+    __m128i difference = _mm_setzero_si128();
+    for (int32_t i = 0; i < kWords; i += 4)
+    {
+        const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * i));
+        __m128i* held = reinterpret_cast<__m128i*>(cached + i);
+        difference = _mm_or_si128(difference, _mm_xor_si128(_mm_loadu_si128(held), incoming));
+        _mm_storeu_si128(held, incoming);
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(difference, _mm_setzero_si128())) != 0xFFFF;
+#else
     uint32_t difference = 0;
     for (int32_t i = 0; i < kWords; ++i)
     {
@@ -115,6 +133,25 @@ template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* wo
         cached[i] = word;
     }
     return difference != 0;
+#endif
+}
+
+// One vector's 4 words or one matrix's 16 into the cache, the entry stamped when they change.
+inline void StoreFixed(const UniformWriterGLES& writer, int32_t parameterIndex, const uint8_t* bytes, bool matrix)
+{
+    UniformValueCacheGLES::Entry& entry = writer.entries[parameterIndex];
+    uint32_t* cached = writer.values + entry.valueOffset;
+    if (matrix ? CopyIfChanged<16>(cached, bytes) : CopyIfChanged<4>(cached, bytes))
+        entry.stamp = writer.stamp;
+}
+
+// Whether a record of `stored` elements of p is one such vector or matrix for the cache, as
+// WriteVector and WriteMatrix store it: records meet the common case without their calls.
+inline bool IsFixedStore(const UniformWriterGLES& writer, const ValueParameter& p, bool matrix, int32_t stored)
+{
+    if (writer.constantBuffer != -1 || stored != 1 || p.columns != 4)
+        return false;
+    return matrix ? p.rows == 4 : p.baseType == kBaseTypeFloat;
 }
 
 void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
@@ -124,8 +161,7 @@ void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const v
     const uint8_t* bytes = static_cast<const uint8_t*>(words);
     if (count == 4 || count == 16)
     {
-        if (count == 4 ? CopyIfChanged<4>(cached, bytes) : CopyIfChanged<16>(cached, bytes))
-            entry.stamp = writer.stamp;
+        StoreFixed(writer, parameterIndex, bytes, count == 16);
         return;
     }
     if (count <= kComparedWords && std::memcmp(cached, words, static_cast<size_t>(count) * 4) == 0)
@@ -280,7 +316,9 @@ const uint8_t* ApplyValueRecords(const UniformWriterGLES& writer,
         const int32_t parameterIndex = static_cast<int32_t>(index);
         if (stored > 0)
         {
-            if (matrix)
+            if (IsFixedStore(writer, p, matrix, stored))
+                StoreFixed(writer, parameterIndex, position, matrix);
+            else if (matrix)
                 WriteMatrix(writer, parameterIndex, p, stored, position);
             else if (p.columns == 1)
                 WriteScalar(writer, parameterIndex, p, stored, position);

@@ -840,23 +840,6 @@ SharedMaterialData* Material::GetBuiltSharedMaterialData()
     return m_SharedData;
 }
 
-namespace MaterialCpp
-{
-// Puts the context's keyword set back however the pass application returns.
-class KeywordRestore
-{
-public:
-    explicit KeywordRestore(ShaderKeywordSet& set) : m_Set(set), m_Saved(set) {}
-    ~KeywordRestore() { m_Set = m_Saved; }
-    KeywordRestore(const KeywordRestore&) = delete;
-    KeywordRestore& operator=(const KeywordRestore&) = delete;
-
-private:
-    ShaderKeywordSet& m_Set;
-    ShaderKeywordSet m_Saved;
-};
-} // namespace MaterialCpp
-
 bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t passIndex, ShaderPassContext& context,
                          uint32_t* vertexChannels)
 {
@@ -869,8 +852,7 @@ bool Material::ApplyPass(GfxDevice& device, int32_t subShaderIndex, int32_t pass
     SubShader& subShader = form->GetSubShader(subShaderIndex);
     QUARN_FAIL_RETURN_IF(passIndex < 0 || passIndex >= subShader.GetPassCount(), false,
                          Format("The material's shader has no pass %d", passIndex).c_str(), GetInstanceID());
-    KeywordRestore restore(context.keywords);
-    context.keywords.OrWith(m_SharedData->keywords);
+    // The snapshot's application merges the material's keywords with the context's for the pass.
     if (m_SharedData->IsDirty())
         UpdateStateKeys();
     SubProgram* programs[kProgramSlotCount] = {};

@@ -209,6 +209,22 @@ protected:
         }
         return -1;
     }
+    // The instanced program made, with the indices of its plain "_Tint" (a vector) and "_Warp" (a
+    // matrix); supported only when it links and both are found.
+    struct InstancedProgram
+    {
+        GlslGpuProgramGLES& program;
+        int32_t tint = -1;
+        int32_t warp = -1;
+        bool supported = false;
+    };
+    InstancedProgram MakeInstanced()
+    {
+        GlslGpuProgramGLES& program = Make(kInstanced);
+        InstancedProgram made{program, PlainIndex(Params(), "_Tint"), PlainIndex(Params(), "_Warp")};
+        made.supported = program.IsSupported() && made.tint >= 0 && made.warp >= 0;
+        return made;
+    }
 
     GfxDeviceGLES* device = nullptr;
 };
@@ -491,13 +507,12 @@ TEST_F(GlslProgramTest, ReflectsParametersAsGLReportsThem)
 
 TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
 {
-    GlslGpuProgramGLES& program = Make(kInstanced);
-    ASSERT_TRUE(program.IsSupported());
+    const InstancedProgram made = MakeInstanced();
+    ASSERT_TRUE(made.supported);
+    GlslGpuProgramGLES& program = made.program;
     const GpuProgramParams& params = Params();
-    const int32_t tint = PlainIndex(params, "_Tint");
-    const int32_t warp = PlainIndex(params, "_Warp");
-    ASSERT_GE(tint, 0);
-    ASSERT_GE(warp, 0);
+    const int32_t tint = made.tint;
+    const int32_t warp = made.warp;
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> doubled = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
     auto apply = [&](uint32_t stamp, const std::vector<ValueRecord>& records)
@@ -551,6 +566,48 @@ TEST_F(GlslProgramTest, UploadsOnlyWhatChangedSinceTheBoundVariantsLastCommit)
     EXPECT_FALSE(program.PrepareForDraw(7, params, 16));
     EXPECT_EQ(s_GlslCounts.uniform4, 0);
     EXPECT_EQ(s_GlslCounts.matrix4, 0);
+}
+
+// A vector's and a matrix's words are compared bit for bit, each of them: one word changed anywhere
+// (a sign of zero too) stamps the entry and keeps every word; the same bits again stamp nothing.
+TEST_F(GlslProgramTest, StampsAVectorOrMatrixWhenAnyOneOfItsWordsChanges)
+{
+    const InstancedProgram made = MakeInstanced();
+    ASSERT_TRUE(made.supported);
+    const GpuProgramParams& params = Params();
+    const UniformValueCacheGLES& cache = made.program.GetUniformCache();
+    const size_t blocks = params.GetConstantBuffers().size();
+    uint32_t stamp = 1;
+    for (const std::pair<int32_t, int32_t>& parameter : {std::pair{made.tint, 4}, std::pair{made.warp, 16}})
+    {
+        const int32_t index = parameter.first;
+        const int32_t words = parameter.second;
+        std::vector<float> values(static_cast<size_t>(words), 0.0f);
+        const auto apply = [&]
+        {
+            const std::vector<uint8_t> buffer = ParameterBuffer({{index, values, 1}}, blocks);
+            made.program.ApplyParameters(++stamp, params, buffer.data(), buffer.size(), false, nullptr);
+        };
+        apply();
+        for (int32_t k = 0; k < words; ++k)
+        {
+            for (const float changed : {1.5f, -0.0f})
+            {
+                SCOPED_TRACE(testing::Message() << words << " words, word " << k << " to " << changed);
+                values.assign(static_cast<size_t>(words), 0.0f);
+                apply();
+                values[static_cast<size_t>(k)] = changed;
+                apply();
+                EXPECT_EQ(cache.entries[index].stamp, stamp) << "changed";
+                std::vector<uint32_t> expected(static_cast<size_t>(words));
+                std::memcpy(expected.data(), values.data(), expected.size() * 4);
+                const uint32_t* held = cache.values.data() + cache.entries[index].valueOffset;
+                EXPECT_EQ(std::vector<uint32_t>(held, held + words), expected);
+                apply();
+                EXPECT_EQ(cache.entries[index].stamp, stamp - 1) << "the same bits again";
+            }
+        }
+    }
 }
 
 TEST_F(GlslProgramTest, ConvertsAndReducesValuesAsTheirParametersAsk)

@@ -731,6 +731,50 @@ TEST_F(ShaderDrawTest, ApplyPassRestoresTheContextKeywordsAlsoWhenItFails)
     EXPECT_TRUE(capture.HasEntryContaining("The material's shader has no pass 9"));
 }
 
+// The variant drawn answers the context's keywords and the material's together, whichever holds each.
+TEST_F(ShaderDrawTest, ApplyPassDrawsTheVariantOfTheContextAndMaterialKeywordsTogether)
+{
+    const std::string magenta = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    const auto coloured = [&](const char* colour)
+    {
+        std::string text = magenta;
+        const std::string original = "vec4(1.0, 0.0, 1.0, 1.0)";
+        const size_t at = text.find(original);
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? text : text.replace(at, original.size(), colour);
+    };
+    const char* const kContext = "SHADER_DRAW_KEYWORD_OF_CONTEXT";
+    const char* const kMaterial = "SHADER_DRAW_KEYWORD_OF_MATERIAL";
+    Shader& shader = LoadVariants({{coloured("vec4(0.0, 0.0, 0.0, 1.0)"), {}},
+                                   {coloured("vec4(1.0, 0.0, 0.0, 1.0)"), {kContext}},
+                                   {coloured("vec4(0.0, 1.0, 0.0, 1.0)"), {kMaterial}},
+                                   {coloured("vec4(0.0, 0.0, 1.0, 1.0)"), {kContext, kMaterial}}});
+    ASSERT_TRUE(shader.IsSupported());
+    Material* material = Material::CreateMaterial("Keywords", &shader);
+    made.push_back(material->GetInstanceID());
+    struct Case
+    {
+        bool context;
+        bool material;
+        std::vector<uint8_t> pixel;
+    };
+    const Case cases[] = {{false, false, {0, 0, 0, 255}},
+                          {true, false, {255, 0, 0, 255}},
+                          {false, true, {0, 255, 0, 255}},
+                          {true, true, {0, 0, 255, 255}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "context keyword " << c.context << ", material keyword " << c.material);
+        material->SetShaderKeywords(c.material ? kMaterial : "");
+        ShaderPassContext context;
+        if (c.context)
+            context.keywords = Keywords({kContext});
+        const ShaderKeywordSet before = context.keywords;
+        EXPECT_EQ(Pixel(DrawMaterialQuad(*material, context), kSize / 2, kSize / 2), c.pixel);
+        EXPECT_EQ(context.keywords, before);
+    }
+}
+
 namespace
 {
 bool ResolveTestTexture(int32_t textureInstanceID, ShaderTextureFacts& facts)
