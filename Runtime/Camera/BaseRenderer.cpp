@@ -131,30 +131,33 @@ bool BaseRenderer::WantsWillRenderObject() const
 
 void BaseRenderer::AddToScene()
 {
-    RendererScene* scene = GetRendererScenePtr();
-    if (scene == nullptr || m_SceneHandle >= 0)
-        return;
-    m_SceneHandle = scene->AddRenderer(*this);
-    if (m_SceneHandle >= 0)
-    {
-        scene->GetBounds(m_SceneHandle) = m_WorldBounds;
-        UpdateSceneNode();
-    }
+    if (RendererScene* scene = GetRendererScenePtr())
+        AddToScene(*scene);
+}
+
+void BaseRenderer::AddToScene(RendererScene& scene)
+{
+    // The scene fills the node and its bounds from this renderer.
+    if (m_SceneHandle < 0)
+        m_SceneHandle = scene.AddRenderer(*this);
 }
 
 void BaseRenderer::RemoveFromScene()
 {
-    RendererScene* scene = GetRendererScenePtr();
-    if (scene == nullptr)
-        return;
+    if (RendererScene* scene = GetRendererScenePtr())
+        RemoveFromScene(*scene);
+}
+
+void BaseRenderer::RemoveFromScene(RendererScene& scene)
+{
     if (m_SceneHandle < 0)
     {
-        scene->CancelPendingAdd(*this);
+        scene.CancelPendingAdd(*this);
         return;
     }
     if (m_IsVisibleInScene)
         RendererBecameInvisible();
-    scene->RemoveRenderer(m_SceneHandle);
+    scene.RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
 }
 
@@ -164,16 +167,26 @@ void BaseRenderer::UpdateSceneNode()
     if (scene == nullptr || m_SceneHandle < 0)
         return;
     SceneNode& node = scene->GetNode(m_SceneHandle);
+    // A pending removal keeps its disabled bit, and the node its place in the occlusion data.
+    const int32_t staticIndex = node.staticIndex;
+    node = MakeSceneNode(node.flags & SceneNodeFlags::kDisabled);
+    node.staticIndex = staticIndex;
+}
+
+SceneNode BaseRenderer::MakeSceneNode(uint32_t disabledBit) const
+{
+    SceneNode node;
+    node.renderer = const_cast<BaseRenderer*>(this);
     node.layer = GetLayer();
     node.lodDataIndex = m_LODDataIndex;
     node.lodMask = m_LODMask;
     node.dynamicOccludee = m_DynamicOccludee ? 1 : 0;
-    // A pending removal keeps its disabled bit.
-    uint32_t flags = (node.flags & SceneNodeFlags::kDisabled) | m_LODGroupIndex;
+    uint32_t flags = disabledBit | m_LODGroupIndex;
     if (WantsWillRenderObject())
         flags |= SceneNodeFlags::kWillRenderObject;
     flags |= static_cast<uint32_t>(m_ShadowCastingMode) << SceneNodeFlags::kShadowCastingShift;
     node.flags = flags;
+    return node;
 }
 
 void BaseRenderer::RendererBecameVisible()

@@ -16,7 +16,9 @@ class GameObject;
 class LODGroup;
 class Object;
 class RenderNodeDataCursor;
+class RendererScene;
 class Transform;
+struct SceneNode;
 
 // Renderer kinds, 0 to 15: the index of the kind's row in the renderer update manager and in the
 // per-type visibility callbacks.
@@ -139,10 +141,14 @@ public:
 
     // Enters the renderer scene (queued while the scene is locked) and fills its node.
     void AddToScene();
+    void AddToScene(RendererScene& scene);
     // Leaves the scene (or cancels a queued addition); a visible renderer gets its became-invisible call.
     void RemoveFromScene();
+    void RemoveFromScene(RendererScene& scene);
     // Writes the renderer's layer, LOD, shadow and message fields into its scene node.
     void UpdateSceneNode();
+    // The scene node those fields make, with the given pending-removal bit.
+    SceneNode MakeSceneNode(uint32_t disabledBit) const;
 
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
     // Mark the renderer and send "OnBecameVisible" / "OnBecameInvisible" to its game object; kinds without

@@ -42,10 +42,7 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
 {
     if (m_PreventAddRemove == 0)
     {
-        SceneNode node;
-        node.renderer = &renderer;
-        node.layer = renderer.GetLayer();
-        m_Nodes.push_back(node);
+        m_Nodes.push_back(renderer.MakeSceneNode(0));
         m_Bounds.push_back(renderer.GetWorldBounds());
         m_VisibilityFlags.push_back(0);
         return static_cast<int32_t>(m_Nodes.size() - 1);

@@ -23,7 +23,8 @@ public:
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // The new node index, or -1 when the addition was queued (the renderer's handle stays -1).
+    // The new node index (its node and bounds made from the renderer), or -1 when the addition was
+    // queued (the renderer's handle stays -1).
     int32_t AddRenderer(BaseRenderer& renderer);
     // The renderer the node held (null, logging "Invalid SceneHandle", for a handle outside the nodes);
     // the caller sets its handle to -1.

@@ -71,13 +71,14 @@ void OnParentHierarchyChanged(const TransformAccess* transforms, size_t count)
 // Node preparation's list of one sheet per material slot lives on the stack up to this size.
 constexpr int32_t kStackSheetListSize = 250;
 
-void SetHierarchyInterest(Transform* transform, bool interested)
+TransformAccess AccessOf(Transform* transform)
 {
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch == nullptr || transform == nullptr || s_ParentHierarchySystem < 0)
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    if (access.hierarchy != nullptr)
+    return transform != nullptr ? transform->GetTransformAccess() : TransformAccess();
+}
+
+void SetHierarchyInterest(TransformHierarchyChangeDispatch* dispatch, const TransformAccess& access, bool interested)
+{
+    if (dispatch != nullptr && access.hierarchy != nullptr && s_ParentHierarchySystem >= 0)
         dispatch->SetSystemInterested(*access.hierarchy, access.index, s_ParentHierarchySystem, interested);
 }
 
@@ -221,7 +222,7 @@ void Renderer::PreDestroyCleanup()
 
 Renderer::~Renderer()
 {
-    RemoveRendererFromScene(true);
+    RemoveRendererFromScene(true, ResolveSceneServices());
     ReleaseCustomProperties();
     ReleasePerMaterialCustomProperties();
 }
@@ -464,24 +465,30 @@ void Renderer::CheckConsistency()
 void Renderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    RemoveRendererFromScene(false);
+    RemoveRendererFromScene(false, ResolveSceneServices());
     ClearRendererSortingGroup(*this);
 }
 
 void Renderer::SetEnabled(bool enabled)
 {
+    SwitchEnabled(enabled, ResolveSceneServices());
+}
+
+void Renderer::SwitchEnabled(bool enabled, const SceneServices& services)
+{
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
-    UpdateSceneRegistration();
+    UpdateSceneRegistration(services);
 }
 
 namespace RendererCpp
 {
-// A switch walks a chain of records that lie apart in memory: the renderer, its game object, the
-// object's component list and transform, the transform's hierarchy slot. Each look-ahead stage asks
-// for one link, read from the link the stage before asked for.
-constexpr size_t kSwitchStages = 4;
+// A switch walks a chain of records that lie apart in memory: the renderer, its game object and
+// transform, the transform's hierarchy slot. Each look-ahead stage asks for one link, read from the
+// link the stage before asked for; the game object and the kept transform are both read from the
+// renderer, so one stage asks for the two.
+constexpr size_t kSwitchStages = 3;
 
 void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, size_t stage)
 {
@@ -497,17 +504,14 @@ void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, siz
     if (stage == kSwitchStages - 2)
     {
         PrefetchRecord(gameObject, sizeof(GameObject));
+        if (keptTransform != nullptr)
+            PrefetchRecord(keptTransform, sizeof(Transform));
         return;
     }
     // The renderer's kept transform spares the walk of the object's component list.
     Transform* transform = keptTransform != nullptr ? keptTransform : gameObject->QueryTransform();
     if (transform == nullptr)
         return;
-    if (stage == kSwitchStages - 3)
-    {
-        PrefetchRecord(transform, sizeof(Transform));
-        return;
-    }
     const TransformAccess access = transform->GetTransformAccessUnsynced();
     if (access.hierarchy == nullptr)
         return;
@@ -518,10 +522,9 @@ void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, siz
 }
 
 // A removal moves the scene's last node into the freed place and tells its renderer the new handle.
-void PrefetchSceneTail(size_t ahead)
+void PrefetchSceneTail(RendererScene* scene, size_t ahead)
 {
     KeepPrefetchingCall();
-    RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr || scene->GetNodeCount() <= ahead)
         return;
     if (BaseRenderer* tail = scene->GetNode(static_cast<int32_t>(scene->GetNodeCount() - 1 - ahead)).renderer)
@@ -533,16 +536,17 @@ void Renderer::SetEnabledOfAll(const EnabledChange& change)
 {
     using namespace RendererCpp;
     const LookAheadLoop loop{change.count, 4, kSwitchStages};
+    const SceneServices services = ResolveSceneServices();
     loop.Run(
         [&change](size_t i, size_t stage) {
             if (const Renderer* renderer = change.renderers[i])
                 PrefetchSwitchStage(*renderer, stage < kSwitchStages - 1 ? renderer->GetKeptTransform() : nullptr, stage);
         },
-        [&change, &loop](size_t i) {
+        [&change, &loop, &services](size_t i) {
             if (!change.enabled)
-                PrefetchSceneTail(loop.block);
+                PrefetchSceneTail(services.scene, loop.block);
             if (change.renderers[i] != nullptr)
-                change.renderers[i]->SetEnabled(change.enabled);
+                change.renderers[i]->SwitchEnabled(change.enabled, services);
         });
 }
 
@@ -559,7 +563,7 @@ void Renderer::SetCanRender(bool canRender)
     if (canRender == m_CanRender)
         return;
     m_CanRender = canRender;
-    UpdateSceneRegistration();
+    UpdateSceneRegistration(ResolveSceneServices());
 }
 
 bool Renderer::ShouldBeInScene() const
@@ -568,54 +572,72 @@ bool Renderer::ShouldBeInScene() const
     return m_Enabled && m_CanRender && gameObject != nullptr && gameObject->IsActive();
 }
 
-void Renderer::UpdateSceneRegistration()
+Renderer::SceneServices Renderer::ResolveSceneServices()
 {
-    const bool registered = IsInScene() || m_CountedGameObject != 0;
-    if (ShouldBeInScene() && !registered)
-        AddRendererToScene();
-    else if (!ShouldBeInScene() && registered)
-        RemoveRendererFromScene(false);
+    return SceneServices{GetRendererScenePtr(), GetRendererUpdateManagerPtr(), GetTransformHierarchyChangeDispatch()};
 }
 
-void Renderer::AddRendererToScene()
+void Renderer::UpdateSceneRegistration()
 {
-    if (GetRendererScenePtr() == nullptr)
+    UpdateSceneRegistration(ResolveSceneServices());
+}
+
+void Renderer::UpdateSceneRegistration(const SceneServices& services)
+{
+    const bool registered = IsInScene() || m_CountedGameObject != 0;
+    const bool wanted = ShouldBeInScene();
+    if (wanted && !registered)
+        AddRendererToScene(services);
+    else if (!wanted && registered)
+        RemoveRendererFromScene(false, services);
+}
+
+void Renderer::AddRendererToScene(const SceneServices& services)
+{
+    if (services.scene == nullptr)
         return;
-    AddToScene();
+    AddToScene(*services.scene);
     if (RendererCpp::s_StreamingHooks != nullptr)
         RendererCpp::s_StreamingHooks->addRenderer(*this);
     m_LastTransformUpdateFrame = -1;
     GameObject& gameObject = GetGameObject();
-    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
-        manager->AddRenderer(*this, GetKeptRenderTransform(gameObject));
-    if (!KeepComponents(gameObject).otherRenderers || CountRegisteredRenderers(gameObject, this) == 0)
+    // Nothing on the way here changes the component list, so one read serves both transforms.
+    const KeptComponents& kept = KeepComponents(gameObject);
+    const TransformAccess own = AccessOf(kept.transform);
+    if (services.manager != nullptr)
+        services.manager->AddRenderer(*this, IsPartOfStaticBatch() ? AccessOf(GetRenderTransform()) : own);
+    if (!kept.otherRenderers || CountRegisteredRenderers(gameObject, this) == 0)
     {
         GetParentHierarchySystem();
-        SetHierarchyInterest(KeepComponents(gameObject).transform, true);
+        SetHierarchyInterest(services.hierarchies, own, true);
     }
     m_CountedGameObject = gameObject.GetInstanceID();
     SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
     OnAddedToScene();
 }
 
-void Renderer::RemoveRendererFromScene(bool quiet)
+void Renderer::RemoveRendererFromScene(bool quiet, const SceneServices& services)
 {
     if (m_CountedGameObject == 0 && !IsInScene())
         return;
     RendererCpp::LeaveStreaming(*this);
-    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+    if (services.manager != nullptr)
     {
         const GameObject* gameObject = GetGameObjectPtr();
-        manager->RemoveRenderer(*this, gameObject != nullptr ? GetKeptRenderTransform(*gameObject) : nullptr);
+        services.manager->RemoveRenderer(*this, gameObject != nullptr ? GetKeptRenderTransform(*gameObject) : nullptr);
     }
-    if (!quiet)
-        RemoveFromScene();
+    if (!quiet && services.scene != nullptr)
+        RemoveFromScene(*services.scene);
     if (m_CountedGameObject != 0)
     {
+        // Read after the scene's removal: its became-invisible message may have changed the component list.
         GameObject* gameObject = GetGameObjectPtr();
-        if (gameObject != nullptr && gameObject->GetInstanceID() == m_CountedGameObject &&
-            (!KeepComponents(*gameObject).otherRenderers || CountRegisteredRenderers(*gameObject, this) == 0))
-            SetHierarchyInterest(KeepComponents(*gameObject).transform, false);
+        if (gameObject != nullptr && gameObject->GetInstanceID() == m_CountedGameObject)
+        {
+            const KeptComponents& kept = KeepComponents(*gameObject);
+            if (!kept.otherRenderers || CountRegisteredRenderers(*gameObject, this) == 0)
+                SetHierarchyInterest(services.hierarchies, AccessOf(kept.transform), false);
+        }
         m_CountedGameObject = 0;
     }
     SwapAnchorReference(0);
@@ -960,37 +982,4 @@ void Renderer::FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& 
     for (int32_t i = 0; i < count; ++i)
         sheets[i] = i < own && m_PerMaterialCustomProperties[i] != nullptr ? m_PerMaterialCustomProperties[i] : shared;
     FillRenderNodeCustomProperties(sheets, count, cursor, node);
-}
-
-int32_t GetRendererUpdateFrame()
-{
-    TimeManager* time = GetTimeManagerIfExists();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-
-RendererUpdateJobData* CreateRendererFrameUpdateData(RendererScene& scene, MemLabelId)
-{
-    auto* data = new RendererFrameUpdateData();
-    InitRendererUpdateJobData(data->header, &scene);
-    data->frame = GetRendererUpdateFrame();
-    return &data->header;
-}
-
-RendererUpdateJobData* CreateSingleRendererFrameUpdateData(RendererScene& scene, BaseRenderer&, MemLabelId label)
-{
-    return CreateRendererFrameUpdateData(scene, label);
-}
-
-void FinishRendererFrameUpdateData(RendererUpdateJobData* data, MemLabelId)
-{
-    delete reinterpret_cast<RendererFrameUpdateData*>(data);
-}
-
-void UpdateRendererWorldMatrix(Renderer& renderer, int32_t frame)
-{
-    Matrix4x4f matrix;
-    matrix.SetIdentity();
-    if (Transform* transform = renderer.GetRenderTransform())
-        matrix = transform->GetLocalToWorldMatrix();
-    renderer.ApplyWorldMatrix(matrix, frame);
 }

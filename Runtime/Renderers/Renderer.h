@@ -20,6 +20,7 @@
 class GameObject;
 class Material;
 class Transform;
+class TransformHierarchyChangeDispatch;
 
 // A statically batched renderer's range in the combined mesh of its batch.
 struct StaticBatchInfo
@@ -277,8 +278,18 @@ private:
     // The kept transform it renders with while no component list changed since it was read, else
     // null (a look-ahead's read: nothing is kept).
     Transform* GetKeptTransform() const;
-    void AddRendererToScene();
-    void RemoveRendererFromScene(bool quiet);
+    // The shared records a registration change reaches, read once for a batch of switches.
+    struct SceneServices
+    {
+        RendererScene* scene = nullptr;
+        RendererUpdateManager* manager = nullptr;
+        TransformHierarchyChangeDispatch* hierarchies = nullptr;
+    };
+    static SceneServices ResolveSceneServices();
+    void SwitchEnabled(bool enabled, const SceneServices& services);
+    void UpdateSceneRegistration(const SceneServices& services);
+    void AddRendererToScene(const SceneServices& services);
+    void RemoveRendererFromScene(bool quiet, const SceneServices& services);
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
 
     bool m_Enabled = true;

@@ -173,21 +173,33 @@ void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer)
 
 void RendererUpdateManager::AddRenderer(BaseRenderer& renderer, Transform* transform)
 {
+    TransformAccess access;
+    if (RendererUpdateManagerCpp::GetAccess(transform, access))
+        AddRenderer(renderer, access);
+}
+
+void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer, Transform* transform)
+{
+    TransformAccess access;
+    if (RendererUpdateManagerCpp::GetAccess(transform, access))
+        RemoveRenderer(renderer, access);
+}
+
+void RendererUpdateManager::AddRenderer(BaseRenderer& renderer, const TransformAccess& access)
+{
     const Entry& entry = m_Entries[Index(renderer.GetRendererType())];
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    TransformAccess access;
-    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(transform, access))
+    if (entry.systemIndex < 0 || dispatch == nullptr || access.IsNull())
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, entry.systemIndex, true);
     MarkChanged(*dispatch, access);
 }
 
-void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer, Transform* transform)
+void RendererUpdateManager::RemoveRenderer(BaseRenderer& renderer, const TransformAccess& access)
 {
     const Entry& entry = m_Entries[Index(renderer.GetRendererType())];
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    TransformAccess access;
-    if (entry.systemIndex < 0 || dispatch == nullptr || !RendererUpdateManagerCpp::GetAccess(transform, access))
+    if (entry.systemIndex < 0 || dispatch == nullptr || access.IsNull())
         return;
     dispatch->SetSystemInterested(*access.hierarchy, access.index, entry.systemIndex, false);
 }

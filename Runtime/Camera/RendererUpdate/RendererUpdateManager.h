@@ -64,6 +64,9 @@ public:
     // The same with the renderer's transform already found by the caller (null: nothing to follow).
     void AddRenderer(BaseRenderer& renderer, Transform* transform);
     void RemoveRenderer(BaseRenderer& renderer, Transform* transform);
+    // The same with the transform's slot already read by the caller (a null slot: nothing to follow).
+    void AddRenderer(BaseRenderer& renderer, const TransformAccess& access);
+    void RemoveRenderer(BaseRenderer& renderer, const TransformAccess& access);
 
     bool IsRegistered(RendererType type) const { return m_Entries[Index(type)].registered; }
     int32_t GetSystemIndex(RendererType type) const { return m_Entries[Index(type)].systemIndex; }

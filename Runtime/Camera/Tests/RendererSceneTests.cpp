@@ -232,3 +232,49 @@ TEST_F(RendererSceneTest, DestroyedRendererLeavesNoNodeWhenDestroyedInTheScene)
     }
     EXPECT_EQ(scene.GetNodeCount(), 0u);
 }
+
+// The scene makes a renderer's whole node when it enters, at once or from the queue of a locked
+// scene: culling reads the layer, LOD, occludee, shadow and message fields from it before anything
+// writes them again.
+TEST_F(RendererSceneTest, AnEnteringRendererBringsItsWholeNodeAndBounds)
+{
+    enum class Entry
+    {
+        AtOnce,
+        Queued,
+    };
+    RendererScene& scene = GetRendererScene();
+    for (const Entry entry : {Entry::AtOnce, Entry::Queued})
+    {
+        SCOPED_TRACE(entry == Entry::AtOnce ? "at once" : "queued");
+        TestRenderer& renderer = Make(6);
+        renderer.SetLOD(9, 0x5, 3);
+        renderer.SetDynamicOccludee(false);
+        renderer.SetShadowCastingMode(ShadowCastingMode::ShadowsOnly);
+        renderer.m_WantsWillRenderObject = true;
+        const AABB bounds(Vector3f(4, 5, 6), Vector3f(1, 2, 3));
+        renderer.SetWorldBounds(bounds);
+        if (entry == Entry::Queued)
+            scene.SetPreventAddRemove(true);
+        renderer.AddToScene();
+        if (entry == Entry::Queued)
+        {
+            EXPECT_FALSE(renderer.IsInScene());
+            scene.SetPreventAddRemove(false);
+            scene.ApplyPendingAddRemove();
+        }
+        ASSERT_TRUE(renderer.IsInScene());
+        const SceneNode& node = scene.GetNode(renderer.GetSceneHandle());
+        EXPECT_EQ(node.renderer, &renderer);
+        EXPECT_EQ(node.layer, 6u);
+        EXPECT_EQ(node.lodDataIndex, 3u);
+        EXPECT_EQ(node.lodMask, 0x5u);
+        EXPECT_EQ(node.dynamicOccludee, 0u);
+        EXPECT_EQ(node.staticIndex, -1);
+        EXPECT_EQ(node.flags, 9u | SceneNodeFlags::kWillRenderObject |
+                                  (SceneNodeFlags::kShadowsOnly << SceneNodeFlags::kShadowCastingShift));
+        EXPECT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center, bounds.m_Center);
+        EXPECT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Extent, bounds.m_Extent);
+        renderer.RemoveFromScene();
+    }
+}
