@@ -620,7 +620,9 @@ TEST_F(AudioKitMix, BlocksWhereOnlySomeGroupsSoundAddWhatZeroedGroupsWould)
             ASSERT_FALSE(std::signbit(left[i])) << "frame " << i;
         }
         if (unit != nullptr)
+        {
             ASSERT_EQ(kResultOk, unit->release());
+        }
         TearDown();
         m_Capture = Capture{};
     }
