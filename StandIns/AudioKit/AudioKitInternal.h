@@ -229,7 +229,7 @@ struct SystemImpl
     // Mixer thread, each block: the zones' weights at the listener (before the voices send), then
     // every zone that is heard or still ringing mixed into the master's input.
     void WeighReverbs();
-    void MixReverbs(float* master, uint32_t frames, int32_t channels);
+    void MixReverbs(ChannelGroup& master, uint32_t frames, int32_t channels);
     // A voice's share of the block's send: its channel's level times its groups' volumes below the
     // master; 0 when no zone hears the listener. Inline: every voice asks in every block, and with no
     // zone heard the answer must cost the mix nothing.
@@ -266,6 +266,8 @@ ChannelGroup* ChainGroupOf(DSP* node);
 void RelinkChain(ChannelGroup& group);
 // A new group's head (active) and input node.
 void MakeGroupNodes(SystemImpl& s, ChannelGroup& group, const char* name);
+// Mixer thread: the group's buffer for adding into, zeroed first if the block has not written it.
+float* MixTarget(ChannelGroup& group);
 // The kit's own DSP types' descriptions (null for a type it does not have).
 const DSPDescription* BuiltInDSPDescription(int32_t type);
 

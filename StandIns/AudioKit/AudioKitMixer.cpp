@@ -269,15 +269,28 @@ void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t f
     }
 }
 
+// Whether the group's chain runs in place: no taps and no link mixing other than 1.
+bool ChainIsPlain(const ChannelGroup& group)
+{
+    bool plain = group.m_Head->m_MixTaps.empty() && group.m_InputNode->m_ChainLink->m_MixMix == 1.0f;
+    for (const DSP* dsp : group.m_MixDSPs)
+        plain = plain && dsp->m_MixTaps.empty() && (dsp->m_ChainLink == nullptr || dsp->m_ChainLink->m_MixMix == 1.0f);
+    return plain;
+}
+
+// Whether the chain leaves its buffer as it is: plain, and none of its units active.
+bool ChainIsIdle(const ChannelGroup& group)
+{
+    return ChainIsPlain(group) && std::none_of(group.m_MixDSPs.begin(), group.m_MixDSPs.end(),
+                                               [](const DSP* dsp) { return dsp->m_MixActive; });
+}
+
 // A group's chain: each unit reads what its chain link and its taps deliver. Without taps or link
 // mixes other than 1 this is the plain in-place chain.
 void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t frames, int32_t channels)
 {
     std::vector<DSP*>& chain = group.m_MixDSPs;
-    bool plain = group.m_Head->m_MixTaps.empty() && group.m_InputNode->m_ChainLink->m_MixMix == 1.0f;
-    for (DSP* dsp : chain)
-        plain = plain && dsp->m_MixTaps.empty() && (dsp->m_ChainLink == nullptr || dsp->m_ChainLink->m_MixMix == 1.0f);
-    if (plain)
+    if (ChainIsPlain(group))
     {
         RunChain(s, chain, buffer, frames, channels);
         return;
@@ -348,27 +361,39 @@ void PrepareGroups(ChannelGroup* group, float pitch, bool paused, bool mute)
         PrepareGroups(child, group->m_MixEffectivePitch, group->m_MixEffectivePaused, group->m_MixEffectiveMute);
 }
 
+// Sums the children into the group, then its chain, mute and volume. A silent child adds nothing:
+// the sum it joins began at +0, so it holds no -0 that adding +0 would turn, and the first child
+// heard is stored as 0 + x, the zeroed buffer's sum without its clearing. Volumes are finite and not
+// negative (setVolume keeps them so): a silent group stays silent at any.
 void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t channels)
 {
-    float* buffer = group->m_MixBuffer.data();
     const size_t samples = static_cast<size_t>(frames) * channels;
     if (!group->m_Head->m_MixActive)
     {
         // An inactive head pulls nothing: the group and everything under it are silent.
-        std::fill(buffer, buffer + samples, 0.0f);
+        group->m_MixSilent = true;
         return;
     }
+    float* buffer = group->m_MixBuffer.data();
     for (ChannelGroup* child : group->m_MixChildren)
     {
         FinishGroup(s, child, frames, channels);
+        if (child->m_MixSilent)
+            continue;
         const float* from = child->m_MixBuffer.data();
-        for (size_t i = 0; i < samples; ++i)
-            buffer[i] += from[i];
+        if (group->m_MixSilent)
+            for (size_t i = 0; i < samples; ++i)
+                buffer[i] = 0.0f + from[i];
+        else
+            for (size_t i = 0; i < samples; ++i)
+                buffer[i] += from[i];
+        group->m_MixSilent = false;
     }
-    RunGroupChain(s, *group, buffer, frames, channels);
+    if (!group->m_MixSilent || !ChainIsIdle(*group))
+        RunGroupChain(s, *group, MixTarget(*group), frames, channels);
     if (group->m_MixMute || group->m_MixPaused)
-        std::fill(buffer, buffer + samples, 0.0f);
-    else if (group->m_MixVolume != 1.0f)
+        group->m_MixSilent = true;
+    else if (group->m_MixVolume != 1.0f && !group->m_MixSilent)
         for (size_t i = 0; i < samples; ++i)
             buffer[i] *= group->m_MixVolume;
 }
@@ -487,6 +512,16 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
 }
 } // namespace
 
+float* MixTarget(ChannelGroup& group)
+{
+    if (group.m_MixSilent)
+    {
+        std::fill(group.m_MixBuffer.begin(), group.m_MixBuffer.end(), 0.0f);
+        group.m_MixSilent = false;
+    }
+    return group.m_MixBuffer.data();
+}
+
 uint32_t FlushDenormalsOnThisThread()
 {
 #if defined(__SSE__) || defined(__x86_64__)
@@ -514,7 +549,7 @@ void SystemImpl::MixBlock()
     const int32_t channels = activeChannels;
     const uint64_t t0 = dspClock.load(std::memory_order_relaxed);
     for (ChannelGroup* group : mixGroups)
-        std::fill(group->m_MixBuffer.begin(), group->m_MixBuffer.end(), 0.0f);
+        group->m_MixSilent = true;
     PrepareGroups(master, 1.0f, false, false);
     WeighReverbs();
 
@@ -569,7 +604,7 @@ void SystemImpl::MixBlock()
             }
         }
         const bool heard = !v->mute && !v->group->m_MixEffectiveMute && !v->publishedVirtual.load(std::memory_order_relaxed);
-        const bool alive = MixVoice(*this, *v, heard ? v->group->m_MixBuffer.data() : nullptr, from, to,
+        const bool alive = MixVoice(*this, *v, heard ? MixTarget(*v->group) : nullptr, from, to,
                                     v->group->m_MixEffectivePitch);
         if (pauseAfter)
         {
@@ -588,8 +623,9 @@ void SystemImpl::MixBlock()
     }
 
     // The reverbs' tails join the master's input, where its units and volume apply to them.
-    MixReverbs(master->m_MixBuffer.data(), frames, channels);
+    MixReverbs(*master, frames, channels);
     FinishGroup(*this, master, frames, channels);
+    MixTarget(*master);
 #if !defined(__SSE__) && !defined(__x86_64__)
     // Without the processor's flush-to-zero mode the output's denormals are flushed here.
     for (float& sample : master->m_MixBuffer)

@@ -234,6 +234,9 @@ public:
     float m_MixEffectivePitch = 1;
     bool m_MixEffectivePaused = false, m_MixEffectiveMute = false;
     std::vector<float> m_MixBuffer;
+    // The block's samples are all +0 while nothing has written them: the buffer is zeroed by its
+    // first writer (MixTarget), so a block clears only the groups that sound in it.
+    bool m_MixSilent = true;
 };
 
 // A connection between two units of a group's chain: the link from a unit to the next (made by

@@ -440,7 +440,7 @@ void SystemImpl::SendToReverbs(const float* frames, uint32_t offset, uint32_t co
     }
 }
 
-void SystemImpl::MixReverbs(float* masterInput, uint32_t frames, int32_t channels)
+void SystemImpl::MixReverbs(ChannelGroup& master, uint32_t frames, int32_t channels)
 {
     for (size_t k = 0; k < mixReverbs.size(); ++k)
     {
@@ -456,6 +456,7 @@ void SystemImpl::MixReverbs(float* masterInput, uint32_t frames, int32_t channel
         unit.Process(mixReverbInput.data(), mixReverbOutput.data(), frames);
         unit.idle = false;
         unit.quietFrames = fed ? 0 : unit.quietFrames + frames;
+        float* masterInput = MixTarget(master);
         for (uint32_t i = 0; i < frames; ++i)
             for (int32_t c = 0; c < channels; ++c)
                 masterInput[static_cast<size_t>(i) * channels + c] += mixReverbOutput[i];

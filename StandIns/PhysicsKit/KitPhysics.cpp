@@ -2,6 +2,7 @@
 #include "StandIns/PhysicsKit/PxScene.h"
 #include "StandIns/PhysicsKit/KitBullet.h"
 
+#include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstring>
@@ -415,6 +416,7 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale, P
 
 PxPhysics::~PxPhysics()
 {
+    delete m_SpareSceneConfiguration;
     delete m_QueryDispatcher;
     delete m_QueryConfiguration;
     m_Materials[0]->release();
@@ -431,6 +433,23 @@ void PxPhysics::release()
     PxAllocatorCallback& allocator = m_Foundation.getAllocatorCallback();
     this->~PxPhysics();
     allocator.deallocate(this);
+}
+
+btDefaultCollisionConfiguration* PxPhysics::takeSceneConfiguration()
+{
+    btDefaultCollisionConfiguration* configuration = m_SpareSceneConfiguration;
+    m_SpareSceneConfiguration = nullptr;
+    return configuration != nullptr ? configuration : new btDefaultCollisionConfiguration();
+}
+
+void PxPhysics::keepSceneConfiguration(btDefaultCollisionConfiguration* configuration)
+{
+    const auto empty = [](const btPoolAllocator* pool) { return pool->getFreeCount() == pool->getMaxCount(); };
+    if (m_SpareSceneConfiguration == nullptr && empty(configuration->getPersistentManifoldPool()) &&
+        empty(configuration->getCollisionAlgorithmPool()))
+        m_SpareSceneConfiguration = configuration;
+    else
+        delete configuration;
 }
 
 void* PxPhysics::allocate(size_t size, const char* typeName, int line)

@@ -130,7 +130,7 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
       m_Callback(desc.simulationEventCallback), m_BroadPhaseType(desc.broadPhaseType), m_FrictionType(desc.frictionType),
       m_Flags(desc.flags), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity)
 {
-    m_Configuration = new btDefaultCollisionConfiguration();
+    m_Configuration = physics.takeSceneConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
     m_Broadphase = new btDbvtBroadphase();
     m_Solver = new btSequentialImpulseConstraintSolver();
@@ -151,7 +151,7 @@ PxScene::~PxScene()
     delete m_Solver;
     delete m_Broadphase;
     delete m_Dispatcher;
-    delete m_Configuration;
+    m_Physics.keepSceneConfiguration(m_Configuration);
     m_PairFilter->~PairFilter();
     m_Physics.deallocate(m_PairFilter);
     m_StepTask->~StepTask();

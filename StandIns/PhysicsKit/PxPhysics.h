@@ -795,6 +795,11 @@ public:
     void deallocate(void* block);
     void forgetMaterial(PxMaterial& material);
     void forgetScene() { --m_SceneCount; }
+    // A scene's collision configuration: the one a released scene left, else a new one. Its pools
+    // take megabytes, every block cleared when allocated, and scenes are remade on every unload.
+    btDefaultCollisionConfiguration* takeSceneConfiguration();
+    // Kept for the next scene when nothing is left in its pools (one kept at most), else deleted.
+    void keepSceneConfiguration(btDefaultCollisionConfiguration* configuration);
     // The pair algorithms of the single-geometry queries.
     btCollisionDispatcher& getQueryDispatcher() const { return *m_QueryDispatcher; }
 
@@ -812,6 +817,7 @@ private:
     PxU32 m_SceneCount = 0;
     PxHeightFieldKind::Enum m_HeightFields = PxHeightFieldKind::eNONE;
     btDefaultCollisionConfiguration* m_QueryConfiguration = nullptr;
+    btDefaultCollisionConfiguration* m_SpareSceneConfiguration = nullptr;
     btCollisionDispatcher* m_QueryDispatcher = nullptr;
     class Insertion final : public PxPhysicsInsertionCallback
     {

@@ -1,8 +1,9 @@
 // Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
 // PCM formats, a mono voice against a frame-by-frame model, the group's DSP units, virtual voices by
-// priority and the voice state revision, setters given the value they hold and a 3D channel's frame of
-// values set in one call, and stepped updates that mix the whole blocks due.
+// priority and the voice state revision, blocks where only some groups sound, setters given the value
+// they hold and a 3D channel's frame of values set in one call, and stepped updates that mix the whole
+// blocks due.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
@@ -494,6 +495,13 @@ Result Half(DSPState*, float* in, float* out, uint32_t length, int32_t inChannel
         out[i] = in[i] * 0.5f;
     return kResultOk;
 }
+// Writes its input negated (-0 for silence).
+Result Negate(DSPState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    for (uint32_t i = 0; i < length * static_cast<uint32_t>(inChannels); ++i)
+        out[i] = -in[i];
+    return kResultOk;
+}
 // Writes a constant 0.125 on every channel.
 Result Constant(DSPState*, float*, float* out, uint32_t length, int32_t, int32_t outChannels)
 {
@@ -558,6 +566,66 @@ TEST_F(AudioKitMix, PlayedUnitSoundsItsReadCallbackAndItsInputsMixIn)
     ASSERT_EQ(kResultOk, source->disconnectFrom(feeder));
     ASSERT_EQ(kResultOk, source->getNumInputs(&inputs));
     EXPECT_EQ(0, inputs);
+}
+
+TEST_F(AudioKitMix, BlocksWhereOnlySomeGroupsSoundAddWhatZeroedGroupsWould)
+{
+    // "voices" sounds two clips with a gap, its buffer holding the first one's last block when the
+    // second starts mid-block; "quiet" (at volume 0.5) hears nothing, its unit, where it has one,
+    // writing what the row gives. Every block is the sum of zeroed groups: +0 where nothing sounds
+    // (0 + -0 included), nothing left over from an earlier block.
+    struct Row
+    {
+        const char* what;
+        DSPReadCallback unit;
+        float sound; // what the unit adds to the voices
+    };
+    const Row rows[] = {
+        {"a silent sibling", nullptr, 0.0f},
+        {"a silent sibling whose unit writes -0", &Negate, 0.0f},
+        {"a silent sibling whose unit writes 0.125", &Constant, 0.125f},
+    };
+    const std::vector<float> clip = Ramp(300);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Start(128);
+        ChannelGroup *voices = nullptr, *quiet = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("voices", &voices));
+        ASSERT_EQ(kResultOk, m_System->createChannelGroup("quiet", &quiet));
+        ASSERT_EQ(kResultOk, quiet->setVolume(0.5f));
+        DSP* unit = nullptr;
+        if (row.unit != nullptr)
+        {
+            DSPDescription description;
+            description.read = row.unit;
+            ASSERT_EQ(kResultOk, m_System->createDSP(&description, &unit));
+            ASSERT_EQ(kResultOk, quiet->addDSP(unit, nullptr));
+        }
+        for (const uint32_t start : {0u, 450u})
+        {
+            Channel* channel = Play(FloatClip(clip));
+            ASSERT_EQ(kResultOk, channel->setChannelGroup(voices));
+            ASSERT_EQ(kResultOk, channel->setDelay(kDelayTypeDSPClockStart, 0, start));
+            ASSERT_EQ(kResultOk, channel->setPaused(false));
+        }
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(7));
+        const std::vector<float> left = Left();
+        ASSERT_EQ(896u, left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const float voice = i < 300 ? clip[i] * CentreLeft()
+                                : i >= 450 && i < 750 ? clip[i - 450] * CentreLeft() : 0.0f;
+            ASSERT_EQ(voice + row.sound * 0.5f, left[i]) << "frame " << i;
+            ASSERT_FALSE(std::signbit(left[i])) << "frame " << i;
+        }
+        if (unit != nullptr)
+        {
+            ASSERT_EQ(kResultOk, unit->release());
+        }
+        TearDown();
+        m_Capture = Capture{};
+    }
 }
 
 TEST_F(AudioKitMix, GroupHeadsAnswerTheTreeWhenWalked)

@@ -1,6 +1,7 @@
 // The kit stand-in over Bullet: the foundation's checks and error level, where memory comes from, the
 // material table, shapes and actors, the step as tasks on the dispatcher with the completion task
-// last, the filter shader's say over pairs, triggers, the broad-phase regions, and cooked meshes.
+// last, a released scene's collision pools taken by the next, the filter shader's say over pairs,
+// triggers, the broad-phase regions, and cooked meshes.
 #include "StandIns/PhysicsKit/PxPhysicsAPI.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,35 @@ TEST_F(PhysicsKitTest, FetchWaitsForTheTasksWhenTheyHaveNotRun)
     dispatcher.RunAll();
     EXPECT_TRUE(scene.fetchResults(false));
     EXPECT_FALSE(scene.fetchResults(false)); // nothing left to fetch
+}
+
+TEST_F(PhysicsKitTest, SceneMadeAfterAReleasedOneTakesItsCollisionPoolsAndStepsAlike)
+{
+    InlineDispatcher dispatcher;
+    int allocations[2] = {};
+    PxVec3 rest[2];
+    for (int round = 0; round < 2; ++round)
+    {
+        const int before = m_Allocator.total;
+        MakeScene(dispatcher);
+        allocations[round] = m_Allocator.total - before;
+        Add(m_Physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0))), PxBoxGeometry(PxVec3(10, 0.5f, 10)));
+        PxRigidDynamic& box =
+            Add(m_Physics->createRigidDynamic(PxTransform(PxVec3(0.1f, 2, 0))), PxBoxGeometry(PxVec3(0.5f, 0.5f, 0.5f)));
+        Step(dispatcher, 80);
+        rest[round] = box.getGlobalPose().p;
+        for (PxRigidActor* actor : m_Actors)
+            actor->release();
+        m_Actors.clear();
+        m_Scene->release();
+        m_Scene = nullptr;
+    }
+    // The configuration (its pools of pairs and contacts) is the first scene's.
+    EXPECT_LT(allocations[1], allocations[0]);
+    EXPECT_EQ(rest[0].x, rest[1].x);
+    EXPECT_EQ(rest[0].y, rest[1].y);
+    EXPECT_EQ(rest[0].z, rest[1].z);
+    EXPECT_NEAR(rest[1].y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsKitTest, DynamicActorFallsAndRestsOnAStaticOneWhenStepped)
