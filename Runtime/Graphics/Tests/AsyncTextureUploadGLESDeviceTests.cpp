@@ -213,8 +213,10 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureLargerThanAPartGoesInPartsAndRe
         {
             Update();
             if (s_LastResult != kAsyncUploadFinished)
+            {
                 EXPECT_FALSE(AsyncUploadManager::IsDone(handle))
                     << "done before its last part, after part " << s_PartCalls;
+            }
         }
         ASSERT_TRUE(AsyncUploadManager::IsDone(handle));
         const uint64_t chain = m_Reader.file.size();
@@ -242,8 +244,10 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureDeletedBetweenItsPartsGoesOnceI
     {
         Update();
         if (!AsyncUploadManager::IsDone(upload))
+        {
             EXPECT_FALSE(AsyncUploadManager::IsDone(deletion))
                 << "deleted before the last part, after part " << s_PartCalls;
+        }
     }
     ASSERT_TRUE(AsyncUploadManager::IsDone(deletion));
     EXPECT_EQ(s_LastResult, kAsyncUploadFinished) << "every part ran";
