@@ -415,7 +415,8 @@ private:
     Mutex m_BuffersMutex;
     dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex
     TextureLoaderGLES m_TextureLoader;
-    // Asynchronous textures made and not committed yet: creation runs on other threads.
+    // Asynchronous textures made and not committed, deleted with the device: creation runs on other
+    // threads.
     Mutex m_AsyncTexturesMutex;
     dynamic_array<AsyncTextureGLES*> m_AsyncTextures{kMemGfxDevice}; // guarded by m_AsyncTexturesMutex
     const DeviceDepthState* m_DefaultDepthState = nullptr;
