@@ -569,9 +569,9 @@ bool GfxDeviceGLES::FillAsyncTexture(AsyncTextureGLES& resource, const TextureUp
     if (item.dataSize < chain)
         return false;
     resource.uploadFormat = UploadFormatFor(resource.format);
-    resource.levels = std::min(resource.mipCount, static_cast<int32_t>(CalculateMipMapCount3D(
-                                                      static_cast<uint32_t>(resource.width),
-                                                      static_cast<uint32_t>(resource.height), 1u)));
+    resource.levels = std::min(
+        resource.mipCount, static_cast<int32_t>(CalculateMipMapCount3D(static_cast<uint32_t>(resource.width),
+                                                                       static_cast<uint32_t>(resource.height), 1u)));
     const TextureFormatGLES& entry = GetTextureFormat(m_Api.GetFormatTables(), resource.format);
     if (resource.uploadFormat == resource.format && !IsCompressedFormat(resource.format) &&
         (entry.flags & kTextureFormatImmutableStorage) != 0)
@@ -628,7 +628,10 @@ void GfxDeviceGLES::CommitAsyncResourceUpload(TextureID texture, TextureAsyncRes
         return;
     {
         Mutex::AutoLock lock(m_AsyncTexturesMutex);
-        m_AsyncTextures.erase(std::find(m_AsyncTextures.begin(), m_AsyncTextures.end(), resource));
+        auto found = std::find(m_AsyncTextures.begin(), m_AsyncTextures.end(), resource);
+        QUARN_FAIL_RETURN_VOID_IF(found == m_AsyncTextures.end(),
+                                  "Texture upload: an asynchronous texture this device did not make");
+        m_AsyncTextures.erase(found);
     }
     DeleteTexture(texture);
     if (resource->loaded.name != 0)

@@ -375,11 +375,13 @@ TEST_F(AsyncTextureResourceGLESDeviceTest, TheDeviceStopsWithLoadedTexturesNotTa
     TextureUploadItem deferred = item;
     deferred.keepData = 1;
     TextureAsyncResource* made[3] = {};
-    std::thread loader([&] {
-        made[0] = m_Device->CreateTextureAsyncResource(item);
-        made[1] = m_Device->CreateTextureAsyncResource(item);
-        made[2] = m_Device->CreateTextureAsyncResource(deferred);
-    });
+    std::thread loader(
+        [&]
+        {
+            made[0] = m_Device->CreateTextureAsyncResource(item);
+            made[1] = m_Device->CreateTextureAsyncResource(item);
+            made[2] = m_Device->CreateTextureAsyncResource(deferred);
+        });
     loader.join();
     for (TextureAsyncResource* resource : made)
         EXPECT_NE(resource, nullptr);
