@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
@@ -41,7 +42,10 @@ inline GfxDeviceGLES* MakePlayerDeviceGLES(const char* program)
         fprintf(stderr, "%s: the OpenGL ES device could not be made\n", program);
         return nullptr;
     }
+    // Real as well, as the player's start-up makes a device that is not threaded.
     SetGfxDevice(device);
+    SetRealGfxDevice(device);
+    SetRealGfxDeviceThread(CurrentThread::GetID());
     return device;
 }
 
@@ -64,6 +68,7 @@ inline std::vector<uint8_t> ReadRenderTextureRGBA8(GfxDevice& device, RenderText
 inline void DestroyPlayerDeviceGLES(GfxDeviceGLES*& device)
 {
     SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
     QUARN_DELETE(device, kMemGfxDevice);
     device = nullptr;
     GetMainDisplay().DestroyRendering();

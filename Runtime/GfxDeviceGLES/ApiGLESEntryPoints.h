@@ -184,6 +184,7 @@ using GLDebugProcGLES = void (*)(uint32_t source, uint32_t type, uint32_t id, ui
     X(void, glGetInternalformativ, (uint32_t target, uint32_t internalformat, uint32_t pname, int32_t bufSize, int32_t* params)) \
     X(void*, glFenceSync, (uint32_t condition, uint32_t flags)) \
     X(uint32_t, glClientWaitSync, (void* sync, uint32_t flags, uint64_t timeout)) \
+    X(void, glWaitSync, (void* sync, uint32_t flags, uint64_t timeout)) \
     X(void, glDeleteSync, (void* sync)) \
     X(void, glProgramUniform1fv, (uint32_t program, int32_t location, int32_t count, const float* value)) \
     X(void, glProgramUniform1iv, (uint32_t program, int32_t location, int32_t count, const int32_t* value)) \

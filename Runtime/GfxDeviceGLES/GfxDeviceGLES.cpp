@@ -54,6 +54,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialized)
         MakeMainContextCurrentGLES();
+    DiscardAsyncTextures();
     NotifyShutdown();
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventShutdown);
     ReleaseDeviceResources();
@@ -140,6 +141,11 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
     m_Framebuffers.GetCurrentState().ApplyPending(true);
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
     m_MainDisplayChanges = GetMainDisplaySurfaceChangeCountGLES();
+    // The loader shares the start-up context's objects; it needs immutable storage and fences.
+    GLESContext* context = GLESContext::GetCurrentContext();
+    if (context != nullptr && m_Api.GetLevel() > kGfxLevelES2 && m_Api.GetCaps().hasTextureStorage &&
+        m_Api.glFenceSync != nullptr && m_Api.glWaitSync != nullptr && m_Api.glDeleteSync != nullptr)
+        m_TextureLoader.Start(m_Api, context);
     m_Initialized = true;
     SetFrameTimingManager(&m_FrameTiming);
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventInitialize);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDeviceGLES/BlendStateGLES.h"
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/TextureLoaderGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexDeclarationGLES.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -108,6 +109,16 @@ public:
                          int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool SupportsTextureStreaming() const override;
+    // Textures made by the loader (TextureLoaderGLES.h) on the thread that creates the resource or
+    // copies its pixels, while the device's thread goes on; the commit, on the device's thread,
+    // takes the texture under its ID. A format the loader cannot make has its pixels copied and
+    // uploaded at the commit. Creation and copy: any thread while the device lives.
+    bool SupportsAsyncTextureResources() const override;
+    TextureAsyncResource* CreateTextureAsyncResource(const TextureUploadItem& item) override;
+    bool BeginTextureAsyncResourceUpload(TextureAsyncResource* resource, TextureAsyncUploadHandle** handle) override;
+    void UploadTextureAsyncResource(TextureAsyncUploadHandle* handle, const TextureUploadItem& item) override;
+    void EndTextureAsyncResourceUpload(TextureAsyncUploadHandle* handle) override;
+    void CommitAsyncResourceUpload(TextureID texture, TextureAsyncResource* resource) override;
     // --- textures (GfxDeviceGLESTextures.cpp) ---
     void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
                               int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
@@ -348,6 +359,15 @@ private:
     // The upload of every dimension: layers (faces, slices) of mip chains, layerStride apart.
     void UploadTextureLayers(TextureID texture, uint32_t target, int32_t format, const void* data, size_t dataSize,
                              size_t layerStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount);
+    // The format's channel swizzle on the texture bound to target, where it takes one.
+    void ApplyFormatSwizzle(uint32_t target, int32_t format, int32_t uploadFormat);
+    struct AsyncTextureGLES;
+    // The item's texture made by the loader, or its pixels copied for the commit; false when the
+    // item has no pixels for its chain.
+    bool FillAsyncTexture(AsyncTextureGLES& resource, const TextureUploadItem& item);
+    void TakeLoadedTexture(TextureID texture, AsyncTextureGLES& resource);
+    // Stops the loader and deletes what it made that was never committed.
+    void DiscardAsyncTextures();
     // The record of an ID with a GL name of the target, made fresh when it was made with another.
     TextureRecordGLES* PrepareTextureRecord(TextureID texture, uint32_t target);
     // A debug label of the object kind (ObjectLabelKind) where the context has labels.
@@ -394,6 +414,11 @@ private:
     // The threaded client makes buffers on its own thread while the worker releases them.
     Mutex m_BuffersMutex;
     dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex
+    TextureLoaderGLES m_TextureLoader;
+    // Asynchronous textures made and not committed, deleted with the device: creation runs on other
+    // threads.
+    Mutex m_AsyncTexturesMutex;
+    dynamic_array<AsyncTextureGLES*> m_AsyncTextures{kMemGfxDevice}; // guarded by m_AsyncTexturesMutex
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
     dynamic_array<BlendStateGLES*> m_BlendStatesGLES{kMemGfxDevice};

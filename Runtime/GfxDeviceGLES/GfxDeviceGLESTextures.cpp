@@ -6,9 +6,12 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/TextureUploadItem.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/FormatTablesGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -96,6 +99,18 @@ bool TakesFormatSwizzle(const TextureFormatGLES& entry, int32_t format)
 }
 } // namespace GfxDeviceGLESTexturesCpp
 
+void GfxDeviceGLES::ApplyFormatSwizzle(uint32_t target, int32_t format, int32_t uploadFormat)
+{
+    using namespace GfxDeviceGLESTexturesCpp;
+    // An alpha texture kept in GL's red channel samples its alpha from red, as its format's swizzle says.
+    const TextureFormatGLES& uploadEntry = GetTextureFormat(m_Api.GetFormatTables(), uploadFormat);
+    if (uploadFormat == format && m_Api.GetCaps().hasTextureSwizzle && TakesFormatSwizzle(uploadEntry, format))
+    {
+        const uint8_t* swizzle = GetGraphicsFormatSwizzle(format).channels;
+        m_Api.SetTextureSwizzle(target, swizzle[0], swizzle[1], swizzle[2], swizzle[3]);
+    }
+}
+
 TextureRecordGLES* GfxDeviceGLES::PrepareTextureRecord(TextureID texture, uint32_t target)
 {
     // Reports an ID past the map's range and stores nothing.
@@ -165,13 +180,8 @@ void GfxDeviceGLES::UploadTextureLayers(TextureID texture, uint32_t target, int3
         record->name = m_Api.GenTexture();
         m_State.BindTexture(record->name, target, 0, DeviceStateGLES::kUnknown);
     }
-    // An alpha texture kept in GL's red channel samples its alpha from red, as its format's swizzle says.
     const TextureFormatGLES& uploadEntry = GetTextureFormat(m_Api.GetFormatTables(), uploadFormat);
-    if (uploadFormat == format && m_Api.GetCaps().hasTextureSwizzle && TakesFormatSwizzle(uploadEntry, format))
-    {
-        const uint8_t* swizzle = GetGraphicsFormatSwizzle(format).channels;
-        m_Api.SetTextureSwizzle(target, swizzle[0], swizzle[1], swizzle[2], swizzle[3]);
-    }
+    ApplyFormatSwizzle(target, format, uploadFormat);
     if (uploadFormat != format && IsCompressedFormat(format))
         WarningString(Format("WARNING: %s format is not supported, decompressing texture\n",
                              GetGraphicsFormatDisplayName(format))
@@ -526,4 +536,150 @@ void GfxDeviceGLES::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, 
                             static_cast<int32_t>(size), update.data);
     }
     callback(first ? kTextureUpdateEndV1 : kTextureUpdateEndV2, &update);
+}
+
+struct GfxDeviceGLES::AsyncTextureGLES
+{
+    LoadedTextureGLES loaded; // the loader's texture; none where the commit uploads the copy below
+    dynamic_array<uint8_t> pixels{kMemGfxDevice};
+    int32_t format = 0; // graphics format
+    int32_t uploadFormat = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t mipCount = 1;
+    int32_t levels = 1;
+};
+
+bool GfxDeviceGLES::SupportsAsyncTextureResources() const
+{
+    // The resource jobs reach the device as the real one.
+    return m_TextureLoader.IsStarted() && GetUncheckedRealGfxDevice() == this;
+}
+
+bool GfxDeviceGLES::FillAsyncTexture(AsyncTextureGLES& resource, const TextureUploadItem& item)
+{
+    using namespace GfxDeviceGLESTexturesCpp;
+    resource.format = GetGraphicsFormatOfTextureFormat(static_cast<int32_t>(item.format), item.colorSpace != 0);
+    resource.width = static_cast<int32_t>(item.width);
+    resource.height = static_cast<int32_t>(item.height);
+    resource.mipCount = std::max(1, static_cast<int32_t>(item.mipCount));
+    if (item.data == nullptr || resource.width <= 0 || resource.height <= 0 || resource.format == kGraphicsFormatNone)
+        return false;
+    const size_t chain = ChainSize(resource.format, resource.width, resource.height, 1, resource.mipCount, false);
+    if (item.dataSize < chain)
+        return false;
+    resource.uploadFormat = UploadFormatFor(resource.format);
+    resource.levels = std::min(
+        resource.mipCount, static_cast<int32_t>(CalculateMipMapCount3D(static_cast<uint32_t>(resource.width),
+                                                                       static_cast<uint32_t>(resource.height), 1u)));
+    const TextureFormatGLES& entry = GetTextureFormat(m_Api.GetFormatTables(), resource.format);
+    if (resource.uploadFormat == resource.format && !IsCompressedFormat(resource.format) &&
+        (entry.flags & kTextureFormatImmutableStorage) != 0)
+    {
+        TextureLoadGLES load;
+        load.data = item.data;
+        load.format = resource.format;
+        load.width = resource.width;
+        load.height = resource.height;
+        load.levels = resource.levels;
+        load.internalFormat = entry.internalFormat;
+        load.externalFormat = entry.externalFormat;
+        load.componentType = entry.componentType;
+        if (m_TextureLoader.Load(load, resource.loaded))
+            return true;
+    }
+    // Formats converted on the way in, and any load the loader refuses, go through the upload
+    // calls at the commit.
+    resource.pixels.assign(item.data, item.data + chain);
+    return true;
+}
+
+TextureAsyncResource* GfxDeviceGLES::CreateTextureAsyncResource(const TextureUploadItem& item)
+{
+    AsyncTextureGLES* resource = QUARN_NEW(AsyncTextureGLES, kMemGfxDevice);
+    if (item.keepData == 0 && !FillAsyncTexture(*resource, item))
+    {
+        QUARN_DELETE(resource, kMemGfxDevice);
+        return nullptr;
+    }
+    Mutex::AutoLock lock(m_AsyncTexturesMutex);
+    m_AsyncTextures.push_back(resource);
+    return reinterpret_cast<TextureAsyncResource*>(resource);
+}
+
+bool GfxDeviceGLES::BeginTextureAsyncResourceUpload(TextureAsyncResource* resource, TextureAsyncUploadHandle** handle)
+{
+    *handle = reinterpret_cast<TextureAsyncUploadHandle*>(resource);
+    return resource != nullptr;
+}
+
+void GfxDeviceGLES::UploadTextureAsyncResource(TextureAsyncUploadHandle* handle, const TextureUploadItem& item)
+{
+    if (handle != nullptr)
+        FillAsyncTexture(*reinterpret_cast<AsyncTextureGLES*>(handle), item);
+}
+
+void GfxDeviceGLES::EndTextureAsyncResourceUpload(TextureAsyncUploadHandle*) {}
+
+void GfxDeviceGLES::CommitAsyncResourceUpload(TextureID texture, TextureAsyncResource* made)
+{
+    AsyncTextureGLES* resource = reinterpret_cast<AsyncTextureGLES*>(made);
+    if (resource == nullptr)
+        return;
+    {
+        Mutex::AutoLock lock(m_AsyncTexturesMutex);
+        auto found = std::find(m_AsyncTextures.begin(), m_AsyncTextures.end(), resource);
+        QUARN_FAIL_RETURN_VOID_IF(found == m_AsyncTextures.end(),
+                                  "Texture upload: an asynchronous texture this device did not make");
+        m_AsyncTextures.erase(found);
+    }
+    DeleteTexture(texture);
+    if (resource->loaded.name != 0)
+        TakeLoadedTexture(texture, *resource);
+    else if (!resource->pixels.empty())
+        UploadTexture2D(texture, kTexDim2D, resource->pixels.data(), static_cast<uint32_t>(resource->pixels.size()),
+                        resource->width, resource->height, resource->format, resource->mipCount, 0, 0);
+    else
+        ErrorString("Texture upload: an asynchronous texture committed without its pixels");
+    QUARN_DELETE(resource, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::TakeLoadedTexture(TextureID texture, AsyncTextureGLES& resource)
+{
+    // GL, not the CPU, waits for the loader's commands before this context's next use of the texture.
+    m_Api.glWaitSync(resource.loaded.fence, 0, GL_TIMEOUT_IGNORED);
+    m_Api.glDeleteSync(resource.loaded.fence);
+    resource.loaded.fence = nullptr;
+    if (!TextureIdMapGLES::IsKept(texture))
+    {
+        TextureIdMapGLES::Find(texture);
+        m_Api.DeleteTexture(resource.loaded.name);
+        return;
+    }
+    TextureRecordGLES* record = QUARN_NEW(TextureRecordGLES, kMemGfxDevice);
+    GetGfxResourceIDMap().SetResource(texture.m_ID, record);
+    record->name = resource.loaded.name;
+    record->target = GL_TEXTURE_2D;
+    record->format = static_cast<uint32_t>(resource.uploadFormat);
+    record->width = resource.width;
+    record->height = resource.height;
+    record->depth = 1;
+    record->mipCount = resource.levels;
+    m_State.BindTexture(record->name, GL_TEXTURE_2D, 0, DeviceStateGLES::kUnknown);
+    ApplyFormatSwizzle(GL_TEXTURE_2D, resource.format, resource.uploadFormat);
+}
+
+void GfxDeviceGLES::DiscardAsyncTextures()
+{
+    m_TextureLoader.Stop();
+    Mutex::AutoLock lock(m_AsyncTexturesMutex);
+    for (AsyncTextureGLES* resource : m_AsyncTextures)
+    {
+        if (resource->loaded.fence != nullptr)
+            m_Api.glDeleteSync(resource->loaded.fence);
+        if (resource->loaded.name != 0)
+            m_Api.DeleteTexture(resource->loaded.name);
+        QUARN_DELETE(resource, kMemGfxDevice);
+    }
+    m_AsyncTextures.clear_dealloc();
 }

@@ -424,6 +424,9 @@ public:
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const void* data,
                                  int32_t dataSize, int32_t rowPitch) override;
     bool SupportsTextureStreaming() const override;
+    // The real device's answer: its resources are made on other threads and committed on the
+    // thread that owns it, where the upload callbacks run.
+    bool SupportsAsyncTextureResources() const override;
 
     // --- frames, presentation, fences and thread ownership ---
     void SubmitCommandBuffer() override;

@@ -251,6 +251,11 @@ bool GfxDeviceClient::SupportsTextureStreaming() const
     return m_Threaded || m_RealDevice->SupportsTextureStreaming();
 }
 
+bool GfxDeviceClient::SupportsAsyncTextureResources() const
+{
+    return m_RealDevice->SupportsAsyncTextureResources();
+}
+
 #undef QUARN_TEXTURE_FORWARD
 
 // --- the worker's replay ---

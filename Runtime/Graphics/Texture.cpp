@@ -236,8 +236,6 @@ bool Texture::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t
     request.flags = static_cast<uint8_t>(GetActiveTextureColorSpace() & kAsyncTextureColorSpaceMask);
     if (HasMipMap())
         request.flags |= kAsyncTextureHasMipMaps;
-    if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && device->SupportsAsyncTextureResources())
-        request.flags |= kAsyncTextureResourceUpload;
     request.width = request.dataWidth = GetDataWidth();
     request.height = request.dataHeight = GetDataHeight();
     request.depth = 1;

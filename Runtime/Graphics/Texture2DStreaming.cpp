@@ -61,6 +61,9 @@ bool Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32
     request.Pack(m_MipCount, m_TextureSettings.m_Aniso, kTexDim2D, static_cast<uint32_t>(m_LightmapFormat),
                  m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV,
                  m_TextureSettings.m_WrapW);
+    // Only 2D textures are made as the device's asynchronous resources.
+    if (GfxDevice* device = GetUncheckedGfxDevice(); device != nullptr && device->SupportsAsyncTextureResources())
+        request.flags |= kAsyncTextureResourceUpload;
     if (m_GLWidth != m_Width || m_GLHeight != m_Height)
     {
         if (m_UnscaledTexID.m_ID == 0)

@@ -202,8 +202,10 @@ public:
     bool ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
                     int32_t destinationY) override;
     bool IsValid() const override { return valid.load(std::memory_order_acquire); }
+    bool SupportsAsyncTextureResources() const override { return asyncTextureResources; }
     int32_t sparseTileWidth = 0;
     int32_t sparseTileHeight = 0;
+    bool asyncTextureResources = false;
     // Cleared: the device reports itself lost.
     std::atomic<bool> valid{true};
 

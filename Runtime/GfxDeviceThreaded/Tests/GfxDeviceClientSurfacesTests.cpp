@@ -413,6 +413,11 @@ TEST_F(GfxDeviceClientSurfaces, SparseTexturesAndReadbacksWaitForTheWorkersAnswe
     EXPECT_EQ(width, 128);
     EXPECT_EQ(height, 64);
     EXPECT_TRUE(client.SupportsTextureStreaming()) << "always, when threaded";
+    for (bool real : {false, true})
+    {
+        Device().asyncTextureResources = real;
+        EXPECT_EQ(client.SupportsAsyncTextureResources(), real) << "the real device's answer";
+    }
 
     std::vector<uint8_t> pixels(4 * 4 * 4, 0x55);
     ImageReference image;

@@ -1,9 +1,12 @@
 // A 2D texture streamed through the asynchronous upload onto the OpenGL ES device (Mesa,
 // llvmpipe) reads back as the same texture uploaded on the main thread, whole or in parts over
-// several updates; one deleted or waited for between its parts is finished first.
+// several updates; one deleted or waited for between its parts is finished first. Made by the
+// device's loader on the reading thread, it is the same texture, and the device stops cleanly with
+// loaded textures it never took.
 #include "Runtime/Graphics/AsyncTextureUpload.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureUploadItem.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace AsyncTextureUploadGLESDeviceTestsCpp
@@ -209,8 +213,10 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureLargerThanAPartGoesInPartsAndRe
         {
             Update();
             if (s_LastResult != kAsyncUploadFinished)
+            {
                 EXPECT_FALSE(AsyncUploadManager::IsDone(handle))
                     << "done before its last part, after part " << s_PartCalls;
+            }
         }
         ASSERT_TRUE(AsyncUploadManager::IsDone(handle));
         const uint64_t chain = m_Reader.file.size();
@@ -238,8 +244,10 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureDeletedBetweenItsPartsGoesOnceI
     {
         Update();
         if (!AsyncUploadManager::IsDone(upload))
+        {
             EXPECT_FALSE(AsyncUploadManager::IsDone(deletion))
                 << "deleted before the last part, after part " << s_PartCalls;
+        }
     }
     ASSERT_TRUE(AsyncUploadManager::IsDone(deletion));
     EXPECT_EQ(s_LastResult, kAsyncUploadFinished) << "every part ran";
@@ -261,4 +269,121 @@ TEST_F(AsyncTextureUploadGLESDeviceTest, ATextureWaitedForBetweenItsPartsIsFinis
     ASSERT_TRUE(AsyncUploadManager::IsDone(upload));
     EXPECT_EQ(s_LastResult, kAsyncUploadFinished);
     ExpectLevelsEqual();
+}
+
+// The device as the real one, as the player has it unthreaded: the textures take the device's
+// asynchronous resources, made by its loader on the thread that completes the read.
+class AsyncTextureResourceGLESDeviceTest : public AsyncTextureUploadGLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        AsyncTextureUploadGLESDeviceTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_PreviousReal = GetUncheckedRealGfxDevice();
+        SetRealGfxDevice(m_Device);
+        ASSERT_TRUE(m_Device->SupportsAsyncTextureResources());
+    }
+    void TearDown() override
+    {
+        SetRealGfxDevice(m_PreviousReal);
+        AsyncTextureUploadGLESDeviceTest::TearDown();
+    }
+    // The reads completed on a thread of their own, the device used meanwhile on this one.
+    void CompleteReadsWhileTheDeviceDraws()
+    {
+        std::thread reader([this] { m_Reader.CompleteAll(); });
+        m_Direct->UploadTexture();
+        reader.join();
+    }
+    GLint Parameter(GLuint name, GLenum parameter)
+    {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->InvalidateState();
+        return value;
+    }
+
+    GfxDevice* m_PreviousReal = nullptr;
+};
+
+TEST_F(AsyncTextureResourceGLESDeviceTest, ATextureMadeByTheLoaderIsTheMainThreadOne)
+{
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        int32_t format;
+        bool deferredCopy; // the copy stepped by the upload callback rather than made with the resource
+    };
+    // Whole rows of 4 bytes; rows of 3 bytes that do not end on 4; a one-channel format with its
+    // swizzle; a format GL takes only converted (the copy uploaded at the commit); the copy deferred.
+    const Case cases[] = {{1024, 512, kTexFormatRGBA32, false},
+                          {1000, 700, kTexFormatRGB24, false},
+                          {66, 34, kTexFormatAlpha8, false},
+                          {64, 64, kTexFormatARGB32, false},
+                          {128, 256, kTexFormatRGBA32, true}};
+    const GLenum parameters[] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
+                                 GL_TEXTURE_WRAP_T,     GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL,
+                                 GL_TEXTURE_SWIZZLE_R,  GL_TEXTURE_SWIZZLE_A,  GL_TEXTURE_IMMUTABLE_FORMAT};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << c.format
+                                        << (c.deferredCopy ? " deferred" : ""));
+        MakeTextures(c.width, c.height, c.format);
+        ASSERT_FALSE(HasFatalFailure());
+        m_Direct->GetSettingsForEdit().m_FilterMode = kTexFilterTrilinear;
+        m_Streamed->GetSettingsForEdit().m_FilterMode = kTexFilterTrilinear;
+        m_Direct->ApplySettings();
+        AsyncTextureUploadRequest* request = AsyncTextureUpload::AcquireUploadRequest();
+        ASSERT_TRUE(m_Streamed->FillAsyncUploadRequest(*request, 0, false));
+        ASSERT_TRUE(request->Has(kAsyncTextureResourceUpload));
+        if (c.deferredCopy)
+            request->flags |= kAsyncTextureDeferredResourceCopy;
+        const AsyncUploadRequestHandle handle = AsyncTextureUpload::QueueFilledAsyncTextureUpload(*request);
+        ASSERT_TRUE(handle.IsValid());
+        Update(); // delivers the settings: the read starts
+        CompleteReadsWhileTheDeviceDraws();
+        for (int32_t update = 0; update < 8 && !AsyncUploadManager::IsDone(handle); ++update)
+            Update();
+        ASSERT_TRUE(AsyncUploadManager::IsDone(handle));
+        ASSERT_NE(NameOf(*m_Streamed), 0u);
+        ExpectLevelsEqual();
+        for (GLenum parameter : parameters)
+            EXPECT_EQ(Parameter(NameOf(*m_Streamed), parameter), Parameter(NameOf(*m_Direct), parameter))
+                << "parameter 0x" << std::hex << parameter;
+    }
+}
+
+TEST_F(AsyncTextureResourceGLESDeviceTest, TheDeviceStopsWithLoadedTexturesNotTakenYet)
+{
+    // Textures made by the loader on another thread and never committed, one of them with its copy
+    // still to come: the device deletes them and releases its loader when it stops (the leak check
+    // at exit sees what would be left).
+    MakeTextures(512, 512, kTexFormatRGBA32);
+    ASSERT_FALSE(HasFatalFailure());
+    TextureUploadItem item;
+    item.textureID = m_Streamed->GetTextureID().m_ID;
+    item.data = m_Reader.file.data();
+    item.dataSize = m_Reader.file.size();
+    item.width = item.height = 512;
+    item.mipCount = static_cast<uint32_t>(m_Streamed->GetMipmapCount());
+    item.format = kTexFormatRGBA32;
+    TextureUploadItem deferred = item;
+    deferred.keepData = 1;
+    TextureAsyncResource* made[3] = {};
+    std::thread loader(
+        [&]
+        {
+            made[0] = m_Device->CreateTextureAsyncResource(item);
+            made[1] = m_Device->CreateTextureAsyncResource(item);
+            made[2] = m_Device->CreateTextureAsyncResource(deferred);
+        });
+    loader.join();
+    for (TextureAsyncResource* resource : made)
+        EXPECT_NE(resource, nullptr);
+    // The fixture stops the device.
 }
