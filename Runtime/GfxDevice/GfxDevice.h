@@ -194,7 +194,12 @@ public:
     // read; every change marks the built-in parameters changed, for the real device to upload.
     // Bit 2 of the transform type is a mirroring transform: SetNegativeScaleFlip with it.
     virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType);
-    virtual void SetWorldMatrix(const Matrix4x4f& matrix);
+    // Inline: a device that records the frame's calls keeps this copy for its getters, once a draw.
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix)
+    {
+        m_WorldMatrix = matrix;
+        m_WorldViewChanged = true;
+    }
     // Also resets the world matrix to identity and refreshes the inverse view and the
     // view-projection; with stereo enabled both eyes take the view.
     virtual void SetViewMatrix(const Matrix4x4f& matrix);

@@ -52,12 +52,6 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transfo
     SetNegativeScaleFlip((transformType & 0x4u) != 0);
 }
 
-void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    m_WorldMatrix = matrix;
-    m_WorldViewChanged = true;
-}
-
 void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_WorldViewChanged = true;

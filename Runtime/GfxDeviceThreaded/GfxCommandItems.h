@@ -220,6 +220,20 @@ struct GfxPlacedWriter
     }
 };
 
+// An item stored by its own type at a position aligned for it. A copy of bytes may change any
+// object, so after it the compiler reads again every field the writer read before; a store of a
+// record of the item's own type lets it keep the values of other types (the world matrix the
+// caller passed, the draw's arguments) in registers.
+template <class T> struct GfxStoredItem
+{
+    T value;
+};
+template <class T> inline void GfxStoreItem(void* at, const T& value)
+{
+    static_assert(alignof(T) <= 8, "items lie at 4- or 8-byte positions");
+    static_cast<GfxStoredItem<T>*>(at)->value = value;
+}
+
 // The most bytes a payload occupies after its command id, wherever the id lies: its slots and the
 // padding an 8-aligned slot may need.
 template <class Payload> constexpr uint32_t GfxMaxPayloadBytes()
@@ -252,13 +266,13 @@ template <class Payload> inline void GfxWriteCommand(ThreadedStreamBuffer& queue
     if (position + kMaxBytes <= queue.GetWritableEnd())
     {
         char* const buffer = queue.GetWriteBuffer();
-        std::memcpy(buffer + position, &id, 4);
+        GfxStoreItem(buffer + position, id);
         position += 4u;
         std::apply(
             [&](const auto&... item)
             {
                 ((position = GfxAlignPosition(position, GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment),
-                  std::memcpy(buffer + position, &item, sizeof(item)),
+                  GfxStoreItem(buffer + position, item),
                   position += GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kSize),
                  ...);
             },

@@ -6,6 +6,7 @@
 // that holds ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device
 // layer's shutdown.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
@@ -15,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class GfxDeviceWorker;
 struct GpuProgramPatchContext;
@@ -29,8 +31,9 @@ struct ProfilerMarker;
 // declarations, skin-pose buffer allocation, the render-job queries, render-surface texture IDs,
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
-// (GfxDeviceClientFrames.cpp); render state and transforms, texture bindings and property sheets,
-// clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
+// (GfxDeviceClientFrames.cpp); the frame's per-draw calls (world matrix, blend, depth and raster
+// states, the draw of one stream and one range: inline below the class); render state and
+// transforms, texture bindings and property sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
 // (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
 // jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
 // targets and passes, the back buffer (GfxDeviceClientSurfaces.cpp); texture data, copies and
@@ -231,9 +234,11 @@ public:
     DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
     DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
     DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
+    // The frame's per-draw calls are final and inline (below the class): a caller that holds the
+    // client by its own type records them without a virtual call or a call into another unit.
+    void SetBlendState(const DeviceBlendState* state) final;
+    void SetRasterState(const DeviceRasterState* state) final;
+    void SetDepthState(const DeviceDepthState* state) final;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
     void SetStencilReference(int32_t stencilRef) override;
     void SetInstanceCount(uint32_t count) override;
@@ -246,7 +251,7 @@ public:
     bool GetWireframe() const override;
 
     // --- matrices and stereo: the base operations on the client's copy, which the getters read ---
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) final;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     void UpdateViewProjectionMatrix() override;
@@ -308,7 +313,7 @@ public:
     GfxBuffer* GetDefaultVertexBuffer(int32_t kind, uint32_t vertexCount) override;
     void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                      const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
-                     VertexDeclaration* declaration) override;
+                     VertexDeclaration* declaration) final;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
@@ -610,6 +615,34 @@ private:
         OwnershipScope scope(*this);
         return call(*m_RealDevice);
     }
+    // The per-draw calls' rare paths, out of line so that the inlined common path saves no
+    // registers: forwarded to the real device while nothing records, or a draw of another shape
+    // than one stream and one range, or one the queue's known free room may not hold
+    // (GfxDeviceClientState.cpp, GfxDeviceClientDraws.cpp).
+    [[gnu::noinline]] void ForwardWorldMatrix(const Matrix4x4f& matrix);
+    [[gnu::noinline]] void WriteWorldMatrixItemByItem(const Matrix4x4f& matrix);
+    [[gnu::noinline]] void ForwardBlendState(const ClientBlendState* state);
+    [[gnu::noinline]] void ForwardDepthState(const ClientDepthState* state);
+    [[gnu::noinline]] void ForwardRasterState(const ClientRasterState* state);
+    [[gnu::noinline]] void ForwardDrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                              GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                              int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                              VertexDeclaration* declaration);
+    [[gnu::noinline]] void DrawBuffersOfAnyShape(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                                 GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                                 int32_t streamCount, const DrawBuffersRange* ranges,
+                                                 int32_t rangeCount, VertexDeclaration* declaration);
+    // The common draw's bytes after its id: the record at the next 8-byte position, the stream's
+    // address and the range after it, as the draw of any shape places them; with the id and the
+    // padding before the record, the most the draw takes.
+    static constexpr uint32_t kDrawRecordBytes = GfxItemSlot<GfxCmdDrawBuffers::Rec>::kSize;
+    static constexpr uint32_t kSingleDrawBytes = kDrawRecordBytes + 8u + GfxItemSlot<DrawBuffersRange>::kSize;
+    static constexpr uint32_t kSingleDrawMostBytes = 4u + 4u + kSingleDrawBytes;
+    static_assert(kDrawRecordBytes % 8u == 0, "the stream's address follows the record at its own alignment");
+    // The world matrix's command: the id, then the matrix at the next 4-byte position.
+    static constexpr uint32_t kWorldMatrixCommandBytes = 4u + GfxItemSlot<Matrix4x4f>::kSize;
+    static_assert(GfxItemSlot<Matrix4x4f>::kAlignment == 4u, "the matrix follows its id");
+
     // The state objects of one kind, one per distinct description (GfxDeviceClientState.cpp).
     struct StateCaches;
     void CreateStateCaches();
@@ -725,6 +758,85 @@ private:
     GfxDeviceStats m_SavedFrameStats;
     bool m_RandomWriteTargets = false;
 };
+
+// --- the per-draw calls ---
+
+// The recorded setters carry the client object, whose real object the worker makes only when it
+// replays the creation; forwarding passes the real object. Only objects this client handed out are
+// ever given here.
+inline void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* client = static_cast<const ClientBlendState*>(state);
+    if (!m_Serialize)
+        return ForwardBlendState(client);
+    WriteCommand(GfxCommand::SetBlendState, GfxCmdBlendState{const_cast<ClientBlendState*>(client)});
+}
+
+inline void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* client = static_cast<const ClientDepthState*>(state);
+    if (!m_Serialize)
+        return ForwardDepthState(client);
+    WriteCommand(GfxCommand::SetDepthState, GfxCmdDepthState{const_cast<ClientDepthState*>(client)});
+}
+
+inline void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* client = static_cast<const ClientRasterState*>(state);
+    if (!m_Serialize)
+        return ForwardRasterState(client);
+    WriteCommand(GfxCommand::SetRasterState, GfxCmdRasterState{const_cast<ClientRasterState*>(client)});
+}
+
+inline void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    if (!m_Serialize)
+        return ForwardWorldMatrix(matrix);
+    GfxDevice::SetWorldMatrix(matrix);
+    // Copied from the caller's matrix: a payload record made first would be stored on the stack on
+    // the way.
+    ThreadedStreamBuffer& queue = *m_CurrentQueue;
+    const uint32_t position = queue.GetWritePosition();
+    if (position + kWorldMatrixCommandBytes > queue.GetWritableEnd())
+        return WriteWorldMatrixItemByItem(matrix);
+    char* const buffer = queue.GetWriteBuffer();
+    GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::SetWorldMatrix));
+    GfxStoreItem(buffer + position + 4u, matrix);
+    queue.SetWritePosition(position + kWorldMatrixCommandBytes);
+}
+
+// The common draw, one stream without strides and one range, at places known at compile time.
+inline void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                         GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                         int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                         VertexDeclaration* declaration)
+{
+    if (!RecordsWorkerTimeline())
+        return ForwardDrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                                  declaration);
+    ThreadedStreamBuffer& queue = *m_CurrentQueue;
+    const uint32_t position = queue.GetWritePosition();
+    if (streamCount != 1 || strides != nullptr || rangeCount != 1 ||
+        position + kSingleDrawMostBytes > queue.GetWritableEnd())
+        return DrawBuffersOfAnyShape(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                                     declaration);
+    char* const buffer = queue.GetWriteBuffer();
+    GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawBuffers));
+    const uint32_t record = GfxAlignPosition(position + 4u, 8u);
+    // Filled in place: a record assembled on the stack from its byte fields would be read back whole
+    // before those stores reach it.
+    auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
+    draw->indexBuffer = indexBuffer;
+    draw->topology = static_cast<uint8_t>(topology);
+    draw->hasStrides = 0;
+    draw->streamCount = 1;
+    draw->drawCount = 1;
+    draw->declaration = declaration;
+    GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffers[0]);
+    GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, ranges[0]);
+    queue.SetWritePosition(record + kSingleDrawBytes);
+    SubmitDraw();
+}
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else
 // a client in front of it, with the worker thread started in modes 2 to 4 ("GfxDevice: creating

@@ -1,5 +1,6 @@
-// The client's draws and batches: buffer draws (the plain one's command, record and arrays written in
-// one go where the queue has the room, item by item where it wraps), batched and indirect draws,
+// The client's draws and batches: buffer draws of any shape and the forwarded draw (the common draw
+// of one stream and one range is inline in GfxDeviceClient.h; the command, record and arrays written
+// in one go where the queue has the room, item by item where it wraps), batched and indirect draws,
 // dynamic geometry and its jobs, dynamic batches and the draw counter (the worker's replay is in
 // GfxDeviceWorkerProgramCommands.cpp).
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
@@ -72,15 +73,14 @@ template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Res
 }
 } // namespace GfxDeviceClientDrawsCpp
 
-namespace GfxDeviceClientDrawsCpp
+// A draw of any shape: its array sizes computed, placed with one check where the queue has the room,
+// item by item where it wraps.
+void GfxDeviceClient::DrawBuffersOfAnyShape(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                           GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                           int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                           VertexDeclaration* declaration)
 {
-// A draw of any shape: its array sizes computed, placed with one check where the queue has the
-// room, item by item where it wraps. Out of line, so that the common draw saves no registers.
-[[gnu::noinline]] void DrawBuffersOfAnyShape(GfxDeviceClient& client, GfxBuffer* indexBuffer, GfxPrimitiveType topology,
-                                             GfxBuffer* const* vertexBuffers, const uint32_t* strides,
-                                             int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
-                                             VertexDeclaration* declaration)
-{
+    using namespace GfxDeviceClientDrawsCpp;
     // Made where it is used: a record the rare path hands on stays off the stack of the common one.
     const auto describe = [&]
     {
@@ -99,7 +99,7 @@ namespace GfxDeviceClientDrawsCpp
         return call;
     };
     const BufferDraw call = describe();
-    ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
+    ThreadedStreamBuffer& queue = *m_CurrentQueue;
     // With the padding before the record and before the buffers.
     const uint32_t mostBytes = 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes +
                                call.strideBytes + call.rangeBytes;
@@ -114,49 +114,16 @@ namespace GfxDeviceClientDrawsCpp
         const BufferDraw itemByItem = describe();
         WriteBufferDrawItemByItem(queue, itemByItem);
     }
-    client.SubmitDraw();
+    SubmitDraw();
 }
 
-// The common draw, one stream without strides and one range, at places known at compile time: the
-// id, the record at the next 8-byte position, the stream's address and the range after it, as
-// WriteBufferDraw places them.
-constexpr uint32_t kRecordBytes = GfxItemSlot<GfxCmdDrawBuffers::Rec>::kSize;
-constexpr uint32_t kSingleDrawBytes = kRecordBytes + 8u + GfxItemSlot<DrawBuffersRange>::kSize;
-static_assert(kRecordBytes % 8u == 0, "the stream's address follows the record at its own alignment");
-// The id and the padding before the record.
-constexpr uint32_t kSingleDrawMostBytes = 4u + 4u + kSingleDrawBytes;
-} // namespace GfxDeviceClientDrawsCpp
-
-void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
-                                  const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
-                                  int32_t rangeCount, VertexDeclaration* declaration)
+void GfxDeviceClient::ForwardDrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                         GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                         int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                         VertexDeclaration* declaration)
 {
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
-                                         declaration);
-    using namespace GfxDeviceClientDrawsCpp;
-    ThreadedStreamBuffer& queue = *m_CurrentQueue;
-    const uint32_t position = queue.GetWritePosition();
-    if (streamCount != 1 || strides != nullptr || rangeCount != 1 ||
-        position + kSingleDrawMostBytes > queue.GetWritableEnd())
-        return DrawBuffersOfAnyShape(*this, indexBuffer, topology, vertexBuffers, strides, streamCount, ranges,
-                                     rangeCount, declaration);
-    char* const buffer = queue.GetWriteBuffer();
-    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
-    std::memcpy(buffer + position, &id, 4);
-    const uint32_t record = GfxAlignPosition(position + 4u, 8u);
-    // Filled in place, as WriteBufferDraw does.
-    auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
-    draw->indexBuffer = indexBuffer;
-    draw->topology = static_cast<uint8_t>(topology);
-    draw->hasStrides = 0;
-    draw->streamCount = 1;
-    draw->drawCount = 1;
-    draw->declaration = declaration;
-    std::memcpy(buffer + record + kRecordBytes, vertexBuffers, sizeof(GfxBuffer*));
-    std::memcpy(buffer + record + kRecordBytes + 8u, ranges, sizeof(DrawBuffersRange));
-    queue.SetWritePosition(record + kSingleDrawBytes);
-    SubmitDraw();
+    m_RealDevice->DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                              declaration);
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,

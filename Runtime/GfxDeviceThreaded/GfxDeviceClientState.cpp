@@ -197,30 +197,20 @@ DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDesc& des
                                                 { return real.CreateRasterState(d); });
 }
 
-// The recorded setters carry the client object, whose real object the worker makes only when it replays
-// the creation; forwarding passes the real object. Only objects this client handed out are ever given here.
-void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+// The setters' forwarding: the real object of the client object (GfxDeviceClient.h records).
+void GfxDeviceClient::ForwardBlendState(const ClientBlendState* state)
 {
-    const auto* client = static_cast<const ClientBlendState*>(state);
-    if (!m_Serialize)
-        return m_RealDevice->SetBlendState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetBlendState, GfxCmdBlendState{const_cast<ClientBlendState*>(client)});
+    m_RealDevice->SetBlendState(state != nullptr ? state->realState : nullptr);
 }
 
-void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+void GfxDeviceClient::ForwardDepthState(const ClientDepthState* state)
 {
-    const auto* client = static_cast<const ClientDepthState*>(state);
-    if (!m_Serialize)
-        return m_RealDevice->SetDepthState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetDepthState, GfxCmdDepthState{const_cast<ClientDepthState*>(client)});
+    m_RealDevice->SetDepthState(state != nullptr ? state->realState : nullptr);
 }
 
-void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+void GfxDeviceClient::ForwardRasterState(const ClientRasterState* state)
 {
-    const auto* client = static_cast<const ClientRasterState*>(state);
-    if (!m_Serialize)
-        return m_RealDevice->SetRasterState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetRasterState, GfxCmdRasterState{const_cast<ClientRasterState*>(client)});
+    m_RealDevice->SetRasterState(state != nullptr ? state->realState : nullptr);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
@@ -370,12 +360,15 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 // --- matrices and stereo ---
 
-void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+void GfxDeviceClient::ForwardWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);
-    if (!m_Serialize)
-        return m_RealDevice->SetWorldMatrix(matrix);
-    WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{matrix});
+    m_RealDevice->SetWorldMatrix(matrix);
+}
+
+void GfxDeviceClient::WriteWorldMatrixItemByItem(const Matrix4x4f& matrix)
+{
+    GfxWriteCommandItemByItem(*m_CurrentQueue, static_cast<uint32_t>(GfxCommand::SetWorldMatrix), GfxCmdMatrix{matrix});
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)

@@ -72,6 +72,117 @@ protected:
     size_t m_DirectNoPass = 0;
 };
 
+// A frame of draws as a render loop makes them: a world matrix, three state objects and a draw of
+// one stream and one range each, with matrices, states and ranges that change from draw to draw.
+// Called through the client's own type, the calls take its inlined paths, not the device interface.
+struct FrameObjects
+{
+    GfxBuffer* buffers[2] = {};
+    DeviceBlendState* blend[2] = {};
+    DeviceDepthState* depth[2] = {};
+    DeviceRasterState* raster[2] = {};
+};
+
+template <class Device> FrameObjects MakeFrameObjects(Device& device)
+{
+    FrameObjects objects;
+    for (int i = 0; i < 2; ++i)
+    {
+        GfxBufferDesc buffer;
+        buffer.size = 64u * static_cast<uint32_t>(1 + i);
+        buffer.target = kGfxBufferTargetVertex;
+        objects.buffers[i] = device.CreateBuffer(buffer);
+        BlendStateDesc blend;
+        blend.alphaToMask = i != 0;
+        objects.blend[i] = device.CreateBlendState(blend);
+        DepthStateDesc depth;
+        depth.depthWrite = i == 0;
+        objects.depth[i] = device.CreateDepthState(depth);
+        RasterStateDesc raster;
+        raster.cullMode = i == 0 ? CullMode::Back : CullMode::Off;
+        objects.raster[i] = device.CreateRasterState(raster);
+    }
+    return objects;
+}
+
+template <class Device> void DrawFrame(Device& device, const FrameObjects& objects, int draws)
+{
+    for (int i = 0; i < draws; ++i)
+    {
+        Matrix4x4f world;
+        world.m_Data[12] = static_cast<float>(i);
+        world.m_Data[13] = static_cast<float>(i % 7);
+        device.SetWorldMatrix(world);
+        device.SetBlendState(objects.blend[i % 2]);
+        device.SetDepthState(objects.depth[(i / 2) % 2]);
+        device.SetRasterState(objects.raster[(i / 3) % 2]);
+        DrawBuffersRange range;
+        range.firstVertex = static_cast<uint32_t>(i % 5);
+        range.vertexCount = static_cast<uint32_t>(3 + i % 11);
+        GfxBuffer* const stream = objects.buffers[(i / 5) % 2];
+        device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &stream, nullptr, 1, &range, 1, nullptr);
+    }
+}
+
+// Recorded in mode 2 on the small ring (the frame passes its end many times, so commands take the
+// paths that wrap), forwarded in mode 1, and recorded into a display list in mode 1 and replayed:
+// each the direct call log.
+TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallLog)
+{
+    constexpr int kDraws = 3000;
+    std::vector<std::string> expected;
+    {
+        CallLogGfxDevice* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
+        DrawFrame(*device, MakeFrameObjects(*device), kDraws);
+        expected = device->GetLog();
+        QUARN_DELETE(device, kMemGfxDevice);
+    }
+    enum class Way
+    {
+        RecordedOnTheSmallRing,
+        Forwarded,
+        RecordedIntoADisplayList,
+    };
+    const struct
+    {
+        const char* name;
+        Way way;
+        GfxThreadingMode mode;
+    } cases[] = {
+        {"recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded},
+        {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded},
+        {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestWatchdog watchdog(c.name);
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(c.mode, kSmallRing, device);
+        GfxDeviceClient& own = *client;
+        const FrameObjects objects = MakeFrameObjects(own);
+        if (c.way == Way::RecordedOnTheSmallRing)
+        {
+            DrawFrame(own, objects, kDraws);
+            Finish(own);
+        }
+        else if (c.way == Way::Forwarded)
+        {
+            DrawFrame(own, objects, kDraws);
+        }
+        else
+        {
+            ASSERT_TRUE(own.BeginRecording());
+            DrawFrame(own, objects, kDraws);
+            ThreadedDisplayList* list = nullptr;
+            ASSERT_TRUE(own.EndRecording(&list, nullptr));
+            list->Release();
+        }
+        ExpectSameLog(expected, device->GetLog());
+        DestroyClient(client);
+    }
+}
+
 TEST_F(GfxDeviceReplay, RecordedInModeTwoOnASmallRingGivesTheDirectCallLog)
 {
     for (uint32_t seed : kSeeds)
