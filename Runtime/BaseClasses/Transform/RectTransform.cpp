@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/RectTransformValueCompare.h"
 
 #include <bit>
 #include <cmath>
@@ -37,39 +38,10 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// Equal's answer for one component: equal, or within 10 units in the last place (CompareApproximatelyUlps's
-// answer, without its branches: of the same sign, the bit patterns' difference fits in 32 bits).
-inline bool SameValue(float a, float b)
-{
-    if (a == b)
-        return true;
-    const uint32_t ia = std::bit_cast<uint32_t>(a);
-    const uint32_t ib = std::bit_cast<uint32_t>(b);
-    return static_cast<int32_t>(ia ^ ib) >= 0 && ia - ib + 10u <= 20u;
-}
-
-// Equal's whole answer, out of line: the callers' loops keep only the exact case.
+// Equal's whole answer, out of line (RectTransformValueCompare.h).
 [[gnu::noinline]] bool NearlyEqual(const Vector2f& a, const Vector2f& b)
 {
     return SameValue(a.x, b.x) && SameValue(a.y, b.y);
-}
-
-// The exact case inline: it is the common one, and a run compares four values for each child.
-inline bool Equal(const Vector2f& a, const Vector2f& b)
-{
-    return (a.x == b.x && a.y == b.y) || NearlyEqual(a, b);
-}
-
-// Whether a slot's local position is not the laid-out position beside it (x, y or z differs, a number
-// that is not one counting as different, as with !=): the pending move's test, in one compare of the
-// four lanes where there is one.
-inline bool DiffersFromLaidOut(const Vector4f& local, const Vector4f& laidOut)
-{
-#if defined(__SSE2__)
-    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&local.x), _mm_loadu_ps(&laidOut.x))) & 7) != 0;
-#else
-    return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
-#endif
 }
 
 // Counts the messages sent: a message is the only way other code runs inside a layout operation, so
@@ -81,22 +53,6 @@ uint64_t s_MessagesSent = 0;
 bool s_CountingRunPlacements = false;
 // Runs under way, nested through the messages they send: only the outermost one counts its stores.
 int32_t s_RunsUnderWay = 0;
-
-// How many placements ahead a run asks for the rectangles it is about to read.
-constexpr size_t kRunReadAhead = 6;
-
-// Whether a rectangle is not the one a size and pivot lay out (UpdateRect's, compared exactly as
-// Rectf's ==), in one compare of the four lanes where there is one. The negated pivot gives the
-// negated size's products exactly.
-inline bool RectDiffersFromLaidOut(const Rectf& held, const Vector2f& size, const Vector2f& pivot)
-{
-#if defined(__SSE2__)
-    const __m128 laidOut = _mm_mul_ps(_mm_setr_ps(size.x, size.y, size.x, size.y), _mm_setr_ps(-pivot.x, -pivot.y, 1.0f, 1.0f));
-    return _mm_movemask_ps(_mm_cmpneq_ps(laidOut, _mm_loadu_ps(&held.x))) != 0;
-#else
-    return !(Rectf(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y) == held);
-#endif
-}
 
 // The subtree read's block: slots side by side, read in one compare each for their links and depths.
 constexpr int32_t kSlotBlock = 4;
@@ -233,6 +189,7 @@ template <class TransferFunction> void RectTransform::Transfer(TransferFunction&
     {
         m_RectDirty = true;
         ++s_LayoutValueChanges;
+        StampLayout();
     }
 }
 
@@ -248,6 +205,7 @@ void RectTransform::Reset()
     m_Pivot = Vector2f(0.5f, 0.5f);
     ++s_LayoutValueChanges;
     m_RectDirty = true;
+    // The laid-out position's store stamps the values too.
     SetLaidOutPosition(GetLocalPosition());
 }
 
@@ -321,6 +279,7 @@ uint32_t RectTransform::UpdateRect()
     if (!(rect == m_Rect))
     {
         m_Rect = rect;
+        StampLayout();
         changed |= 2u;
     }
     m_RectDirty = false;
@@ -334,6 +293,7 @@ void RectTransform::UpdateRectRecursive(bool sendMessage, const Rectf* overrideR
         if (*overrideRect == m_Rect)
             return;
         m_Rect = *overrideRect;
+        StampLayout();
     }
     else if ((UpdateRect() & 2u) == 0)
         return;
@@ -372,6 +332,7 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
     {
         m_AnchoredPosition = anchored;
         ++s_LayoutValueChanges;
+        StampLayout();
     }
 }
 
@@ -531,6 +492,7 @@ void RectTransform::ApplyWorldPlacement(const Vector3f& worldPosition, const Vec
     const Vector3f c2 = worldToLocal.GetAxis(2);
     m_AnchoredPosition.x += c0.x * delta.x + c1.x * delta.y + c2.x * delta.z;
     m_AnchoredPosition.y += c0.y * delta.x + c1.y * delta.y + c2.y * delta.z;
+    StampLayout();
     UpdateRectRecursive(sendMessage);
 }
 
@@ -554,6 +516,7 @@ bool RectTransform::StoreLayoutValue(Vector2f& field, Vector2f value)
         return false;
     field = value;
     ++s_LayoutValueChanges;
+    StampLayout();
     if (RectTransformCpp::s_CountingRunPlacements)
         ++s_RunPlacementChanges;
     UpdateRectRecursive(true);
@@ -628,7 +591,7 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     bool subtreeRead = false;
     // The parent whose children are moved in place (MoveAlongAxisInPlace): a rectangle found with its
     // rectangle current and no pending move, until a placement is made the usual way.
-    const RectTransform* movableParent = nullptr;
+    RectTransform* movableParent = nullptr;
     // The hierarchy of the moves made in place since the last queueing: queued once after the marks,
     // before any other placement (which queues its own) and at the end.
     TransformHierarchy* toQueue = nullptr;
@@ -714,111 +677,6 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     return count;
 }
 
-template <int32_t Axis>
-size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size_t count, const RectTransform& parent,
-                                           bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
-{
-    using namespace RectTransformCpp;
-    // One hierarchy for the whole run, its job fence completed once: no job is scheduled while no other
-    // code runs.
-    const TransformAccess first = placements[0].rect->GetTransformAccess();
-    if (first.hierarchy == nullptr || (toQueue != nullptr && toQueue != first.hierarchy))
-        return 0;
-    TransformHierarchy& hierarchy = *first.hierarchy;
-    // The arrays taken once: the loop changes no hierarchy's arrays, only the values in them.
-    TransformTRS* const values = hierarchy.localTRS;
-    const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
-    const int32_t* const nextSlots = hierarchy.nextSlot;
-    const int32_t* const depths = hierarchy.depth;
-    const Rectf& parentRect = parent.m_Rect;
-    const Vector2f corner(0.0f, 1.0f);
-    const uint64_t cornerBits = std::bit_cast<uint64_t>(corner);
-    // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child.
-    const Vector2f atCorner(parentRect.x + parentRect.width * corner.x, parentRect.y + parentRect.height * corner.y);
-    const Corners cornerCorners{atCorner, atCorner};
-    const uint64_t selfMarks = hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask;
-    const uint64_t descendantMarks = hierarchy.positionInterestMask;
-    uint64_t stores = 0;
-    bool marked = false;
-    size_t i = 0;
-    for (; i < count; ++i)
-    {
-        if (i + kRunReadAhead < count)
-        {
-            const char* const ahead = reinterpret_cast<const char*>(placements[i + kRunReadAhead].rect);
-            for (size_t line = 0; line < sizeof(RectTransform); line += 64)
-                __builtin_prefetch(ahead + line);
-        }
-        const AxisPlacement& placement = placements[i];
-        RectTransform& rect = *placement.rect;
-        const TransformAccess access = rect.GetTransformAccessUnsynced();
-        if (rect.GetParent() != &parent || access.hierarchy != &hierarchy || rect.m_RectDirty ||
-            (!subtreeSettled && rect.GetChildrenCount() != 0))
-            break;
-        const int32_t index = static_cast<int32_t>(access.index);
-        Vector4f& local = values[index].position;
-        if (DiffersFromLaidOut(local, laidOutPositions[index]))
-            break;
-        // StoreLayoutAlongAxis's first three stores find their values. Anchors of the corner's bits are
-        // at it (the common case); the size delta and the anchored position differ from the placement's
-        // on the axis alone, so Equal's answer is its answer there.
-        const bool anchorsAtCorner =
-            std::bit_cast<uint64_t>(rect.m_AnchorMin) == cornerBits && std::bit_cast<uint64_t>(rect.m_AnchorMax) == cornerBits;
-        if (!anchorsAtCorner && (!Equal(rect.m_AnchorMin, corner) || !Equal(rect.m_AnchorMax, corner)))
-            break;
-        const Vector2f sizeDelta = rect.m_SizeDelta;
-        if (!SameValue(Axis == 0 ? sizeDelta.x : sizeDelta.y, placement.size))
-            break;
-        const Vector2f pivotFraction = rect.m_Pivot;
-        Vector2f anchored = rect.m_AnchoredPosition;
-        float& placed = Axis == 0 ? anchored.x : anchored.y;
-        const float held = placed;
-        if constexpr (Axis == 0)
-            placed = placement.position + placement.size * pivotFraction.x * placement.scaleFactor;
-        else
-            placed = -placement.position - placement.size * (1.0f - pivotFraction.y) * placement.scaleFactor;
-        if (SameValue(held, placed))
-            continue;
-        // UpdateRect's values with the new anchored position (GetAnchorCorners from the parent's current
-        // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
-        const Corners corners =
-            anchorsAtCorner
-                ? cornerCorners
-                : Corners{Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMin.x,
-                                   parentRect.y + parentRect.height * rect.m_AnchorMin.y),
-                          Vector2f(parentRect.x + parentRect.width * rect.m_AnchorMax.x,
-                                   parentRect.y + parentRect.height * rect.m_AnchorMax.y)};
-        // The span GetLaidOutSize and GetPivotPositionInParent add (0 at the corner of a finite rectangle).
-        const Vector2f span(corners.max.x - corners.min.x, corners.max.y - corners.min.y);
-        if (RectDiffersFromLaidOut(rect.m_Rect, Vector2f(sizeDelta.x + span.x, sizeDelta.y + span.y), pivotFraction))
-            break;
-        (Axis == 0 ? rect.m_AnchoredPosition.x : rect.m_AnchoredPosition.y) = placed;
-        ++stores;
-        // GetPivotPositionInParent's sums, from the values in registers.
-        const Vector2f pivot(corners.min.x + anchored.x + span.x * pivotFraction.x,
-                             corners.min.y + anchored.y + span.y * pivotFraction.y);
-        if (local.x != pivot.x || local.y != pivot.y)
-        {
-            const Vector4f moved(pivot.x, pivot.y, local.z, 0.0f);
-            local = moved;
-            rect.SetLayoutPosition(Vector4f(moved.x, moved.y, moved.z, 1.0f));
-            const int32_t next = nextSlots[index];
-            if (next < 0 || depths[next] <= depths[index])
-                MarkLeafSlot(hierarchy, index, selfMarks);
-            else
-                MarkSlotSubtree(TransformAccess{&hierarchy, access.index}, selfMarks, descendantMarks);
-            marked = true;
-        }
-    }
-    // Counted once for the run: no other code read the counts meanwhile.
-    s_LayoutValueChanges += stores;
-    if (countAsRun)
-        s_RunPlacementChanges += stores;
-    if (marked)
-        toQueue = &hierarchy;
-    return i;
-}
-
 void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor,
                                          bool countAsRun)
 {
@@ -875,6 +733,7 @@ void RectTransform::OnReplacedTransform()
     m_SizeDelta = Vector2f(100.0f, 100.0f);
     ++s_LayoutValueChanges;
     m_RectDirty = true;
+    StampLayout();
     FitToSpriteRenderer();
 }
 

@@ -29,7 +29,7 @@ class RectTransform final : public Transform
 public:
     RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode)
     {
-        SetLaidOutPosition(Vector3f());
+        SetLayoutPosition(Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
     }
 
     // The animation binding lives from class registration to shutdown.
@@ -143,6 +143,7 @@ public:
     {
         m_AnchoredPosition = Vector2f(x, y);
         ++s_LayoutValueChanges;
+        StampLayout();
     }
     // After this rectangle transform replaced the game object's transform (which stored the replaced
     // transform's local x and y with SetAnchoredPositionRaw first): the other layout values take
@@ -158,7 +159,7 @@ public:
     void SetDrivenProperties(uint32_t) {}
 
 protected:
-    ~RectTransform() override = default;
+    ~RectTransform() override;
 
 private:
     struct Corners
@@ -188,8 +189,12 @@ private:
     // the usual way. `countAsRun`: the outermost run's own stores (GetRunPlacementChanges).
     // One instance for each axis (0 x, 1 y).
     template <int32_t Axis>
-    static size_t MoveAlongAxisInPlace(const AxisPlacement* placements, size_t count, const RectTransform& parent,
+    static size_t MoveAlongAxisInPlace(const AxisPlacement* placements, size_t count, RectTransform& parent,
                                        bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue);
+    // What MoveAlongAxisInPlace found for this rectangle's children, kept for its next run along each
+    // axis (RectTransformInPlaceMoves.cpp); made at the first run, owned here (kMemTransform).
+    struct InPlaceMoves;
+    InPlaceMoves& GetInPlaceMoves();
     // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
     void FoldPendingFrom(RectTransform& top, bool notify);
     // Whether any rectangle transform of the subtree from this one may hold a pending move: read side
@@ -203,14 +208,24 @@ private:
     void SetLaidOutPosition(const Vector3f& position)
     {
         SetLayoutPosition(Vector4f(position.x, position.y, position.z, 1.0f));
+        StampLayout();
     }
+    // Every change of this rectangle's layout values, rectangle, dirty mark or laid-out position takes a
+    // new stamp, so that what a run kept from its values (InPlaceMoves) is known current while the stamp
+    // is older than the keeping.
+    void StampLayout() { m_LayoutStamp = ++s_LayoutStamps; }
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
     // The set after the fold: compare, store, lay out with messages.
     bool StoreLayoutValue(Vector2f& field, Vector2f value);
 
     static inline uint64_t s_LayoutValueChanges = 0;
     static inline uint64_t s_RunPlacementChanges = 0;
+    static inline uint64_t s_LayoutStamps = 0;
 
+    // Above every stamp until the first change (made on whichever thread creates the object, which
+    // takes no stamp): a rectangle made where a forgotten one was is never taken for it.
+    // Beside the values on their cache line: a run reads it with the anchored position it stores.
+    uint64_t m_LayoutStamp = UINT64_MAX;
     Rectf m_Rect;
     Vector2f m_AnchorMin = Vector2f(0.5f, 0.5f);
     Vector2f m_AnchorMax = Vector2f(0.5f, 0.5f);
@@ -220,6 +235,7 @@ private:
     bool m_UpdatingFromLoad = false;
     bool m_RectDirty = true;
     WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
+    InPlaceMoves* m_InPlaceMoves = nullptr;
 };
 
 // Equal as numbers, or of the same sign with bit patterns at most `maxUlps` apart.

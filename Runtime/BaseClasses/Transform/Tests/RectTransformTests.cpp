@@ -770,3 +770,200 @@ TEST_F(RectTransformTest, ReadingTheRectangleFindsAMoveAmongManyChildren)
         EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
     }
 }
+
+// A run keeps what it found for each child it moved and moves it from that the next time: after any
+// change between two runs (of a child's values, its slot, the children lists, the parent's rectangle,
+// or a move made outside the layout), the run still places as the separate calls do, over three runs
+// along each axis.
+TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
+{
+    enum class Change
+    {
+        kNone,
+        kPivot,
+        kOtherAxisSize,
+        kOtherAxisPosition,
+        kAnchors,
+        kMovedBySetter,
+        kMovedInItsSlot,
+        kReordered,
+        kChildAdded,
+        kChildRemoved,
+        kGrandchildAdded,
+        kRehomed,
+        kParentResized,
+        kDeactivatedAndBack,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        int32_t axis = 1;
+    };
+    const Case cases[] = {{"nothing", Change::kNone},
+                          {"nothing, along x", Change::kNone, 0},
+                          {"a pivot", Change::kPivot},
+                          {"a pivot, along x", Change::kPivot, 0},
+                          {"the size on the other axis", Change::kOtherAxisSize},
+                          {"the anchored position on the other axis", Change::kOtherAxisPosition},
+                          {"the anchored position on the other axis, along x", Change::kOtherAxisPosition, 0},
+                          {"the anchors", Change::kAnchors},
+                          {"a move by the setter", Change::kMovedBySetter},
+                          {"a move written into the slot", Change::kMovedInItsSlot},
+                          {"a move written into the slot, along x", Change::kMovedInItsSlot, 0},
+                          {"the children reordered", Change::kReordered},
+                          {"a child added", Change::kChildAdded},
+                          {"a child removed", Change::kChildRemoved},
+                          {"a grandchild added", Change::kGrandchildAdded},
+                          {"a child in another hierarchy and back", Change::kRehomed},
+                          {"the parent resized", Change::kParentResized},
+                          {"a child's object deactivated and activated again", Change::kDeactivatedAndBack}};
+    constexpr size_t kChildren = 6;
+    constexpr size_t kChanged = 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t other = 1 - c.axis;
+        struct Side
+        {
+            RectTransform* parent;
+            std::vector<RectTransform*> children;
+            RectTransform* grandchild = nullptr;
+        };
+        auto makeSide = [&](const char* name)
+        {
+            Side side{MakeRect(name), {}};
+            side.parent->SetSizeDelta(Vector2f(400.0f, 300.0f));
+            for (size_t i = 0; i < kChildren; ++i)
+            {
+                side.children.push_back(MakeRect("Child", side.parent));
+                Vector2f pivot(0.5f, 0.5f);
+                (c.axis == 0 ? pivot.x : pivot.y) = 0.1f * static_cast<float>(i);
+                side.children.back()->SetPivot(pivot);
+            }
+            return side;
+        };
+        // Each child 30 long with 2 between, shifted by `shift`: every run moves each child.
+        const auto placements = [&](const Side& side, float shift)
+        {
+            std::vector<RectTransform::AxisPlacement> run;
+            for (size_t i = 0; i < side.children.size(); ++i)
+                run.push_back({side.children[i], shift + 32.0f * static_cast<float>(i), 30.0f, 1.0f});
+            return run;
+        };
+        const auto change = [&](Side& side)
+        {
+            RectTransform* changed = side.children[kChanged];
+            Vector2f value;
+            switch (c.change)
+            {
+            case Change::kNone:
+                break;
+            case Change::kPivot:
+                changed->SetPivot(Vector2f(0.75f, 0.25f));
+                break;
+            case Change::kOtherAxisSize:
+                value = changed->GetSizeDelta();
+                (other == 0 ? value.x : value.y) += 12.0f;
+                changed->SetSizeDelta(value);
+                break;
+            case Change::kOtherAxisPosition:
+                value = changed->GetAnchoredPosition();
+                (other == 0 ? value.x : value.y) -= 9.0f;
+                changed->SetAnchoredPosition(value);
+                break;
+            case Change::kAnchors:
+                changed->SetAnchorMin(Vector2f(0.0f, 0.5f));
+                break;
+            case Change::kMovedBySetter:
+                changed->SetLocalPosition(changed->GetLocalPosition() + Vector3f(7.0f, -5.0f, 0.0f));
+                break;
+            case Change::kMovedInItsSlot:
+            {
+                // As a write-back writes: straight into the slot, marked as the setters mark.
+                const TransformAccess access = changed->GetTransformAccess();
+                access.hierarchy->localTRS[access.index].position.x += 7.0f;
+                access.hierarchy->localTRS[access.index].position.y -= 5.0f;
+                Transform::MarkSlotSubtree(access, ~uint64_t{0}, ~uint64_t{0});
+                break;
+            }
+            case Change::kReordered:
+                changed->SetSiblingIndex(0);
+                side.children.erase(side.children.begin() + kChanged);
+                side.children.insert(side.children.begin(), changed);
+                break;
+            case Change::kChildAdded:
+                side.children.insert(side.children.begin() + kChanged, MakeRect("Added", side.parent));
+                break;
+            case Change::kChildRemoved:
+                EXPECT_EQ(DestroyObjectHighLevel(&changed->GetGameObject()), 1);
+                side.children.erase(side.children.begin() + kChanged);
+                break;
+            case Change::kGrandchildAdded:
+                side.grandchild = MakeRect("Grandchild", changed);
+                side.grandchild->SetHasChanged(false);
+                break;
+            case Change::kRehomed:
+                changed->SetParent(nullptr, Transform::SetParentMode::LocalValuesStay);
+                changed->SetParent(side.parent, Transform::SetParentMode::LocalValuesStay);
+                changed->SetSiblingIndex(static_cast<int32_t>(kChanged));
+                break;
+            case Change::kParentResized:
+                side.parent->SetSizeDelta(Vector2f(500.0f, 200.0f));
+                break;
+            case Change::kDeactivatedAndBack:
+                changed->GetGameObject().Deactivate(DeactivateOperation::Normal);
+                changed->GetGameObject().Activate();
+                break;
+            }
+        };
+        Side separate = makeSide("Separate");
+        Side together = makeSide("Together");
+        for (const float shift : {0.0f, 5.0f, -3.0f})
+        {
+            SCOPED_TRACE(shift);
+            if (shift < 0.0f)
+            {
+                change(separate);
+                change(together);
+            }
+            // The messages of the making and of the change, the same on both sides.
+            TakeRectMessages();
+            for (const RectTransform::AxisPlacement& placement : placements(separate, shift))
+                placement.rect->SetLayoutAlongAxis(c.axis, placement.position, placement.size, placement.scaleFactor);
+            const std::vector<std::string> separateMessages = TakeRectMessages();
+            const std::vector<RectTransform::AxisPlacement> run = placements(together, shift);
+            // A message (the first run resizes every child) ends a run: the rest is handed in again.
+            for (size_t placed = 0; placed < run.size();)
+                placed += RectTransform::SetLayoutAlongAxis(c.axis, run.data() + placed, run.size() - placed, nullptr);
+            EXPECT_EQ(TakeRectMessages(), separateMessages);
+            ASSERT_EQ(together.children.size(), separate.children.size());
+            for (size_t i = 0; i < together.children.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                RectTransform& made = *together.children[i];
+                RectTransform& expected = *separate.children[i];
+                EXPECT_EQ(made.GetAnchoredPosition(), expected.GetAnchoredPosition());
+                EXPECT_EQ(made.GetLocalPosition(), expected.GetLocalPosition());
+                EXPECT_EQ(made.GetSizeDelta(), expected.GetSizeDelta());
+                EXPECT_EQ(made.GetAnchorMin(), expected.GetAnchorMin());
+                EXPECT_EQ(made.GetPivot(), expected.GetPivot());
+                const Rectf madeRect = made.GetRect();
+                const Rectf expectedRect = expected.GetRect();
+                EXPECT_TRUE(madeRect == expectedRect);
+                EXPECT_EQ(made.GetHasChanged(), expected.GetHasChanged());
+                made.SetHasChanged(false);
+                expected.SetHasChanged(false);
+            }
+            // A child's move moves its own children: they are marked changed with it.
+            if (together.grandchild != nullptr)
+            {
+                EXPECT_EQ(together.grandchild->GetHasChanged(), separate.grandchild->GetHasChanged());
+                EXPECT_EQ(together.grandchild->GetPosition() - together.parent->GetPosition(),
+                          separate.grandchild->GetPosition() - separate.parent->GetPosition());
+            }
+        }
+        EXPECT_EQ(DestroyObjectHighLevel(&separate.parent->GetGameObject()), 1);
+        EXPECT_EQ(DestroyObjectHighLevel(&together.parent->GetGameObject()), 1);
+    }
+}
