@@ -221,8 +221,16 @@ int32_t DebugConsole::TextWidth(Ref<String> text)
 
 Ref<String> DebugConsole::BlockKey(Ref<InspectedComponent> component)
 {
-    return ConsoleStrings::Joined({component->component->get_gameObject()->get_name(),
-                                   ConsoleStrings::Text(kBlockKeySeparator), component->componentType->ToString()});
+    Ref<String> name = component->component->get_gameObject()->get_name();
+    if (component->key.IsNull() || component->keyType.Get() != component->componentType.Get() ||
+        !String::Equals(name.Get(), component->keyName.Get()))
+    {
+        component->key = ConsoleStrings::Joined(
+            {name, ConsoleStrings::Text(kBlockKeySeparator), component->componentType->ToString()});
+        component->keyName = name;
+        component->keyType = component->componentType;
+    }
+    return component->key;
 }
 
 bool DebugConsole::IsOpen(Ref<String> key)
@@ -252,9 +260,16 @@ void DebugConsole::DrawHeader(Ref<InspectedComponent> component, Ref<String> key
 {
     Ref<QuarnEngine::GUIStyle> style = DebugGuiStyles::get_ConsoleSectionBox();
     const Rect row = DebugGuiLayout::NextRow(layout, style, GUIContent::get_none());
-    Ref<String> text = ConsoleStrings::Joined(
-        {ConsoleStrings::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix), component->componentType->ToString()});
-    Foldouts()->set_Item(key, GUI::Checkbox(row, open, text, style));
+    if (component->headerText.IsNull() || component->headerOpen != open ||
+        component->headerType.Get() != component->componentType.Get())
+    {
+        component->headerText =
+            ConsoleStrings::Joined({ConsoleStrings::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix),
+                                    component->componentType->ToString()});
+        component->headerOpen = open;
+        component->headerType = component->componentType;
+    }
+    Foldouts()->set_Item(key, GUI::Checkbox(row, open, component->headerText, style));
 }
 
 float DebugConsole::HeaderHeight()
