@@ -170,6 +170,11 @@ void* FieldInfo::AddressFor(Object* target)
     return reinterpret_cast<char*>(target) + field->GetOffset();
 }
 
+const void* FieldInfo::ValueAddressOn(Object* target)
+{
+    return AddressFor(target);
+}
+
 ScriptRuntime::Ref<Object> FieldInfo::GetValue(ScriptRuntime::Ref<Object> target)
 {
     void* address = AddressFor(target.Get());

@@ -100,6 +100,10 @@ public:
     // ArgumentException; a value type holding references (no byte copy can count them) raises
     // NotSupportedException, as does a literal (constant) field.
     ScriptRuntime::Ref<Object> GetValue(ScriptRuntime::Ref<Object> target);
+    // Where GetValue reads on target, after its checks (raising what it raises): a value type's bytes,
+    // a reference slot's object pointer. Lets a caller that only compares the value skip the box; valid
+    // while target lives (C++ only).
+    const void* ValueAddressOn(Object* target);
     // Stores value: a reference assignable to the field's type, or a box of the field's value type (an
     // enum field also takes a box of its underlying type); null stores null, or the value type's zero.
     // Anything else raises ArgumentException; the target rules are GetValue's.

@@ -44,16 +44,31 @@ Ref<String> RowText(const Ref<String>& valueText)
 // The text for the value just read into an entry's valueText, and its row's text: those made before while
 // the value shows alike and nothing else set valueText, so a value that did not change is not formatted
 // again each event.
+template <class Entry> bool KeepsShownText(const Entry& entry)
+{
+    return !entry.shownText.IsNull() && entry.valueText.Get() == entry.shownText.Get();
+}
+
 template <class Entry> const Ref<String>& ShowValue(Entry& entry, const Ref<System::Object>& value)
 {
-    if (!entry.shownText.IsNull() && entry.valueText.Get() == entry.shownText.Get() &&
-        DebugValueText::ShowsAlike(value.Get(), entry.shownValue.Get()))
+    if (KeepsShownText(entry) && DebugValueText::ShowsAlike(value.Get(), entry.shownValue.Get()))
         return entry.rowText;
     entry.valueText = ValueText(value);
     entry.shownValue = value;
     entry.shownText = entry.valueText;
     entry.rowText = RowText(entry.valueText);
     return entry.rowText;
+}
+
+// ShowValue of the field's value on target; a value-type field whose bytes show alike is compared where
+// it lies, so a value that did not change is not boxed each event either.
+const Ref<String>& ShowFieldValue(DebugFieldEntry& entry, const Ref<QuarnEngine::Component>& target)
+{
+    const ScriptRuntime::Class* cls = entry.member->GetRuntimeField()->GetType()->GetClass();
+    if (cls->IsValueType() && KeepsShownText(entry) &&
+        DebugValueText::ShowsAlike(cls, entry.member->ValueAddressOn(target.GetObject()), entry.shownValue.Get()))
+        return entry.rowText;
+    return ShowValue(entry, entry.member->GetValue(target));
 }
 
 // What the entry keeps of its member, resolved again only when the entry names another member.
@@ -206,8 +221,16 @@ int32_t DebugConsole::TextWidth(Ref<String> text)
 
 Ref<String> DebugConsole::BlockKey(Ref<InspectedComponent> component)
 {
-    return ConsoleStrings::Joined({component->component->get_gameObject()->get_name(),
-                                   ConsoleStrings::Text(kBlockKeySeparator), component->componentType->ToString()});
+    Ref<String> name = component->component->get_gameObject()->get_name();
+    if (component->key.IsNull() || component->keyType.Get() != component->componentType.Get() ||
+        !String::Equals(name.Get(), component->keyName.Get()))
+    {
+        component->key = ConsoleStrings::Joined(
+            {name, ConsoleStrings::Text(kBlockKeySeparator), component->componentType->ToString()});
+        component->keyName = name;
+        component->keyType = component->componentType;
+    }
+    return component->key;
 }
 
 bool DebugConsole::IsOpen(Ref<String> key)
@@ -237,9 +260,16 @@ void DebugConsole::DrawHeader(Ref<InspectedComponent> component, Ref<String> key
 {
     Ref<QuarnEngine::GUIStyle> style = DebugGuiStyles::get_ConsoleSectionBox();
     const Rect row = DebugGuiLayout::NextRow(layout, style, GUIContent::get_none());
-    Ref<String> text = ConsoleStrings::Joined(
-        {ConsoleStrings::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix), component->componentType->ToString()});
-    Foldouts()->set_Item(key, GUI::Checkbox(row, open, text, style));
+    if (component->headerText.IsNull() || component->headerOpen != open ||
+        component->headerType.Get() != component->componentType.Get())
+    {
+        component->headerText =
+            ConsoleStrings::Joined({ConsoleStrings::Text(open ? kOpenHeaderPrefix : kClosedHeaderPrefix),
+                                    component->componentType->ToString()});
+        component->headerOpen = open;
+        component->headerType = component->componentType;
+    }
+    Foldouts()->set_Item(key, GUI::Checkbox(row, open, component->headerText, style));
 }
 
 float DebugConsole::HeaderHeight()
@@ -250,7 +280,7 @@ float DebugConsole::HeaderHeight()
 void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field, DebugGuiLayout& layout)
 {
     DrawMemberRowText(component, DebugConsoleBlocksCpp::MemberName(*field),
-                      DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)), layout);
+                      DebugConsoleBlocksCpp::ShowFieldValue(*field, component->component), layout);
 }
 
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
@@ -265,7 +295,7 @@ void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugP
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
 {
     return MemberRowTextHeight(component, DebugConsoleBlocksCpp::MemberName(*field),
-                               DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)));
+                               DebugConsoleBlocksCpp::ShowFieldValue(*field, component->component));
 }
 
 float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property)

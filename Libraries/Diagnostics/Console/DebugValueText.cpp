@@ -80,6 +80,17 @@ const char* LeastMemberName(const Ref<System::Type>& type)
     return least;
 }
 
+// Whether a value of the class shows a text that follows from its bytes alone: the numbers, booleans,
+// enumerations and the engine's vectors, quaternions and colours.
+bool TextFollowsFromBytes(const ScriptRuntime::Class* cls)
+{
+    using ScriptRuntime::ClassOf;
+    return cls->IsEnum() || cls == ClassOf<int32_t>() || cls == ClassOf<float>() || cls == ClassOf<double>() ||
+           cls == ClassOf<bool>() || cls == ClassOf<QuarnEngine::Vector2>() || cls == ClassOf<QuarnEngine::Vector3>() ||
+           cls == ClassOf<QuarnEngine::Vector4>() || cls == ClassOf<QuarnEngine::Quaternion>() ||
+           cls == ClassOf<QuarnEngine::Color>();
+}
+
 // The text a value shows as a placeholder without a format: numbers, booleans and enumeration names for
 // boxes (whose ToString gives their class's name), ToString for the rest.
 Ref<System::String> FormatOwnText(const Ref<System::Object>& value)
@@ -157,22 +168,20 @@ Ref<System::String> DebugValueText::ToText(Ref<System::Object> value, Ref<System
 
 bool DebugValueText::ShowsAlike(System::Object* value, System::Object* shown)
 {
-    using ScriptRuntime::ClassOf;
     if (value == nullptr || shown == nullptr)
         return value == shown;
     const ScriptRuntime::Class* cls = value->GetClass();
-    if (cls != shown->GetClass())
-        return false;
-    if (cls == ClassOf<System::String>())
-        return System::String::Equals(static_cast<System::String*>(value), static_cast<System::String*>(shown));
+    if (cls == ScriptRuntime::ClassOf<System::String>())
+        return cls == shown->GetClass() &&
+               System::String::Equals(static_cast<System::String*>(value), static_cast<System::String*>(shown));
+    return TextFollowsFromBytes(cls) && ShowsAlike(cls, ScriptRuntime::UnboxAddress(value), shown);
+}
+
+bool DebugValueText::ShowsAlike(const ScriptRuntime::Class* cls, const void* bytes, System::Object* shown)
+{
     // Bytes, not value equality: 0 and -0 are equal singles with different texts.
-    const bool textFromBytes = cls->IsEnum() || cls == ClassOf<int32_t>() || cls == ClassOf<float>() ||
-                               cls == ClassOf<double>() || cls == ClassOf<bool>() ||
-                               cls == ClassOf<QuarnEngine::Vector2>() || cls == ClassOf<QuarnEngine::Vector3>() ||
-                               cls == ClassOf<QuarnEngine::Vector4>() || cls == ClassOf<QuarnEngine::Quaternion>() ||
-                               cls == ClassOf<QuarnEngine::Color>();
-    return textFromBytes && std::memcmp(ScriptRuntime::UnboxAddress(value), ScriptRuntime::UnboxAddress(shown),
-                                        static_cast<size_t>(cls->GetValueSize())) == 0;
+    return shown != nullptr && shown->GetClass() == cls && TextFollowsFromBytes(cls) &&
+           std::memcmp(bytes, ScriptRuntime::UnboxAddress(shown), static_cast<size_t>(cls->GetValueSize())) == 0;
 }
 
 bool DebugValueText::IsNoValue(Ref<System::Type> type)

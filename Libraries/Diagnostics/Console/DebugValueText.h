@@ -40,6 +40,8 @@ public:
     // vectors, quaternions and colours) with equal bytes, or equal texts. False for the rest (a
     // GameObject's name, a class's own ToString may change while the reference stays).
     SCRIPT_HIDDEN static bool ShowsAlike(System::Object* value, System::Object* shown);
+    // The same for a value of class cls given by its bytes (what a box of it holds), without boxing it.
+    SCRIPT_HIDDEN static bool ShowsAlike(const ScriptRuntime::Class* cls, const void* bytes, System::Object* shown);
 
     SCRIPT_HIDDEN static constexpr const char* kDefaultObjectName = "GameObject";
     SCRIPT_HIDDEN static constexpr const char* kFloatFormat = "F3";

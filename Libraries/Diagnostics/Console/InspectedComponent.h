@@ -52,6 +52,15 @@ public:
     ScriptRuntime::Ref<QuarnEngine::Component> component;
     float bottom = 0.0f;
     float nameWidth = 0.0f;
+    // The block's foldout key with the name and type it was made from, and its header's text with the
+    // type and state it was made for (C++ only): every event asks for both, and each making joins new
+    // texts; made again once the game object's name, the type or the state differs.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> key;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> keyName;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Type> keyType;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> headerText;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Type> headerType;
+    SCRIPT_HIDDEN bool headerOpen = false;
 
 private:
     void AddMethod(ScriptRuntime::Ref<System::Reflection::MethodInfo> method,

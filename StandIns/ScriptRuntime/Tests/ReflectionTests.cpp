@@ -508,6 +508,7 @@ TEST_F(ReflectionTest, FieldValuesReadAndWriteThroughTheirFieldInfo)
     EXPECT_EQ(Unbox<int32_t>(legs->GetValue(dog.GetObject()).Get()), 4);
     legs->SetValue(dog.GetObject(), Box(int32_t{3}));
     EXPECT_EQ(dog->m_Legs, 3) << "an inherited field of the target's base";
+    EXPECT_EQ(*static_cast<const int32_t*>(legs->ValueAddressOn(dog.GetObject())), 3) << "read in place, unboxed";
 
     Ref<System::Reflection::FieldInfo> population = TypeOf<Animal>()->GetField(Text("s_Population"), kAll);
     population->SetValue(nullptr, Box(int32_t{12}));
@@ -546,6 +547,10 @@ TEST_F(ReflectionTest, FieldValuesReadAndWriteThroughTheirFieldInfo)
         {"no target for an instance field", [&] { legs->GetValue(nullptr); },
          ClassOf<System::Reflection::TargetException>()},
         {"a target of another class", [&] { legs->GetValue(node.GetObject()); }, ClassOf<System::ArgumentException>()},
+        {"no target for an instance field read in place", [&] { legs->ValueAddressOn(nullptr); },
+         ClassOf<System::Reflection::TargetException>()},
+        {"a target of another class read in place", [&] { legs->ValueAddressOn(node.GetObject()); },
+         ClassOf<System::ArgumentException>()},
     };
     for (const Refusal& refusal : refusals)
     {

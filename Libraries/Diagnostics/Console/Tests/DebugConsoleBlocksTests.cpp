@@ -296,6 +296,32 @@ TEST_F(BlocksTest, ANewBlockIsClosedAndShowsItsMembersFromThePassAfterItsHeaderI
     EXPECT_FLOAT_EQ(boxes[0].rect.get_height(), membersBottom - headerBottom) << "from the previous pass's bottom";
 }
 
+// A block's foldout is its game object's name and its class: renamed, the block is closed (a key never
+// opened) and its header follows the state; the old name's state holds when the name comes back.
+TEST_F(BlocksTest, ABlocksFoldoutFollowsItsGameObjectsName)
+{
+    const Ref<InspectedComponent> record = Record<BlockFields>();
+    const std::string openHeader = DebugConsole::kOpenHeaderPrefix + ClassText(record);
+    const std::string closedHeader = DebugConsole::kClosedHeaderPrefix + ClassText(record);
+    Open(record);
+    Pass({record});
+    ASSERT_NE(CallWithText(GUICallKind::Checkbox, openHeader), nullptr);
+
+    m_Target->set_name(T("renamed"));
+    Pass({record});
+    EXPECT_NE(CallWithText(GUICallKind::Checkbox, closedHeader), nullptr);
+    EXPECT_EQ(CallWithText(GUICallKind::Label, "count"), nullptr);
+    const bool* renamed =
+        m_Console->foldouts->Find(T(std::string("renamed") + DebugConsole::kBlockKeySeparator + ClassText(record)));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_FALSE(*renamed);
+
+    m_Target->set_name(T(kTargetName));
+    Pass({record});
+    EXPECT_NE(CallWithText(GUICallKind::Checkbox, openHeader), nullptr);
+    EXPECT_NE(CallWithText(GUICallKind::Label, "count"), nullptr);
+}
+
 TEST_F(BlocksTest, MemberRowsTakeALinePerLineFeedAndCutTheNameColumnAtThreeQuartersOfTheRow)
 {
     Ref<BlockEverything> everything;

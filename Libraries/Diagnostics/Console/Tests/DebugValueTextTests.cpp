@@ -180,11 +180,18 @@ TEST_F(DebugValueTextTest, ShowsAlikeHoldsOnlyForValuesThatGiveTheSameText)
         {"the same game object, whose name may change", lamp, lamp, false},
         {"nothing twice", Ref<System::Object>(), Ref<System::Object>(), true},
         {"a value where nothing was", Box(int32_t{0}), Ref<System::Object>(), false},
+        {"a number where its text was", Box(int32_t{7}), Text("7"), false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DebugValueText::ShowsAlike(c.value.Get(), c.shown.Get()), c.alike);
+        // A value read where it lies, unboxed, compares as its box does.
+        System::Object* value = c.value.Get();
+        if (value != nullptr && value->GetClass()->IsValueType())
+            EXPECT_EQ(DebugValueText::ShowsAlike(value->GetClass(), ScriptRuntime::UnboxAddress(value), c.shown.Get()),
+                      c.alike)
+                << "from the value's bytes";
         if (c.alike && !c.value.IsNull())
             EXPECT_EQ(Utf8(DebugValueText::ToText(c.value)), Utf8(DebugValueText::ToText(c.shown)));
     }
