@@ -191,6 +191,7 @@ struct SystemImpl
     std::vector<ChannelGroup*> mixGroups;
     Vector mixListenerPosition, mixListenerForward{0, 0, 1}, mixListenerUp{0, 1, 0};
     std::vector<float> mixOutput;
+    std::vector<float> mixSilence; // one block of zeros, read by a unit whose input is silent; never written
     std::vector<Voice*> mixCandidates;
     uint64_t mixVisit = 0;
     // 3D reverbs: made on the main thread, listed on the mixer's side in the order made.

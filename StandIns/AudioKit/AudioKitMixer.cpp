@@ -232,8 +232,6 @@ float Dot(const Vector& a, const Vector& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t frames, int32_t channels);
-
 // A unit feeding another: its own inputs, then its read callback, added into `target`.
 void RenderInput(SystemImpl& s, DSP* dsp, float* target, uint32_t frames, int32_t channels, int depth)
 {
@@ -252,21 +250,38 @@ void RenderInput(SystemImpl& s, DSP* dsp, float* target, uint32_t frames, int32_
         target[i] += in[i];
 }
 
-void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t frames, int32_t channels)
+// The units in place on `buffer`, which holds `frames` frames. While `silent` the buffer's samples are
+// not written: the first unit reading it reads the system's silent block instead, and a unit's output
+// takes the buffer's place (each unit's output block is handed zeroed, as callbacks may count on).
+void RunChain(SystemImpl& s, std::vector<DSP*>& chain, std::vector<float>& buffer, uint32_t frames, int32_t channels,
+              bool& silent)
 {
     const size_t samples = static_cast<size_t>(frames) * channels;
     for (DSP* dsp : chain)
     {
         if (!dsp->m_MixActive)
             continue;
+        if (silent && !dsp->m_MixInputs.empty())
+        {
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+            silent = false;
+        }
         for (DSP* input : dsp->m_MixInputs)
-            RenderInput(s, input, buffer, frames, channels, 1);
+            RenderInput(s, input, buffer.data(), frames, channels, 1);
         if (dsp->m_MixBypass || dsp->m_Description.read == nullptr)
             continue;
         dsp->m_MixScratch.assign(samples, 0.0f);
-        dsp->m_Description.read(&dsp->m_State, buffer, dsp->m_MixScratch.data(), frames, channels, channels);
-        CopyBytes(buffer, dsp->m_MixScratch.data(), samples * sizeof(float));
+        float* in = silent ? s.mixSilence.data() : buffer.data();
+        dsp->m_Description.read(&dsp->m_State, in, dsp->m_MixScratch.data(), frames, channels, channels);
+        buffer.swap(dsp->m_MixScratch);
+        silent = false;
     }
+}
+
+void RunChain(SystemImpl& s, std::vector<DSP*>& chain, std::vector<float>& buffer, uint32_t frames, int32_t channels)
+{
+    bool silent = false;
+    RunChain(s, chain, buffer, frames, channels, silent);
 }
 
 // Whether the group's chain runs in place: no taps and no link mixing other than 1.
@@ -286,15 +301,17 @@ bool ChainIsIdle(const ChannelGroup& group)
 }
 
 // A group's chain: each unit reads what its chain link and its taps deliver. Without taps or link
-// mixes other than 1 this is the plain in-place chain.
-void RunGroupChain(SystemImpl& s, ChannelGroup& group, float* buffer, uint32_t frames, int32_t channels)
+// mixes other than 1 this is the plain in-place chain, which leaves a silent group unwritten until a
+// unit writes it.
+void RunGroupChain(SystemImpl& s, ChannelGroup& group, uint32_t frames, int32_t channels)
 {
     std::vector<DSP*>& chain = group.m_MixDSPs;
     if (ChainIsPlain(group))
     {
-        RunChain(s, chain, buffer, frames, channels);
+        RunChain(s, chain, group.m_MixBuffer, frames, channels, group.m_MixSilent);
         return;
     }
+    float* buffer = MixTarget(group);
     const size_t samples = static_cast<size_t>(frames) * channels;
     // Every node's output is kept for the block: a tap may read any earlier node. The input node's
     // output is the group's buffer itself, which stays untouched until the head's input is copied in.
@@ -390,7 +407,9 @@ void FinishGroup(SystemImpl& s, ChannelGroup* group, uint32_t frames, int32_t ch
         group->m_MixSilent = false;
     }
     if (!group->m_MixSilent || !ChainIsIdle(*group))
-        RunGroupChain(s, *group, MixTarget(*group), frames, channels);
+        RunGroupChain(s, *group, frames, channels);
+    // The chain's units may have put their output blocks in the buffer's place.
+    buffer = group->m_MixBuffer.data();
     if (group->m_MixMute || group->m_MixPaused)
         group->m_MixSilent = true;
     else if (group->m_MixVolume != 1.0f && !group->m_MixSilent)
@@ -459,7 +478,7 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
             v.dsp->m_Description.read(&v.dsp->m_State, in.data(), v.scratch.data(), to - from, outChannels, outChannels);
         else
             v.scratch = in;
-        RunChain(s, v.dsps, v.scratch.data(), to - from, outChannels);
+        RunChain(s, v.dsps, v.scratch, to - from, outChannels);
         for (size_t i = 0; i < samples; ++i)
             target[static_cast<size_t>(from) * outChannels + i] += v.scratch[i] * v.volume;
         if (const float send = s.ReverbSendOf(v); send > 0.0f)
@@ -501,7 +520,8 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
         alive = Render(v, WindowFetch{}, into, outChannels, from, to, step, gains);
     if (into != target)
     {
-        RunChain(s, v.dsps, into, s.dspBufferLength, outChannels);
+        RunChain(s, v.dsps, v.scratch, s.dspBufferLength, outChannels);
+        into = v.scratch.data();
         const size_t samples = static_cast<size_t>(s.dspBufferLength) * outChannels;
         for (size_t i = 0; i < samples; ++i)
             target[i] += into[i];

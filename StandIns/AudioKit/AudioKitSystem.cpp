@@ -151,6 +151,7 @@ Result System::init(int32_t maxChannels, uint32_t flags, void* extraDriverData)
     s.groups.push_back(s.master);
     s.mixGroups.push_back(s.master);
     s.mixOutput.assign(s.dspBufferLength * s.activeChannels, 0.0f);
+    s.mixSilence.assign(s.dspBufferLength * s.activeChannels, 0.0f);
     s.dspClock.store(0);
     s.hostClock = 0;
     s.blocksRequested = 0;

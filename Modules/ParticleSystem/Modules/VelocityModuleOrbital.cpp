@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
 #include "Modules/ParticleSystem/ParticleSinCos.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
@@ -86,9 +87,57 @@ void KeepTurn(const float (&angles)[3], OrbitalTurn& kept)
     kept.valid = true;
 }
 
+// A matrix's first three rows, each entry on all four lanes.
+struct MatrixLanes
+{
+    explicit MatrixLanes(const Matrix4x4f& m)
+    {
+        for (int i = 0; i < 16; ++i)
+            data[i] = Lanes4::Splat(m.m_Data[i]);
+    }
+    Vector3Lanes4 MultiplyPoint3(const Vector3Lanes4& v) const
+    {
+        return {data[0] * v.x + data[4] * v.y + data[8] * v.z + data[12],
+                data[1] * v.x + data[5] * v.y + data[9] * v.z + data[13],
+                data[2] * v.x + data[6] * v.y + data[10] * v.z + data[14]};
+    }
+    Vector3Lanes4 MultiplyVector3(const Vector3Lanes4& v) const
+    {
+        return {data[0] * v.x + data[4] * v.y + data[8] * v.z, data[1] * v.x + data[5] * v.y + data[9] * v.z,
+                data[2] * v.x + data[6] * v.y + data[10] * v.z};
+    }
+    Lanes4 data[16];
+};
+
+// ConstantOrbits' body without radial speed for the four particles from `p`, which share one step and
+// so one turn: one particle a lane, the same operations in the same order, so each gets the same bits.
+template <bool LocalSpace>
+void OrbitFourOfOneStep(float* const (&position)[3], float* const (&animated)[3], size_t p, const OrbitalTurn& kept,
+                        const Vector3Lanes4& offset, const MatrixLanes& direction, const MatrixLanes& point,
+                        float inverseStep)
+{
+    const float (&r)[3][3] = kept.rows;
+    const Vector3Lanes4 at{Lanes4::Load(position[0] + p), Lanes4::Load(position[1] + p), Lanes4::Load(position[2] + p)};
+    const Vector3Lanes4 P = LocalSpace ? at - offset : point.MultiplyPoint3(at) - offset;
+    const Vector3Lanes4 Q{Lanes4::Splat(r[0][0]) * P.x + Lanes4::Splat(r[0][1]) * P.y + Lanes4::Splat(r[0][2]) * P.z,
+                          Lanes4::Splat(r[1][0]) * P.x + Lanes4::Splat(r[1][1]) * P.y + Lanes4::Splat(r[1][2]) * P.z,
+                          Lanes4::Splat(r[2][0]) * P.x + Lanes4::Splat(r[2][1]) * P.y + Lanes4::Splat(r[2][2]) * P.z};
+    const Vector3Lanes4 V = LocalSpace ? Q - P : direction.MultiplyVector3(Q - P);
+    const Lanes4 inverse = Lanes4::Splat(inverseStep);
+    (Lanes4::Load(animated[0] + p) + V.x * inverse).Store(animated[0] + p);
+    (Lanes4::Load(animated[1] + p) + V.y * inverse).Store(animated[1] + p);
+    (Lanes4::Load(animated[2] + p) + V.z * inverse).Store(animated[2] + p);
+}
+
+// Whether the four steps from `steps` all equal `step`.
+bool FourStepsEqual(const float* steps, float step)
+{
+    return steps[0] == step && steps[1] == step && steps[2] == step && steps[3] == step;
+}
+
 // Constant orbits, offsets and radial speed without a speed modifier: every particle's turn depends on
-// its step alone, so the whole range is one tight loop; in local space (both matrices the identity)
-// without the two products.
+// its step alone, so the whole range is one tight loop, four particles at a time where they share a step
+// and no radial speed applies; in local space (both matrices the identity) without the two products.
 template <bool LocalSpace>
 void ConstantOrbits(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t first, size_t end,
                     const Matrix4x4f& direction, const Matrix4x4f& point, const float* deltaTimes)
@@ -100,6 +149,8 @@ void ConstantOrbits(const OrbitalCurves& curves, ParticleSystemParticles& partic
     float* position[3] = {particles.position[0].data(), particles.position[1].data(), particles.position[2].data()};
     float* animated[3] = {particles.animatedVelocity[0].data(), particles.animatedVelocity[1].data(),
                           particles.animatedVelocity[2].data()};
+    const MatrixLanes directionLanes(direction), pointLanes(point);
+    const Vector3Lanes4 offsetLanes = Vector3Lanes4::Splat(offset.x, offset.y, offset.z);
     OrbitalTurn kept;
     float keptStep = 0.0f;
     float inverseStep = 0.0f;
@@ -113,6 +164,13 @@ void ConstantOrbits(const OrbitalCurves& curves, ParticleSystemParticles& partic
             KeepTurn(angles, kept);
             keptStep = s;
             inverseStep = s > kMinStep ? 1.0f / s : 0.0f;
+        }
+        if (radial == 0.0f && end - p >= kLanes && FourStepsEqual(deltaTimes + (p - first), s))
+        {
+            OrbitFourOfOneStep<LocalSpace>(position, animated, p, kept, offsetLanes, directionLanes, pointLanes,
+                                           inverseStep);
+            p += kLanes - 1;
+            continue;
         }
         const float (&r)[3][3] = kept.rows;
         const Vector3f at(position[0][p], position[1][p], position[2][p]);

@@ -212,52 +212,69 @@ TEST(VelocityModuleOrbital, EveryKindOfEveryGroupMatchesTheOneParticleEvaluation
         }
 }
 
-// The kernel makes one turn for a run of particles with equal angles: particles whose steps differ,
-// or a step too short to count, still get their own turn, in local and in world simulation.
+// The kernel makes one turn for a run of particles with equal angles, and moves four particles of one
+// step together where no radial speed applies: particles whose steps differ, or a step too short to
+// count, still get their own turn, a run's particles the bits each would get alone, in local and in world
+// simulation.
 TEST(VelocityModuleOrbital, ParticlesWithDifferentStepsEachGetTheirOwnTurn)
 {
     constexpr size_t kCount = 37;
-    const float steps[] = {0.05f, 0.05f, 0.02f, 1e-7f, 0.05f, 0.1f, 0.1f};
-    for (bool world : {false, true})
+    struct Row
     {
-        SCOPED_TRACE(world);
-        VelocityModule module(kMemParticles);
-        module.orbitalX.Reset(MinMaxCurveState::Constant, 0.5f);
-        module.orbitalZ.Reset(MinMaxCurveState::Constant, kQuarterTurnPerSecond);
-        module.radial.Reset(MinMaxCurveState::Constant, 0.25f);
-        OrbitSetup s(kCount);
-        if (world)
+        const char* what;
+        float radial;
+        Vector3f offset;
+        std::vector<float> steps; // repeated over the particles
+    };
+    const Row rows[] = {
+        {"a radial speed", 0.25f, Vector3f(0.0f, 0.0f, 0.0f), {0.05f, 0.05f, 0.02f, 1e-7f, 0.05f, 0.1f, 0.1f}},
+        {"no radial speed, runs of equal steps", 0.0f, Vector3f(0.5f, -1.0f, 2.0f),
+         {0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.02f, 0.05f, 0.05f, 0.05f, 1e-7f, 1e-7f, 1e-7f, 1e-7f, 0.1f}},
+    };
+    for (const Row& row : rows)
+        for (bool world : {false, true})
         {
-            // A quarter turn about z and a move along x: the point and the direction products both show.
-            s.settings.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
-            s.state.localToWorld.Get(0, 0) = s.state.localToWorld.Get(1, 1) = 0.0f;
-            s.state.localToWorld.Get(0, 1) = -1.0f;
-            s.state.localToWorld.Get(1, 0) = 1.0f;
-            s.state.localToWorld.Get(0, 3) = 3.0f;
-            s.state.worldToLocal.Get(0, 0) = s.state.worldToLocal.Get(1, 1) = 0.0f;
-            s.state.worldToLocal.Get(0, 1) = 1.0f;
-            s.state.worldToLocal.Get(1, 0) = -1.0f;
-            s.state.worldToLocal.Get(1, 3) = 3.0f;
+            SCOPED_TRACE(testing::Message() << row.what << (world ? ", world" : ", local"));
+            VelocityModule module(kMemParticles);
+            module.orbitalX.Reset(MinMaxCurveState::Constant, 0.5f);
+            module.orbitalZ.Reset(MinMaxCurveState::Constant, kQuarterTurnPerSecond);
+            module.radial.Reset(MinMaxCurveState::Constant, row.radial);
+            module.orbitalOffsetX.Reset(MinMaxCurveState::Constant, row.offset.x);
+            module.orbitalOffsetY.Reset(MinMaxCurveState::Constant, row.offset.y);
+            module.orbitalOffsetZ.Reset(MinMaxCurveState::Constant, row.offset.z);
+            OrbitSetup s(kCount);
+            if (world)
+            {
+                // A quarter turn about z and a move along x: the point and the direction products both show.
+                s.settings.moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+                s.state.localToWorld.Get(0, 0) = s.state.localToWorld.Get(1, 1) = 0.0f;
+                s.state.localToWorld.Get(0, 1) = -1.0f;
+                s.state.localToWorld.Get(1, 0) = 1.0f;
+                s.state.localToWorld.Get(0, 3) = 3.0f;
+                s.state.worldToLocal.Get(0, 0) = s.state.worldToLocal.Get(1, 1) = 0.0f;
+                s.state.worldToLocal.Get(0, 1) = 1.0f;
+                s.state.worldToLocal.Get(1, 0) = -1.0f;
+                s.state.worldToLocal.Get(1, 3) = 3.0f;
+            }
+            for (size_t i = 0; i < kCount; ++i)
+                s.deltaTimes[i] = row.steps[i % row.steps.size()];
+            OrbitSetup one(kCount);
+            s.Update(module);
+            Matrix4x4f direction;
+            Matrix4x4f point;
+            BuildOrbitalMatrices(s.settings, s.state, direction, point);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                const float step[4] = {s.deltaTimes[i]};
+                const float inverse[4] = {step[0] > 1e-6f ? 1.0f / step[0] : 0.0f};
+                const float orbitalValues[3][4] = {{0.5f}, {0.0f}, {kQuarterTurnPerSecond}};
+                const float offsetValues[3][4] = {{row.offset.x}, {row.offset.y}, {row.offset.z}};
+                const float radialValue[4] = {row.radial};
+                ApplyOrbitalVelocity(one.particles, i, 1, direction, point, step, inverse, orbitalValues,
+                                     offsetValues, radialValue);
+                EXPECT_EQ(s.Animated(i), one.Animated(i)) << i;
+            }
         }
-        for (size_t i = 0; i < kCount; ++i)
-            s.deltaTimes[i] = steps[i % std::size(steps)];
-        OrbitSetup one(kCount);
-        s.Update(module);
-        Matrix4x4f direction;
-        Matrix4x4f point;
-        BuildOrbitalMatrices(s.settings, s.state, direction, point);
-        for (size_t i = 0; i < kCount; ++i)
-        {
-            const float step[4] = {s.deltaTimes[i]};
-            const float inverse[4] = {step[0] > 1e-6f ? 1.0f / step[0] : 0.0f};
-            const float orbitalValues[3][4] = {{0.5f}, {0.0f}, {kQuarterTurnPerSecond}};
-            const float offsetValues[3][4] = {};
-            const float radialValue[4] = {0.25f};
-            ApplyOrbitalVelocity(one.particles, i, 1, direction, point, step, inverse, orbitalValues, offsetValues,
-                                 radialValue);
-            EXPECT_EQ(s.Animated(i), one.Animated(i)) << i;
-        }
-    }
 }
 
 } // namespace VelocityOrbitalTestsDetail

@@ -628,6 +628,71 @@ TEST_F(AudioKitMix, BlocksWhereOnlySomeGroupsSoundAddWhatZeroedGroupsWould)
     }
 }
 
+TEST_F(AudioKitMix, UnitsOfAGroupThatFallsSilentHearSilenceNotItsLastBlock)
+{
+    // A clip of 200 frames, then silence for three blocks of 128: a halving unit on the master or on a
+    // group at volume 0.5, there also fed by a unit writing 0.125. Once the clip ends each block is what
+    // the units make of silence, +0 where they add nothing, whatever the buffers held before.
+    struct Row
+    {
+        const char* what;
+        bool onMaster;
+        bool fed;
+    };
+    const Row rows[] = {
+        {"the master's unit", true, false},
+        {"a group's unit", false, false},
+        {"a group's unit with an input of its own", false, true},
+    };
+    const std::vector<float> clip = Ramp(200);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Start(128);
+        ChannelGroup* group = nullptr;
+        if (row.onMaster)
+            ASSERT_EQ(kResultOk, m_System->getMasterChannelGroup(&group));
+        else
+        {
+            ASSERT_EQ(kResultOk, m_System->createChannelGroup("fx", &group));
+            ASSERT_EQ(kResultOk, group->setVolume(0.5f));
+        }
+        DSPDescription halving;
+        halving.read = &Half;
+        DSPDescription constant;
+        constant.read = &Constant;
+        DSP *half = nullptr, *feeder = nullptr;
+        ASSERT_EQ(kResultOk, m_System->createDSP(&halving, &half));
+        ASSERT_EQ(kResultOk, group->addDSP(half, nullptr));
+        if (row.fed)
+        {
+            ASSERT_EQ(kResultOk, m_System->createDSP(&constant, &feeder));
+            ASSERT_EQ(kResultOk, half->addInput(feeder, nullptr));
+        }
+        Channel* channel = Play(FloatClip(clip));
+        ASSERT_EQ(kResultOk, channel->setChannelGroup(group));
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+        ASSERT_EQ(kResultOk, m_System->mixBlocks(5));
+        const std::vector<float> left = Left();
+        ASSERT_EQ(640u, left.size());
+        const float volume = row.onMaster ? 1.0f : 0.5f;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const float voice = i < clip.size() ? clip[i] * CentreLeft() : 0.0f;
+            const float expected = ((voice + (row.fed ? 0.125f : 0.0f)) * 0.5f) * volume;
+            ASSERT_EQ(expected, left[i]) << "frame " << i;
+            ASSERT_FALSE(std::signbit(left[i])) << "frame " << i;
+        }
+        if (feeder != nullptr)
+        {
+            ASSERT_EQ(kResultOk, feeder->release());
+        }
+        ASSERT_EQ(kResultOk, half->release());
+        TearDown();
+        m_Capture = Capture{};
+    }
+}
+
 TEST_F(AudioKitMix, GroupHeadsAnswerTheTreeWhenWalked)
 {
     Start(64);
