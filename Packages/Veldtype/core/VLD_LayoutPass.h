@@ -21,7 +21,8 @@ struct KerningPairMemo
     uint32_t right = 0;
     const ScriptRuntime::Ref<VLD_KerningPair>* entry = nullptr;
 
-    const ScriptRuntime::Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first, uint32_t second)
+    [[gnu::always_inline]] const ScriptRuntime::Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first,
+                                                                           uint32_t second)
     {
         if (font != &asset || left != first || right != second)
         {
