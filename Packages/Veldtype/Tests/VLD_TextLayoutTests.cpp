@@ -823,6 +823,7 @@ TEST_F(TextLayoutTest, RunsOfPlainCharactersAreLaidOutAsTheGeneralWalkLaysThemOu
         {u"AV AVA 12 AV.", 1000.0f, 1000.0f, false, kLeft, kOverflow, 0.0f},
         {u"WORDS OF A LINE WRAP AT THE SPACES, 42 TIMES", 60.0f, 1000.0f, true, kLeft, kOverflow, 0.0f},
         {u"ONEVERYLONGWORD WRAPS INSIDE", 40.0f, 1000.0f, true, VLD_TextAlignment::MiddleCenter, kOverflow, 0.0f},
+        {u"AN UNBROKENLONGWORD AFTER A SPACE", 40.0f, 1000.0f, true, kLeft, kOverflow, 0.0f},
         {u"JUSTIFIED LINES SHARE THE GAP OUT", 70.0f, 1000.0f, true, VLD_TextAlignment::TopJustified, kOverflow, 0.0f},
         {u"A <color=#FF000080>TAG</color> ENDS A RUN\nAND A NEW LINE", 80.0f, 1000.0f, true, kLeft, kOverflow, 0.0f},
         {u"CUT WHERE THE HEIGHT ENDS THE TEXT", 50.0f, 20.0f, true, kLeft, VLD_TextOverflowMode::Ellipsis, 0.0f},

@@ -99,16 +99,10 @@ Ref<VLD_Glyph> VLD_FontAsset::FindCharacter(int32_t code)
     return found != lookup->end() ? found->second : nullptr;
 }
 
-const Ref<VLD_KerningPair>* VLD_FontAsset::FindKerningPair(uint32_t left, uint32_t right) const
+const Ref<VLD_KerningPair>* VLD_FontAsset::SearchKerningPair(uint32_t left, uint32_t right) const
 {
     if (!m_kerningLookup)
         return nullptr;
-    if (left < kKernedCodes && right < kKernedCodes)
-    {
-        const uint32_t bit = left * kKernedCodes + right;
-        if ((m_kernedPairs[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
-            return nullptr;
-    }
     const auto found = m_kerningLookup->find(static_cast<int32_t>(VLD_KerningPairKey::KeyOf(left, right)));
     return found != m_kerningLookup->end() ? &found->second : nullptr;
 }

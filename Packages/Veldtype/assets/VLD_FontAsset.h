@@ -75,7 +75,17 @@ public:
     SCRIPT_HIDDEN const KerningLookup* kerningLookup() const { return m_kerningLookup ? &*m_kerningLookup : nullptr; }
     // The lookup's entry for the pair, or null; a pair of codes below 128 that the table lacks is
     // answered without the search (the layout asks for every character).
-    SCRIPT_HIDDEN const ScriptRuntime::Ref<VLD_KerningPair>* FindKerningPair(uint32_t left, uint32_t right) const;
+    // Inline: most pairs the layout asks for are below 128 and unkerned.
+    SCRIPT_HIDDEN const ScriptRuntime::Ref<VLD_KerningPair>* FindKerningPair(uint32_t left, uint32_t right) const
+    {
+        if (left < kKernedCodes && right < kKernedCodes && m_kerningLookup)
+        {
+            const uint32_t bit = left * kKernedCodes + right;
+            if ((m_kernedPairs[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
+                return nullptr;
+        }
+        return SearchKerningPair(left, right);
+    }
     // The glyph of a code from the lookup (built on demand), or null.
     ScriptRuntime::Ref<VLD_Glyph> FindCharacter(int32_t code);
 
@@ -125,6 +135,7 @@ private:
     // Made with the lookup.
     static constexpr uint32_t kKernedCodes = 128;
     SCRIPT_HIDDEN std::vector<uint64_t> m_kernedPairs;
+    SCRIPT_HIDDEN const ScriptRuntime::Ref<VLD_KerningPair>* SearchKerningPair(uint32_t left, uint32_t right) const;
     static inline ScriptRuntime::Ref<VLD_FontAsset> s_defaultFontAsset;
 };
 } // namespace Veldtype

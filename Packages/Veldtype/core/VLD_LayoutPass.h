@@ -21,7 +21,8 @@ struct KerningPairMemo
     uint32_t right = 0;
     const ScriptRuntime::Ref<VLD_KerningPair>* entry = nullptr;
 
-    const ScriptRuntime::Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first, uint32_t second)
+    [[gnu::always_inline]] const ScriptRuntime::Ref<VLD_KerningPair>* Find(const VLD_FontAsset& asset, uint32_t first,
+                                                                           uint32_t second)
     {
         if (font != &asset || left != first || right != second)
         {
@@ -36,9 +37,9 @@ struct KerningPairMemo
 
 // A character's kerning: the first glyph's adjustments of its pair with the next character plus the
 // second glyph's of its pair with the previous one. The pair with the previous character is looked up
-// first: the last pair looked up was the previous character's with this one. Inline: the walk calls it
-// for every character.
-inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset& font,
+// first: the last pair looked up was the previous character's with this one. Always inline: the walk
+// calls it for every character, and the call's own cost was most of its time.
+[[gnu::always_inline]] inline VLD_GlyphAdjustment KerningOf(KerningPairMemo& memo, const VLD_FontAsset& font,
                                      const std::vector<VLD_CharacterInfo>& records, int32_t index, int32_t total,
                                      int32_t c)
 {

@@ -162,7 +162,8 @@ int32_t VLD_Text::LayOutPlainRun(LayoutPass& pass, int32_t i, bool savesBreaks)
             m_meshExtents.max = Vector2{std::max(m_meshExtents.max.x, record.topRight.x),
                                         std::max(m_meshExtents.max.y, record.topRight.y)};
         }
-        if (savesBreaks)
+        // A plain letter is no break point: it saves the state only where every character does.
+        if (savesBreaks && (isSpace || pass.isFirstWord || m_isCharacterWrappingEnabled || pass.isLastBreakingCharacter))
             SaveBreakPoint(pass, i, c);
         ++m_characterCount;
         last = &record;
