@@ -162,11 +162,17 @@ void SampleDenseClip(const DenseClip& clip, float time, float* out)
     const float whole = std::trunc(s);
     const float fraction = s - whole;
     const int32_t last = clip.m_FrameCount - 1;
+    const float* samples = clip.m_SampleArray.Get();
+    // Curves without frames have no sample to read: they read 0 rather than memory before the table.
+    if (last < 0 || samples == nullptr)
+    {
+        std::fill(out, out + clip.m_CurveCount, 0.0f);
+        return;
+    }
     // Clamped while still a float: a time far past the end must not overflow the integer.
     const float lastFrame = float(last);
     const int32_t frameA = int32_t(std::clamp(whole, 0.0f, lastFrame));
     const int32_t frameB = int32_t(std::clamp(whole + 1.0f, 0.0f, lastFrame));
-    const float* samples = clip.m_SampleArray.Get();
     const float* a = samples + uint64_t(frameA) * clip.m_CurveCount;
     const float* b = samples + uint64_t(frameB) * clip.m_CurveCount;
     for (uint32_t c = 0; c < clip.m_CurveCount; ++c)

@@ -176,6 +176,26 @@ TEST(ClipCurveSampling, InterpolatesDenseFramesAndHoldsTheLastPastTheEnd)
     }
 }
 
+// Dense curves whose clip holds no frame (data that breaks the builder's rule, as a damaged file can) read
+// 0 at every time, never memory outside the sample table.
+TEST(ClipCurveSampling, DenseCurvesWithoutFramesReadZero)
+{
+    ChainedAllocator allocator(kMemTest);
+    Clip* clip = CreateClip(allocator);
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 30.0f;
+    ClipCurveCache* cache = CreateClipCurveCache(*clip, allocator);
+    ClipCurveValues* values = CreateClipCurveValues(*clip, allocator);
+    for (const float time : {0.0f, 0.5f, -1.0f, 1e30f})
+    {
+        SCOPED_TRACE(time);
+        values->m_Values[0] = values->m_Values[1] = -1.0f;
+        EvaluateClipCurves(*clip, time, *cache, *values);
+        EXPECT_EQ(values->m_Values[0], 0.0f);
+        EXPECT_EQ(values->m_Values[1], 0.0f);
+    }
+}
+
 TEST(ClipCurveSampling, CopiesOnlyTheCachedConstantsAndWritesNothingWithoutCurves)
 {
     BuiltClip constants({}, {1, 2, 3});
