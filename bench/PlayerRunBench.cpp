@@ -177,16 +177,29 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
     return run;
 }
 
+// A folder under /tmp removed with everything in it when the program ends.
+struct ScratchFolder
+{
+    std::string path;
+    ~ScratchFolder()
+    {
+        if (!path.empty())
+            std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
 // A copy of the player beside a data folder the data builder wrote without the arrival zone's particle
 // effect (the player's boot configuration copied in), made once; the copy's program, empty when it
-// could not be made (the folder stays until the program ends, in /tmp).
+// could not be made (the folder, in /tmp, is removed when the program ends).
 const std::string& PlayerWithoutParticles()
 {
+    static ScratchFolder scratch;
     static const std::string program = []() -> std::string
     {
         char folder[] = "/tmp/quarn-player-no-particles-XXXXXX";
         if (mkdtemp(folder) == nullptr)
             return "";
+        scratch.path = folder;
         const std::string player = PlayerPath();
         const std::string playerFolder = player.substr(0, player.find_last_of('/') + 1);
         const std::string copy = std::string(folder) + "/quarn-player";
