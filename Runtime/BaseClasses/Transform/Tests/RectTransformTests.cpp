@@ -43,6 +43,14 @@ protected:
     }
 };
 
+// One side of a placement comparison: a parent, its children and, when a case adds one, a grandchild.
+struct Side
+{
+    RectTransform* parent;
+    std::vector<RectTransform*> children;
+    RectTransform* grandchild = nullptr;
+};
+
 void ExpectRect(const Rectf& actual, const Rectf& expected)
 {
     EXPECT_FLOAT_EQ(actual.x, expected.x);
@@ -53,6 +61,7 @@ void ExpectRect(const Rectf& actual, const Rectf& expected)
 } // namespace RectTransformTestsLocal
 
 using RectTransformTestsLocal::RectTransformTest;
+using RectTransformTestsLocal::Side;
 
 TEST_F(RectTransformTest, LaysOutADefaultRectangleAroundItsPivotWithoutARectangleParent)
 {
@@ -591,12 +600,6 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        struct Side
-        {
-            RectTransform* parent;
-            std::vector<RectTransform*> children;
-            RectTransform* grandchild = nullptr;
-        };
         auto makeSide = [&](const char* name)
         {
             Side side{MakeRect(name), {}};
@@ -824,12 +827,6 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
     {
         SCOPED_TRACE(c.name);
         const int32_t other = 1 - c.axis;
-        struct Side
-        {
-            RectTransform* parent;
-            std::vector<RectTransform*> children;
-            RectTransform* grandchild = nullptr;
-        };
         auto makeSide = [&](const char* name)
         {
             Side side{MakeRect(name), {}};
