@@ -149,6 +149,23 @@ void SimpleDirectional(const float2* p, uint32_t n, float* weights, float x, flo
             weights[i] += c / n;
 }
 
+// The output's entry for a weighted leaf node, the `leafIndex`th leaf of its tree.
+void FillLeaf(BlendTreeLeaf& leaf, const BlendTreeNodeConstant& node, float weight, int32_t leafIndex)
+{
+    leaf.m_Weight = weight;
+    leaf.m_ClipIndex = static_cast<int32_t>(node.m_ClipID);
+    leaf.m_RateFactor = node.m_Duration == 0 ? 1.0f : 1.0f / node.m_Duration;
+    leaf.m_Mirror = node.m_Mirror;
+    leaf.m_CycleOffset = node.m_CycleOffset;
+    leaf.m_LeafIndex = leafIndex;
+}
+
+// The length a leaf node plays its clip for at full weight.
+float LeafDuration(const BlendTreeNodeConstant& node, const BlendTreeClipLengths& clips)
+{
+    return std::fabs(clips.LengthOf(node.m_ClipID) * node.m_Duration);
+}
+
 // A tree of one node that plays its motion (a state of one clip) gives that leaf the whole weight: the
 // walk's result, without its weights' passes. False for any other tree.
 bool EvaluateSingleMotion(const BlendTreeConstant& tree, BlendTreeOutput& output, const BlendTreeClipLengths& clips)
@@ -157,16 +174,8 @@ bool EvaluateSingleMotion(const BlendTreeConstant& tree, BlendTreeOutput& output
     if (root == nullptr || !root->IsLeaf() || root->m_ChildCount != 0)
         return false;
     if (output.m_LeafCount > 0)
-    {
-        BlendTreeLeaf& leaf = output.m_Leaves[0];
-        leaf.m_Weight = 1;
-        leaf.m_ClipIndex = static_cast<int32_t>(root->m_ClipID);
-        leaf.m_RateFactor = root->m_Duration == 0 ? 1.0f : 1.0f / root->m_Duration;
-        leaf.m_Mirror = root->m_Mirror;
-        leaf.m_CycleOffset = root->m_CycleOffset;
-        leaf.m_LeafIndex = 0;
-    }
-    output.m_BlendDuration = std::fabs(clips.LengthOf(root->m_ClipID) * root->m_Duration);
+        FillLeaf(output.m_Leaves[0], *root, 1.0f, 0);
+    output.m_BlendDuration = LeafDuration(*root, clips);
     return true;
 }
 
@@ -462,16 +471,8 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
             if (nodeWeight > 0)
             {
                 if (filled < output.m_LeafCount)
-                {
-                    BlendTreeLeaf& leaf = output.m_Leaves[filled++];
-                    leaf.m_Weight = nodeWeight;
-                    leaf.m_ClipIndex = static_cast<int32_t>(node.m_ClipID);
-                    leaf.m_RateFactor = node.m_Duration == 0 ? 1.0f : 1.0f / node.m_Duration;
-                    leaf.m_Mirror = node.m_Mirror;
-                    leaf.m_CycleOffset = node.m_CycleOffset;
-                    leaf.m_LeafIndex = leafCounter;
-                }
-                output.m_BlendDuration += std::fabs(clips.LengthOf(node.m_ClipID) * node.m_Duration) * nodeWeight;
+                    FillLeaf(output.m_Leaves[filled++], node, nodeWeight, leafCounter);
+                output.m_BlendDuration += LeafDuration(node, clips) * nodeWeight;
                 weightSum += nodeWeight;
             }
             ++leafCounter;
