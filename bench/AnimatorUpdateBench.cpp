@@ -15,6 +15,7 @@
 // the curves give.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -254,7 +255,7 @@ struct Scene
         }
         poses.resize(static_cast<size_t>(animatorCount) * transforms);
         clip->SetLooping(true);
-        clip->EnsureBuilt();
+        EnsureClipBuilt(*clip);
         AnimatorController* controller = Object::Produce<AnimatorController>();
         const int32_t layer = controller->AddLayer("Base");
         AnimatorStateSettings settings;

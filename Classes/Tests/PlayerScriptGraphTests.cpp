@@ -8,6 +8,7 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/Tests/PlayerTestModules.h"
 #include "Classes/Tests/PlayerTestScripts.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -51,7 +52,7 @@ AnimationClip& MakeClip(const char* name, Vector3f to)
     curve.SetAllSegmentsLinear();
     clip.AddPositionCurve(curve, "Arm");
     clip.SetLooping(true);
-    clip.EnsureBuilt();
+    EnsureClipBuilt(clip);
     return clip;
 }
 

@@ -13,6 +13,7 @@
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/Tests/PlayerTestModules.h"
 #include "Classes/Tests/PlayerTestScripts.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -88,7 +89,7 @@ AnimationCurveTpl<Vector3f> Line(const Vector3f& from, const Vector3f& to, float
     clip.AwakeFromLoad(AwakeFromLoadMode::Default);
     clip.SetName(name);
     clip.AddPositionCurve(Line(from, to, static_cast<float>(kClipLength)), "Cube");
-    clip.EnsureBuilt();
+    EnsureClipBuilt(clip);
     return clip;
 }
 

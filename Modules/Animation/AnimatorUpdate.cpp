@@ -253,7 +253,7 @@ void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool 
     {
         AnimationPlayableOutput& output = *outputs[o];
         AnimationPlayable* root = output.GetAnimationRoot();
-        Animator* animator = output.GetTarget();
+        Animator* animator = static_cast<Animator*>(output.GetTarget());
         if (root == nullptr || animator == nullptr)
             continue;
         if (!force && !animator->GetEnabled())
@@ -700,7 +700,7 @@ void RunBatch(AnimationPlayableOutput* const* outputs, size_t count, const Batch
     {
         for (size_t o = 0; o < count; ++o)
         {
-            Animator* animator = outputs[o]->GetTarget();
+            Animator* animator = static_cast<Animator*>(outputs[o]->GetTarget());
             if (animator != nullptr && outputs[o]->GetValidSource() == nullptr)
                 animator->EnsureInitialized();
         }

@@ -4,7 +4,6 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraClipBuilder.h"
 #include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/ClipSummary.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
@@ -43,7 +42,7 @@ private:
 
 bool IsMotionCurve(const FloatCurve& curve)
 {
-    if (curve.classID != Animator::GetTypeStatic())
+    if (!IsAnimatorClass(curve.classID))
         return false;
     const int32_t index = kinetra::GetHumanoidCurveIndex(kinetra::NameHash(curve.attribute.c_str(), curve.attribute.size()));
     return index >= 0 && index < kinetra::kFirstRootCurve;
@@ -111,16 +110,6 @@ void CopyRotation(float* pose, const float* sample, const kinetra::ClipBindingMa
     }
 }
 } // namespace ClipConstantBuildDetail
-
-KinetraClipSettings DefaultClipSettings(const AnimationClip& clip)
-{
-    KinetraClipSettings settings;
-    const std::pair<float, float> range = clip.GetRange();
-    settings.startTime = range.first;
-    settings.stopTime = range.second;
-    settings.loopTime = clip.IsLooping();
-    return settings;
-}
 
 void SampleReferencePose(kinetra::ClipMuscleConstant& constant, const kinetra::ClipMuscleConstant& reference,
                          const AnimationSetBindings& setBindings, kinetra::RuntimeBaseAllocator& allocator, float time)
@@ -205,7 +194,7 @@ void ApplyClipSettings(AnimationClip& clip, const KinetraClipSettings& settings,
     AnimationClip* reference = settings.hasAdditiveReferencePose ? static_cast<AnimationClip*>(settings.additiveReferencePoseClip) : nullptr;
     if (reference == nullptr)
         return;
-    reference->EnsureBuilt();
+    EnsureClipBuilt(*reference);
     if (!reference->HasRuntimeClip())
         return;
     kinetra::memory::HeapAllocator bindingAllocator(kMemAnimation);
@@ -216,6 +205,12 @@ void ApplyClipSettings(AnimationClip& clip, const KinetraClipSettings& settings,
     SampleReferencePose(constant, *reference->GetRuntimeClip(), *setBindings, allocator,
                         settings.additiveReferencePoseTime);
     DestroyAnimationSetBindings(setBindings, bindingAllocator);
+}
+
+void EnsureClipBuilt(AnimationClip& clip)
+{
+    if (clip.NeedsConstantBuild())
+        BuildClipConstant(clip);
 }
 
 void BuildClipConstant(AnimationClip& clip)

@@ -2,7 +2,6 @@
 
 #include "Modules/Animation/AvatarBindings.h"
 #include "Modules/Animation/Generated/AnimationScriptingClasses.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -352,7 +351,7 @@ void CreateTransformBinding(const char* path, uint32_t kind, GenericBinding& bin
 
 bool IsAnimatorCurveBinding(const GenericBinding& binding)
 {
-    return binding.typeID == Animator::GetTypeStatic()->classID && binding.customType == kAnimatorCurveCustomType;
+    return binding.typeID == kAnimatorClassID && binding.customType == kAnimatorCurveCustomType;
 }
 
 GenericAnimationBindingCache::GenericAnimationBindingCache() : m_IsActiveHash(kinetra::NameHash("m_IsActive")) {}
@@ -404,7 +403,7 @@ void GenericAnimationBindingCache::GenerateBinding(const char* path, const TypeR
     if (!referenceCurve)
         binding.isIntegerCurve =
             GenericAnimationBindingCacheDetail::IsEnumScriptField(type, script, attribute) ? 1 : 0;
-    if (type == Animator::GetTypeStatic() && !referenceCurve)
+    if (IsAnimatorClass(type) && !referenceCurve)
     {
         const int32_t index = kinetra::GetHumanoidCurveIndex(binding.attribute);
         if (index >= 0)
@@ -443,7 +442,7 @@ const char* GenericAnimationBindingCache::BindGeneric(const GenericBinding& bind
         bound.targetObject = &gameObject;
         return "bool";
     }
-    if (binding.typeID == Animator::GetTypeStatic()->classID)
+    if (binding.typeID == kAnimatorClassID)
         return "float";
     if (GenericAnimationBindingCacheDetail::IsScriptBehaviourType(binding.typeID))
         return BindScriptField(binding, gameObject, bound);

@@ -2,7 +2,6 @@
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Generated/AnimationScriptingClasses.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -135,7 +134,7 @@ struct GlobalBehaviourPlayer::Arguments
     int32_t value = 0;                       // the layer of a state message, else the full-path hash
 };
 
-void ::StateMachineBehaviourPlayer::SetAnimator(Animator* animator)
+void ::StateMachineBehaviourPlayer::SetAnimator(Behaviour* animator)
 {
     m_Animator = animator;
     m_AnimatorID = animator != nullptr ? animator->GetInstanceID() : 0;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class Animator;
+class Behaviour;
 class AnimatorControllerPlayable;
 class MonoBehaviour;
 struct AnimatorStateInfo;
@@ -70,8 +70,7 @@ public:
     bool IsActive() const;
 
     // The first argument; set by the controller playable when it is bound (null: no animator).
-    void SetAnimator(Animator* animator);
-    Animator* GetAnimator() const { return m_Animator; }
+    void SetAnimator(Behaviour* animator);
     // The optional last argument's playable.
     void SetControllerPlayable(AnimatorControllerPlayable* playable) { m_ControllerPlayable = playable; }
 
@@ -79,7 +78,7 @@ private:
     struct Arguments;
     bool Dispatch(uint32_t stateID, int32_t layer, const Arguments& arguments, int32_t message, bool stateMessage);
 
-    Animator* m_Animator = nullptr;
+    Behaviour* m_Animator = nullptr;
     int32_t m_AnimatorID = 0;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     IStateMachineBehaviourSender& m_Sender;

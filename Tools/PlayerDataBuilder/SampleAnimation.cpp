@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataBuilder/SampleAnimation.h"
 
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -31,7 +32,7 @@ void MakeClip(AnimationClip& clip)
     KinetraClipSettings settings = DefaultClipSettings(clip);
     settings.loopTime = true;
     clip.SetBuildSettings(settings);
-    clip.EnsureBuilt();
+    EnsureClipBuilt(clip);
 }
 
 void MakeController(AnimatorController& controller, AnimationClip& clip)

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class Animator;
+class IPlayableAnimator;
 struct AnimationSetBindings;
 struct AnimationSetBindingConstant;
 struct TransformHierarchy;
@@ -32,7 +32,7 @@ struct AnimationBindingContext
     bool hasRootBindings = false;
     bool human = false;
     bool singleHumanPose = false;
-    Animator* animator = nullptr;
+    IPlayableAnimator* animator = nullptr;
 };
 
 // The root transform's values by themselves.

@@ -149,7 +149,7 @@ void AnimationPlayable::CollectAnimatorControllerPlayables(dynamic_array<Animati
             child->CollectAnimatorControllerPlayables(playables);
 }
 
-void AnimationPlayable::JoinUserLists(Animator& animator)
+void AnimationPlayable::JoinUserLists(Object& animator)
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* child = GetAnimationInput(i))

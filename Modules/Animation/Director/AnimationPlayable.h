@@ -50,7 +50,7 @@ public:
     virtual void CapturePoses(const AnimationBindingContext& context, kinetra::AnimationPassResult* result);
     virtual void CollectAnimatorControllerPlayables(dynamic_array<AnimationPlayable*>& playables);
     // The animator joins the user lists of what the subtree plays.
-    virtual void JoinUserLists(Animator& animator);
+    virtual void JoinUserLists(Object& animator);
     virtual void AllocateBindings(const AnimationBindingContext& context);
     virtual void DeallocateBindings();
     // Layers a controller playable plays (0 for others): the animator's IK pass count.

@@ -1,7 +1,7 @@
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 
 #include "Modules/Animation/Director/AnimationPlayable.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Director/IPlayableAnimator.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -16,7 +16,7 @@ AnimationPlayableOutput::BatchStep s_SecondStep = nullptr;
 void FirstBatchStep(PlayableOutput* const* outputs, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (Animator* target = static_cast<AnimationPlayableOutput*>(outputs[i])->GetTarget())
+        if (IPlayableAnimator* target = static_cast<AnimationPlayableOutput*>(outputs[i])->GetTarget())
             target->RebindChangedSubtrees();
     if (s_FirstStep != nullptr)
         s_FirstStep(outputs, count);
@@ -67,7 +67,7 @@ void AnimationPlayableOutput::ResolveAnimationRoot()
                           : ResolveAnimationPlayable(source, port);
 }
 
-void AnimationPlayableOutput::SetTarget(Animator* animator)
+void AnimationPlayableOutput::SetTarget(IPlayableAnimator* animator)
 {
     if (m_Target != nullptr)
         m_Target->RemoveBoundOutput(*this);
@@ -123,7 +123,7 @@ void AnimationPlayableOutput::AddStageCallbacks(dynamic_array<PlayableStageCallb
         GetSecondBatchStep(), physics ? DirectorPhase::kFixedUpdatePostPhysics : DirectorPhase::kUpdateAnimationEnd});
 }
 
-void AnimationPlayableOutput::OnTargetDestroyed(Animator& animator)
+void AnimationPlayableOutput::OnTargetDestroyed(IPlayableAnimator& animator)
 {
     if (m_Target == &animator)
         SetTarget(nullptr);

@@ -8,7 +8,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 
 class AnimationPlayable;
-class Animator;
+class IPlayableAnimator;
 
 class AnimationPlayableOutput final : public PlayableOutput
 {
@@ -19,9 +19,9 @@ public:
     // A new output of the graph (the graph owns it); the name is not stored.
     static AnimationPlayableOutput* Create(PlayableGraph& graph);
 
-    Animator* GetTarget() const { return m_Target; }
+    IPlayableAnimator* GetTarget() const { return m_Target; }
     // The old target lets go of the output, the new one takes it in.
-    void SetTarget(Animator* animator);
+    void SetTarget(IPlayableAnimator* animator);
     AnimationPlayable* GetAnimationRoot() const { return m_AnimationRoot; }
     // Resolves the animation root; a target takes the output in.
     void Refresh();
@@ -33,7 +33,7 @@ public:
     void OnDestroy() override;
     void AddStageCallbacks(dynamic_array<PlayableStageCallbackRequest>& requests) override;
     // The target is going away.
-    void OnTargetDestroyed(Animator& animator);
+    void OnTargetDestroyed(IPlayableAnimator& animator);
 
     // The two batch steps every animation output registers; the animation share's batch update
     // fills them in (until then they do nothing).
@@ -45,6 +45,6 @@ public:
 private:
     void ResolveAnimationRoot();
 
-    Animator* m_Target = nullptr;
+    IPlayableAnimator* m_Target = nullptr;
     AnimationPlayable* m_AnimationRoot = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
 
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
@@ -257,7 +258,7 @@ AnimationClip& AnimationMotionXToDeltaPlayable::GetSharedRootCurveClip()
     rotation.m_Curve.push_back(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(1.0f, 1.0f, 1.0f, 1.0f)));
     clip->AddRotationCurve(rotation, "");
     clip->ClipWasModified(true);
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     s_SharedRootCurveClip = clip;
     return *clip;
 }

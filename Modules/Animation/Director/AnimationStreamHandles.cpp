@@ -1,6 +1,7 @@
 #include "Modules/Animation/Director/AnimationStreamHandles.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationPassRecords.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
@@ -197,7 +198,7 @@ AnimationClip* AnimationStreamHandles::GetHandleClip()
             m_HandleClip->SetHideFlags(kHandleClipHideFlags);
         }
         RebuildHandleClip();
-        m_HandleClip->EnsureBuilt();
+        EnsureClipBuilt(*m_HandleClip);
         m_HandleClipDirty = false;
     }
     return m_HandleClip;

@@ -7,7 +7,7 @@
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Director/IPlayableAnimator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -89,7 +89,7 @@ bool AnimatorControllerPlayable::BehaviourPlayer::IsActive() const
     if (m_Animator == nullptr)
         return true;
     // A behaviour may have disabled the animator or given it another controller.
-    return m_Animator->GetEnabled() && m_Animator->GetRuntimeAnimatorController() == m_Owner.m_Controller;
+    return m_Animator->GetBehaviour().GetEnabled() && m_Animator->GetRuntimeAnimatorController() == m_Owner.m_Controller;
 }
 
 bool AnimatorControllerPlayable::BehaviourPlayer::SendsOnMainThread() const
@@ -833,10 +833,10 @@ const StateMachineBehaviourVectorDescription& AnimatorControllerPlayable::GetBeh
     return m_Controller != nullptr ? m_Controller->GetBehaviourVectorDescription() : s_None;
 }
 
-void AnimatorControllerPlayable::SetAnimator(Animator* animator)
+void AnimatorControllerPlayable::SetAnimator(IPlayableAnimator* animator)
 {
     m_BehaviourPlayer.m_Animator = animator;
-    m_MessagePlayer.SetAnimator(animator);
+    m_MessagePlayer.SetAnimator(animator != nullptr ? &animator->GetBehaviour() : nullptr);
 }
 
 // --- bindings and passes ---
@@ -861,7 +861,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationBindingContext&
         for (uint32_t b = 0; b < set->m_FloatBindingCount; ++b)
         {
             const GenericBinding& binding = set->m_FloatBindings[b];
-            if (binding.typeID != Animator::GetTypeStatic()->classID || binding.path != 0)
+            if (binding.typeID != kAnimatorClassID || binding.path != 0)
                 continue;
             const int32_t parameter = FindValueIndex(parameters, binding.attribute);
             const int32_t entry = FindFloatEntry(*context.valueConstant, b);
@@ -987,7 +987,7 @@ void AnimatorControllerPlayable::CollectAnimatorControllerPlayables(dynamic_arra
     playables.push_back(this);
 }
 
-void AnimatorControllerPlayable::JoinUserLists(Animator& animator)
+void AnimatorControllerPlayable::JoinUserLists(Object& animator)
 {
     if (m_Controller != nullptr)
         m_Controller->AddUser(animator);

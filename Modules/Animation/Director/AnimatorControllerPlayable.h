@@ -58,7 +58,7 @@ public:
     void CapturePoses(const AnimationBindingContext& context, kinetra::AnimationPassResult* result) override;
     void CollectAnimationEvents(dynamic_array<AnimationClipEventInfo>& events, float weight) override;
     void CollectAnimatorControllerPlayables(dynamic_array<AnimationPlayable*>& playables) override;
-    void JoinUserLists(Animator& animator) override;
+    void JoinUserLists(Object& animator) override;
     void AllocateBindings(const AnimationBindingContext& context) override;
     void DeallocateBindings() override;
     int32_t GetLayerCount() const override;
@@ -115,7 +115,7 @@ public:
     const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override;
     StateMachineBehaviourPlayer& GetMessagePlayer() { return m_MessagePlayer; }
     // The animator that receives messages and is told of aborts.
-    void SetAnimator(Animator* animator);
+    void SetAnimator(IPlayableAnimator* animator);
 
     // --- inner subgraph ---
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
@@ -138,7 +138,7 @@ private:
         void SendStateMachineMessage(int32_t message, uint32_t fullPathID, int32_t layer) override;
 
         AnimatorControllerPlayable& m_Owner;
-        Animator* m_Animator = nullptr;
+        IPlayableAnimator* m_Animator = nullptr;
         int32_t m_ControllerID = 0; // the controller the update started with
     };
 

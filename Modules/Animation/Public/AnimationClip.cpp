@@ -1,7 +1,5 @@
 #include "Modules/Animation/Public/AnimationClip.h"
 
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -39,7 +37,7 @@ constexpr const char* kRootCurveNames[7] = {"RootT.x", "RootT.y", "RootT.z", "Ro
 
 bool IsAnimatorCurve(const FloatCurve& curve)
 {
-    return curve.classID == Animator::GetTypeStatic();
+    return IsAnimatorClass(curve.classID);
 }
 
 template <class Curves> void WidenByCurves(const Curves& curves, float& start, float& stop)
@@ -279,12 +277,6 @@ bool AnimationClip::HasMotionCurves() const
 bool AnimationClip::HasRootCurves() const
 {
     return HasRuntimeClip() && kinetra::HasRootCurves(*m_MuscleClip);
-}
-
-void AnimationClip::EnsureBuilt()
-{
-    if (m_MuscleClip == nullptr && !m_Legacy)
-        BuildClipConstant(*this);
 }
 
 KinetraClipSettings AnimationClip::GetBuildSettings() const

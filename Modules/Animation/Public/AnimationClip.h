@@ -7,9 +7,9 @@
 // the range of a clip that has neither curves nor a constant. Stored as "AnimationClip" version 6.
 // Changes tell the clip's users ("OnDidModifyMotion"). Main thread; a built constant is read-only
 // and may be read by animation jobs until the clip changes.
-#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClipBindings.h"
 #include "Modules/Animation/Public/AnimationClipCurves.h"
+#include "Modules/Animation/Public/KinetraClipSettings.h"
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
@@ -125,9 +125,9 @@ public:
     // Takes a constant built in GetConstantAllocator() and what its values animate, then tells the
     // users.
     void SetRuntimeClip(kinetra::ClipMuscleConstant* constant, AnimationClipBindingConstant bindings);
-    // A non-legacy clip without a constant (its curves set at run time) gets one built from its
-    // curves; a clip carrying its stored constant keeps it.
-    void EnsureBuilt();
+    // A non-legacy clip without a constant (its curves set at run time), which EnsureClipBuilt
+    // (ClipConstantBuild.h) builds from its curves; a clip carrying its stored constant keeps it.
+    bool NeedsConstantBuild() const { return m_MuscleClip == nullptr && !m_Legacy; }
     // What the next build copies into the constant: the settings given, else the clip's range and
     // loop flag. Setting them drops the constant.
     KinetraClipSettings GetBuildSettings() const;

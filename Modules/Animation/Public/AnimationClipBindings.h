@@ -14,6 +14,16 @@
 struct AnimatorClipInfo;
 struct AnimatorStateInfo;
 
+// The animator's persistent class ID: a curve or binding of this class animates the animator itself
+// (its parameters, root motion and muscles), which the clips and bindings below the animator's class
+// tell apart by this number.
+constexpr int32_t kAnimatorClassID = 95;
+
+inline bool IsAnimatorClass(const TypeRecord* type)
+{
+    return type != nullptr && type->classID == kAnimatorClassID;
+}
+
 struct GenericBinding
 {
     uint32_t path = 0;      // hash of the transform path below the animated root, 0 for the root

@@ -35,7 +35,7 @@
 #include <cmath>
 #include <cstring>
 
-QUARN_IMPLEMENT_OBJECT(Animator, 95, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(Animator, kAnimatorClassID, "", TypeFlags::None)
 
 namespace AnimatorCpp
 {
@@ -264,7 +264,7 @@ bool Animator::IsHuman() const
 
 int32_t Animator::StringToHash(const char* utf8)
 {
-    return static_cast<int32_t>(kinetra::NameHash(utf8));
+    return kinetra::SignedNameHash(utf8);
 }
 
 void Animator::Record(CallKind kind, int32_t nameHash, bool value, int32_t intValue, float floatValue)

@@ -9,6 +9,7 @@
 #include "Modules/Animation/AvatarPlayback.h"
 #include "Modules/Animation/Director/AnimationPassRecords.h"
 #include "Modules/Animation/Director/AnimationStreamHandles.h"
+#include "Modules/Animation/Director/IPlayableAnimator.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
 #include "Modules/Animation/Public/AnimationAssetUsers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -57,13 +58,6 @@ enum class AnimatorCulling : int32_t
 };
 
 // When the animator is updated and on which clock.
-enum class AnimatorUpdateTiming : int32_t
-{
-    kUpdateNormal = 0,
-    kAnimatePhysics = 1,
-    kUpdateUnscaledTime = 2,
-};
-
 // Bits of the animator's callback flags: the steps running for it now.
 namespace AnimatorCallbackFlag
 {
@@ -85,7 +79,7 @@ struct AnimatorBoundOutput
     int32_t sourcePort = 0;
 };
 
-class Animator final : public Behaviour
+class Animator final : public Behaviour, public IPlayableAnimator
 {
     QUARN_DECLARE_OBJECT(Animator, Behaviour)
     // Version 3: "m_Avatar", "m_Controller", "m_CullingMode", "m_UpdateMode", "m_ApplyRootMotion",
@@ -130,7 +124,7 @@ public:
     void SetAvatar(Avatar* avatar);
     AnimatorCulling GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(AnimatorCulling mode);
-    AnimatorUpdateTiming GetUpdateMode() const { return m_UpdateMode; }
+    AnimatorUpdateTiming GetUpdateMode() const override { return m_UpdateMode; }
     void SetUpdateMode(AnimatorUpdateTiming mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
@@ -212,12 +206,12 @@ public:
     PlayableOutputHandle GetOutputHandle() const { return m_Output; }
     const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
     // Called by an animation output whose target becomes, stays or stops being this animator.
-    void AddBoundOutput(AnimationPlayableOutput& output);
-    void RemoveBoundOutput(AnimationPlayableOutput& output);
-    void OnBoundOutputSourceChanged(AnimationPlayableOutput& output);
+    void AddBoundOutput(AnimationPlayableOutput& output) override;
+    void RemoveBoundOutput(AnimationPlayableOutput& output) override;
+    void OnBoundOutputSourceChanged(AnimationPlayableOutput& output) override;
     // Before the batch steps: a connection made in a bound subtree since the last binding (not one a
     // playable made for itself) binds the controller and the bound outputs again.
-    void RebindChangedSubtrees();
+    void RebindChangedSubtrees() override;
     // The root playables of the bound outputs whose source is alive, in list order.
     void GetAnimationRoots(dynamic_array<AnimationPlayable*>& roots) const;
     // The objects that hear this animator's changes (forwarded motion messages).
@@ -262,7 +256,8 @@ public:
     // from the controller's defaults, its layers from their default states); null unbinds. The same
     // controller again changes nothing.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
-    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const override;
+    Behaviour& GetBehaviour() override { return *this; }
     // The controller playable the animator made for its controller; null when there is none.
     AnimatorControllerPlayable* GetControllerPlayable() const;
 

@@ -2,8 +2,8 @@
 
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -258,7 +258,7 @@ bool AnimatorState::IsLooping() const
 
 int32_t AnimatorController::AddParameter(const char* name, AnimatorParameterType type)
 {
-    const int32_t hash = Animator::StringToHash(name);
+    const int32_t hash = kinetra::SignedNameHash(name);
     QUARN_FAIL_RETURN_IF(name == nullptr || name[0] == '\0', -1, "AnimatorController: a parameter needs a name",
                          GetInstanceID());
     QUARN_FAIL_RETURN_IF(FindParameter(hash) != nullptr, -1,
@@ -311,13 +311,13 @@ int32_t AnimatorController::AddState(int32_t layer, const char* name, const Anim
                          GetInstanceID());
     QUARN_FAIL_RETURN_IF(name == nullptr || name[0] == '\0', -1, "AnimatorController: a state needs a name",
                          GetInstanceID());
-    const int32_t hash = Animator::StringToHash(name);
+    const int32_t hash = kinetra::SignedNameHash(name);
     QUARN_FAIL_RETURN_IF(FindState(layer, hash) >= 0, -1,
                          Format("AnimatorController: state '%s' exists already", name).c_str(), GetInstanceID());
     int32_t speedHash = 0;
     if (settings.speedParameter != nullptr)
     {
-        speedHash = Animator::StringToHash(settings.speedParameter);
+        speedHash = kinetra::SignedNameHash(settings.speedParameter);
         const AnimatorParameter* speed = FindParameter(speedHash);
         QUARN_FAIL_RETURN_IF(speed == nullptr || speed->type != AnimatorParameterType::Float, -1,
                              Format("AnimatorController: speed parameter '%s' is not a float parameter",
@@ -332,8 +332,8 @@ int32_t AnimatorController::AddState(int32_t layer, const char* name, const Anim
     core::string path(owner.name, kMemTempAlloc);
     path += ".";
     path += state.name;
-    state.pathHash = Animator::StringToHash(path.c_str());
-    state.tagHash = Animator::StringToHash(state.tag.c_str());
+    state.pathHash = kinetra::SignedNameHash(path.c_str());
+    state.tagHash = kinetra::SignedNameHash(state.tag.c_str());
     state.speed = settings.speed;
     state.hasSpeedParameter = settings.speedParameter != nullptr;
     state.speedParameterHash = speedHash;
@@ -392,7 +392,7 @@ bool AnimatorController::AddCondition(int32_t layer, int32_t transition, Animato
                              static_cast<size_t>(transition) >= m_Layers[static_cast<size_t>(layer)].transitions.size(),
                          false, Format("AnimatorController: no transition %d in layer %d", transition, layer).c_str(),
                          GetInstanceID());
-    const int32_t hash = Animator::StringToHash(parameter);
+    const int32_t hash = kinetra::SignedNameHash(parameter);
     const AnimatorParameter* found = FindParameter(hash);
     QUARN_FAIL_RETURN_IF(found == nullptr, false,
                          Format("AnimatorController: no parameter '%s' for a condition", parameter != nullptr ? parameter : "").c_str(),

@@ -4,9 +4,9 @@
 // behaviours are filled in as a read would fill them.
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -179,7 +179,7 @@ void AnimatorController::CompileBuiltGraph()
     {
         LayerConstant* layer = NewRecord<LayerConstant>(allocator);
         layer->m_StateMachineIndex = static_cast<uint32_t>(i);
-        layer->m_Binding = static_cast<uint32_t>(Animator::StringToHash(m_Layers[i].name.c_str()));
+        layer->m_Binding = static_cast<uint32_t>(kinetra::SignedNameHash(m_Layers[i].name.c_str()));
         layer->m_BodyMask = HumanPoseMask{~0u, ~0u, ~0u};
         layer->m_DefaultWeight = i == 0 ? 1.0f : 0.0f;
         layers.push_back(layer);

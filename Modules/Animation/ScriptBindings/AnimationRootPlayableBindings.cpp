@@ -107,7 +107,7 @@ namespace AnimationPlayableOutputBindings
 {
 ScriptingObjectPtr InternalGetTarget(const PlayableOutputHandle* handle)
 {
-    Animator* target = AnimationOutputOrRaise(handle).GetTarget();
+    Animator* target = static_cast<Animator*>(AnimationOutputOrRaise(handle).GetTarget());
     return target != nullptr ? GetOrCreateScriptingWrapper(target) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
@@ -78,7 +79,7 @@ protected:
         dynamic_array<AnimationClip*> list(kMemTest);
         for (AnimationClip* clip : clips)
         {
-            clip->EnsureBuilt();
+            EnsureClipBuilt(*clip);
             list.push_back(clip);
         }
         m_Set = CreateAnimationSetBindings(list, m_Allocator);
@@ -290,7 +291,7 @@ TEST_F(ClipPlayableTest, AChangedClipAsksForARebindAndADestroyedOneLeavesThePlay
 
     m_Clip->ClipWasModified(true);
     EXPECT_TRUE(playable.GetRebindRequested()) << "its runtime data was cleared";
-    m_Clip->EnsureBuilt();
+    EnsureClipBuilt(*m_Clip);
     playable.ReallocateSubtree(m_Context);
     EXPECT_TRUE(playable.HasClipData());
 

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -44,7 +45,7 @@ AnimationClip* MakeLampClip()
     clip->AddPositionCurve(LampPositionCurve(), "Lamp");
     clip->AddRotationCurve(LampRotationCurve(), "Lamp");
     clip->SetLooping(true);
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     return clip;
 }
 
@@ -56,7 +57,7 @@ AnimationClip* MakeWalkClip(float speed, float length)
     curve.m_Curve.push_back(Key(0.0f, Vector3f(0, 0, 0), Vector3f(speed, 0, 0)));
     curve.m_Curve.push_back(Key(length, Vector3f(speed * length, 0, 0), Vector3f(speed, 0, 0)));
     clip->AddPositionCurve(curve, "");
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     return clip;
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/Animation/AnimatorOverrideController.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -309,7 +310,7 @@ protected:
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(scale, scale, scale)));
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(scale, scale, scale)));
         clip.AddScaleCurve(curve, "Marker");
-        clip.EnsureBuilt();
+        EnsureClipBuilt(clip);
         return clip;
     }
     static AnimatorStateInfo Current(const ::Animator& animator)

@@ -7,6 +7,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/AnimatorOverrideController.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
@@ -84,7 +85,7 @@ protected:
         scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
         scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
         clip.AddScaleCurve(scale, scalePath);
-        clip.EnsureBuilt();
+        EnsureClipBuilt(clip);
         return clip;
     }
     static AnimatorStateInfo Current(const ::Animator& animator)
@@ -308,7 +309,7 @@ TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
     curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
     curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0)));
     clip.AddPositionCurve(curve, "Bulb");
-    clip.EnsureBuilt();
+    EnsureClipBuilt(clip);
     clip.AddEvent("OnCue", "half", 0.5f);
     AnimatorController& controller = Make<AnimatorController>("Events");
     const int32_t layer = controller.AddLayer("Base");
@@ -355,7 +356,7 @@ TEST_F(AnimatorTest, EventsGivenWhileAnAnimatorPlaysComeAsFromAClipThatHadThemAl
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0)));
         clip.AddPositionCurve(curve, "Bulb");
-        clip.EnsureBuilt();
+        EnsureClipBuilt(clip);
         if (cue != nullptr)
             clip.AddEvent("OnCue", cue, 0.5f);
         return clip;

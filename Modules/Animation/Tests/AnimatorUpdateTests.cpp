@@ -20,6 +20,7 @@
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 #include "Modules/Animation/AnimatorBindingRecords.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachine.h"
@@ -414,7 +415,7 @@ TEST_F(AnimatorUpdateTest, TwoOutputsOnOneAnimatorMakeOneRecordWithTheAnimatorsO
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, y, 0)));
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, y, 0)));
         clip.AddPositionCurve(curve, "Lamp");
-        clip.EnsureBuilt();
+        EnsureClipBuilt(clip);
         return clip;
     };
     // The own output's source is the controller playable, whose one state plays "y = 1".
@@ -450,7 +451,7 @@ TEST_F(AnimatorUpdateTest, AnimatorsOfOneHierarchyAreWrittenByOneJobInListOrder)
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, y, 0)));
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, y, 0)));
         clip.AddPositionCurve(curve, path);
-        clip.EnsureBuilt();
+        EnsureClipBuilt(clip);
         return clip;
     };
     const PlayedClip fromRig = PlayOn(*m_Graph, rig, lampAt(1.0f, "Arm/Lamp"));

@@ -1,6 +1,7 @@
 // The avatar mask: its pose-mask bits per body part, its skeleton mask, its stored form under the
 // old field names and the old class IDs, its users, and a layer mixer that takes both masks from
 // it, in an animator's graph.
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Public/AvatarMask.h"
 
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
@@ -272,7 +273,7 @@ protected:
         curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(scale, scale, scale)));
         clip->AddScaleCurve(curve, "Arm");
         clip->AddScaleCurve(curve, "Leg");
-        clip->EnsureBuilt();
+        EnsureClipBuilt(*clip);
         return *clip;
     }
     AnimatorController& TwoLayers(AnimationClip& lower, AnimationClip& upper)

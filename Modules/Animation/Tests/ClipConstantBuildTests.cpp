@@ -103,7 +103,7 @@ TEST(ClipConstantBuild, GenericRootFollowsRootTransformCurvesOnly)
     {
         OwnedClip clip = MakeClip("Walk");
         c.add(*clip);
-        clip->EnsureBuilt();
+        EnsureClipBuilt(*clip);
         ASSERT_TRUE(clip->HasRuntimeClip()) << c.name;
         EXPECT_EQ(clip->HasGenericRootTransform(), c.genericRoot) << c.name;
         EXPECT_EQ(clip->GetMuscleClipSize(), kinetra::MeasureClipMuscleConstant(
@@ -147,7 +147,7 @@ TEST(ClipConstantBuild, ACurveWithoutAClassIsLeftOutWithItsMessage)
         clip->AddFloatCurve(FloatKeys({0, 1}, false), c.path, nullptr, "m_Value");
         clip->AddFloatCurve(FloatKeys({0, 1}, false), "", Animator::GetTypeStatic(), "Speed");
         LogCapture log;
-        clip->EnsureBuilt();
+        EnsureClipBuilt(*clip);
         const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
         ASSERT_EQ(entries.size(), 1u) << c.path;
         EXPECT_STREQ(entries[0].message.c_str(), c.message);
@@ -159,7 +159,7 @@ TEST(ClipConstantBuild, ACurveWithoutAClassIsLeftOutWithItsMessage)
     keys.push_back(PPtrKeyframe{0.25f, PPtr<Object>()});
     reference->AddPPtrCurve(keys, "Sprite", nullptr, "m_Sprite");
     LogCapture log;
-    reference->EnsureBuilt();
+    EnsureClipBuilt(*reference);
     EXPECT_TRUE(log.HasEntryContaining(
         "Can't use curve 'm_Sprite' (Sprite) in clip 'Wave', because curve type is invalid."));
     EXPECT_FALSE(reference->HasRuntimeClip()) << "nothing left to build: an empty constant of size 0";
@@ -173,7 +173,7 @@ TEST(ClipConstantBuild, WeightedCurvesAreBakedAtTheCurrentSampleRate)
         OwnedClip clip = MakeClip("Bake");
         clip->SetSampleRate(rate);
         clip->AddFloatCurve(FloatKeys(times, weighted), "", Animator::GetTypeStatic(), "Speed");
-        clip->EnsureBuilt();
+        EnsureClipBuilt(*clip);
         return kinetra::GetClipCurveCount(*clip->GetMuscleClip()->m_Clip) != 0 ? clip->GetMuscleClipSize() : 0u;
     };
     EXPECT_GT(size(true, {0, 1}, 10), size(false, {0, 1}, 10));
@@ -183,10 +183,10 @@ TEST(ClipConstantBuild, WeightedCurvesAreBakedAtTheCurrentSampleRate)
     OwnedClip clip = MakeClip("Bake");
     clip->AddFloatCurve(FloatKeys({0, 1}, true), "", Animator::GetTypeStatic(), "Speed");
     clip->SetSampleRate(10);
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     const uint32_t atTen = clip->GetMuscleClipSize();
     clip->SetSampleRate(20);
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     EXPECT_GT(clip->GetMuscleClipSize(), atTen);
 }
 
@@ -195,7 +195,7 @@ TEST(ClipConstantBuild, LegacyClipsBuildNothing)
     OwnedClip clip = MakeClip("Old");
     clip->SetLegacy(true);
     clip->AddPositionCurve(Moving(), "");
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     EXPECT_EQ(clip->GetMuscleClip(), nullptr);
 }
 
@@ -204,7 +204,7 @@ TEST(ClipConstantBuild, TheConstantTakesTheClipsRangeLoopAndAverageSpeed)
     OwnedClip clip = MakeClip("Walk");
     clip->SetLooping(true);
     clip->AddFloatCurve(FloatKeys({0, 2}, false), "", Animator::GetTypeStatic(), "RootT.z");
-    clip->EnsureBuilt();
+    EnsureClipBuilt(*clip);
     const kinetra::ClipMuscleConstant& constant = *clip->GetMuscleClip();
     EXPECT_TRUE(constant.m_LoopTime);
     EXPECT_EQ(constant.m_StartTime, 0);
@@ -238,7 +238,7 @@ TEST(ClipConstantBuild, AnAdditiveClipSamplesItsReferencePose)
     settings.additiveReferencePoseClip = PPtr<AnimationClip>(reference.get());
     settings.additiveReferencePoseTime = 0.5f;
     additive->SetBuildSettings(settings);
-    additive->EnsureBuilt();
+    EnsureClipBuilt(*additive);
 
     const kinetra::ClipMuscleConstant& constant = *additive->GetMuscleClip();
     ASSERT_EQ(constant.m_ValueArrayReferencePoseCount, constant.m_ValueArrayDeltaCount);
@@ -266,7 +266,7 @@ TEST(ClipConstantBuild, AnAdditiveClipSamplesItsReferencePose)
 
     settings.additiveReferencePoseClip = PPtr<AnimationClip>();
     additive->SetBuildSettings(settings);
-    additive->EnsureBuilt();
+    EnsureClipBuilt(*additive);
     EXPECT_EQ(additive->GetMuscleClip()->m_ValueArrayReferencePoseCount, 0u) << "an unresolved reference";
 }
 } // namespace ClipConstantBuildTests

@@ -1,6 +1,7 @@
 // Clips animating particle systems by attribute name: the binding cache resolves the names through the particle
 // systems' custom binding 27 (unknown names and object-reference curves stay unbound), and an animator playing a
 // rate curve makes the system emit what the curve's integral gives, frame by frame and the same on every run.
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -125,7 +126,7 @@ TEST_F(ParticleSystemAnimationTest, AnAnimatedRateMakesTheSystemEmitTheCurvesInt
     ramp.m_Curve.push_back(last);
     AnimationClip& clip = Make<AnimationClip>("ArrivalRamp");
     clip.AddFloatCurve(ramp, "", ::ParticleSystem::GetTypeStatic(), "EmissionModule.rateOverTime.scalar");
-    clip.EnsureBuilt();
+    EnsureClipBuilt(clip);
     AnimatorController& controller = Make<AnimatorController>("Arrival");
     const int32_t layer = controller.AddLayer("Base");
     AnimatorStateSettings state;

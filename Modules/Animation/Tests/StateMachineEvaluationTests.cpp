@@ -7,6 +7,7 @@
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
@@ -256,7 +257,7 @@ public:
             dynamic_array<AnimationClip*> list(kMemTest);
             for (AnimationClip* clip : m_Clips)
             {
-                clip->EnsureBuilt();
+                EnsureClipBuilt(*clip);
                 list.push_back(clip);
             }
             m_Set = CreateAnimationSetBindings(list, m_Heap);

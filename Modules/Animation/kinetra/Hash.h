@@ -21,6 +21,12 @@ inline uint32_t NameHash(const char* utf8)
     return utf8 == nullptr ? 0 : NameHash(utf8, std::strlen(utf8));
 }
 
+// The script side's signed form of a name's hash: parameter, state, tag and layer names.
+inline int32_t SignedNameHash(const char* utf8)
+{
+    return static_cast<int32_t>(NameHash(utf8));
+}
+
 // A path hash built while descending from the root: Descend once per level below the root, then
 // Get. The running register is the CRC's; "/" comes before every name but the first.
 class PathHash

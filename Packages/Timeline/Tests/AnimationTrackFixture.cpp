@@ -1,5 +1,6 @@
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
 
+#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationPlayableScriptTypes.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "ScriptAPI/Director/PlayableDirector.h"
@@ -33,7 +34,7 @@ Ref<QuarnEngine::AnimationClip> AnimationTrackTest::MakeClip(float length, float
         native->AddPositionCurve(curve, shape == ClipShape::RootMotion ? "" : "Cube");
     }
     native->SetLegacy(shape == ClipShape::Legacy);
-    native->EnsureBuilt();
+    EnsureClipBuilt(*native);
     Ref<QuarnEngine::AnimationClip> clip = WrapperOf<QuarnEngine::AnimationClip>(native);
     Keep(clip);
     return clip;
