@@ -4,9 +4,9 @@
 // property fields, marks the same change bits and wakes the same owners. Goal: within 1.5x of the plain loop (the binding
 // walk and the change tests are the only extra work). Every round writes other values than the round
 // before (two value arrays by turns), so every write stores and marks.
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/AnimationSetBindingConstant.h"
-#include "Modules/Animation/AvatarBindings.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/AnimationSetBindingConstant.h"
+#include "Modules/Animation/Bindings/AvatarBindings.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Runtime/BaseClasses/AnimationBinding.h"

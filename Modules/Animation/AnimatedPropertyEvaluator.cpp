@@ -1,6 +1,6 @@
 #include "Modules/Animation/AnimatedPropertyEvaluator.h"
 
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 

@@ -1,6 +1,6 @@
 #include "Modules/Animation/CalculateAnimatorSkinMatrices.h"
 
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"

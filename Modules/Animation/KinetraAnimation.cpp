@@ -1,16 +1,16 @@
 #include "Modules/Animation/KinetraAnimation.h"
 
 #include "Modules/Animation/AnimatedPropertyEvaluator.h"
-#include "Modules/Animation/AnimatorBindingRecords.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Avatar.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorBindingRecords.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Assets/Avatar.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace KinetraAnimationCpp
 {

@@ -2,9 +2,9 @@
 // with the notification receivers of the bound game object; and clearing the targets as the graph goes.
 #include "Modules/Director/PlayableDirector.h"
 
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/Motion.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/Motion.h"
 #include "Modules/Audio/Public/AudioPlayables.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -8,12 +8,12 @@
 // Input: see Tests/Fuzz/StoredObjectFuzz.h; bit 1 of the options byte sets the option that skips
 // compressed rotation curves.
 #include "Modules/Animation/AnimationModule.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 namespace AnimationClipLoadFuzz
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 //
 // Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
 // the blob, the data's byte count (UInt32), the data.
-#include "Modules/Animation/Public/Animation.h"
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Startup/EngineStartup.h"

@@ -6,8 +6,8 @@
 // look-ups, a deleted motion and its clear then run.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"

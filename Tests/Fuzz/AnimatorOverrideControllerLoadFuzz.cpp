@@ -5,7 +5,7 @@
 // finds no base and empties the pairs), its clip lists, its bindings and the base's answers then run.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
-#include "Modules/Animation/AnimatorOverrideController.h"
+#include "Modules/Animation/Controllers/AnimatorOverrideController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Startup/EngineStartup.h"
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // queries, waking and the destruction's message then run.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
-#include "Modules/Animation/Public/Avatar.h"
+#include "Modules/Animation/Assets/Avatar.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"

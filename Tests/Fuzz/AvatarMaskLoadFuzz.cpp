@@ -6,7 +6,7 @@
 // pose mask never sets bits 83 to 95; and that the skeleton mask, waking and destruction then run.
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
-#include "Modules/Animation/Public/AvatarMask.h"
+#include "Modules/Animation/Assets/AvatarMask.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

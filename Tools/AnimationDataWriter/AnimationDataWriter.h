@@ -6,7 +6,7 @@
 // from a chain of named nodes with an optional human mapping. Everything
 // is taken from the allocator given and freed with the runtime's own destroy functions
 // (DestroyBlendTreeConstant, DestroyControllerConstant). Test-side; one thread.
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/BlendTree.h"
 #include "Modules/Animation/kinetra/Controller.h"

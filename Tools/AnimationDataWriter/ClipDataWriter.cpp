@@ -1,7 +1,7 @@
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/KinetraClipBuilder.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Bindings/KinetraClipBuilder.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"

@@ -3,7 +3,7 @@
 // constant from their curves, a test describes the constant (constant-part values, humanoid entries,
 // loop flag, stop time) and the writer stores it in place of the default one a clip without a
 // constant writes. Test-side; main thread.
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 
 #include <cstdint>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "Libraries/Tracking/QuarnAnalytics/QuarnAnalyticsTracker.h"
 #include "Libraries/Tracking/Tracker/GA/GATracker.h"
 #include "Libraries/Tracking/Tracker/Tracker.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/Physics/Public/PhysicsManager.h"

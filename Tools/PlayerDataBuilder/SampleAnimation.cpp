@@ -1,9 +1,9 @@
 #include "Tools/PlayerDataBuilder/SampleAnimation.h"
 
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Math/CurveWrap.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"

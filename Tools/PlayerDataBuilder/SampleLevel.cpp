@@ -38,7 +38,7 @@
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

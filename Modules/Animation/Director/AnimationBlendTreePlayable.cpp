@@ -1,8 +1,8 @@
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"

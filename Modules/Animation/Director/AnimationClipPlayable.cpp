@@ -1,8 +1,8 @@
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/AnimationSetBindingConstant.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/AnimationSetBindingConstant.h"
 #include "Modules/Animation/kinetra/ClipHumanPose.h"
 #include "Modules/Animation/kinetra/ClipMuscle.h"
 #include "Modules/Animation/kinetra/ClipValues.h"

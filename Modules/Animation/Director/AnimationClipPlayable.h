@@ -4,9 +4,9 @@
 // onto the animator's bound values, root motion and the human pose come from the samples, and the
 // clip's events of the frame's span are reported. Bindings are made on the main thread when the
 // animator rebinds; the passes run in that animator's evaluation, one thread at a time.
+#include "Modules/Animation/Assets/AnimatorStateInfo.h"
+#include "Modules/Animation/Assets/NotificationList.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
-#include "Modules/Animation/Public/AnimatorStateInfo.h"
-#include "Modules/Animation/Public/NotificationList.h"
 #include "Modules/Animation/kinetra/ClipBindingMaps.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/ClipRootMotion.h"

@@ -1,6 +1,6 @@
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 
-#include "Modules/Animation/Public/AvatarMask.h"
+#include "Modules/Animation/Assets/AvatarMask.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

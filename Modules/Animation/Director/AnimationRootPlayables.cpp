@@ -1,7 +1,7 @@
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
 
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"

@@ -1,17 +1,17 @@
 #include "Modules/Animation/Director/AnimationStreamHandles.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/ClipConstantBuild.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationPassRecords.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 namespace AnimationStreamHandlesCpp
 {

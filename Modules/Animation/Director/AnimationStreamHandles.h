@@ -6,8 +6,8 @@
 // contribute a hidden clip to the animator's clips so that every handled property is bound. No
 // script operation adds handles: the collection starts empty, native code fills it, and every
 // operation runs over what it holds. Main thread only, between the animator's jobs.
-#include "Modules/Animation/AvatarBindings.h"
-#include "Modules/Animation/Public/AnimationClipBindings.h"
+#include "Modules/Animation/Assets/AnimationClipBindings.h"
+#include "Modules/Animation/Bindings/AvatarBindings.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"

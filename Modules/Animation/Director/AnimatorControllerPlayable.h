@@ -7,9 +7,9 @@
 // and lets clip curves on the animator drive float parameters in the root-motion pass. Main thread,
 // except the two passes, which run in the animator's evaluation and touch only the bindings and the
 // inner subgraph.
+#include "Modules/Animation/Assets/AnimatorStateInfo.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
-#include "Modules/Animation/StateMachineBehaviourMessages.h"
-#include "Modules/Animation/Public/AnimatorStateInfo.h"
+#include "Modules/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Runtime/BaseClasses/PPtr.h"

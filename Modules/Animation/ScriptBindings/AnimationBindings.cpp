@@ -2,9 +2,9 @@
 // and QuarnEngine.AnimationState (its speed). A destroyed component or state raises
 // NullReferenceException; an index outside the states raises "Animation State out of bounds!". Main
 // thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Modules/Animation/Public/Animation.h"
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimationBindings
 {

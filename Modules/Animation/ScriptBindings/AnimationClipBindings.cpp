@@ -1,10 +1,10 @@
 // The natives of the script class QuarnEngine.AnimationClip: the native clip of a clip script code
 // makes, its length, frame rate, legacy flag and the emptiness and root queries (a null receiver or
 // a destroyed clip raises NullReferenceException). Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimationClipBindings
 {

@@ -1,13 +1,13 @@
 // The natives of the script struct QuarnEngine.Animations.AnimationClipPlayable: making a clip
 // playable in a graph (a legacy clip is refused) and its four flag setters. A null or dead graph or
 // playable handle raises into the script caller; main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimationClipPlayableBindingsCpp
 {

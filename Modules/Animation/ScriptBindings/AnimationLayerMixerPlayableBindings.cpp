@@ -1,12 +1,12 @@
 // The native of the script struct QuarnEngine.Animations.AnimationLayerMixerPlayable that assigns an
 // avatar mask to a layer. The script side passes only layer mixer handles; a null or dead handle, or
 // one of another playable, raises into the script caller. A null mask changes nothing. Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/Animation/Assets/AvatarMask.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
-#include "Modules/Animation/Public/AvatarMask.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimationLayerMixerPlayableBindings
 {

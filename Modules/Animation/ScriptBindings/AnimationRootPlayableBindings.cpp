@@ -2,11 +2,10 @@
 // remove-scale's and motion-X-to-delta playable's creation, the delta playable's mode, and the
 // animation output's creation and target. A null or dead handle raises into the script caller before
 // anything changes; main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimationRootPlayableBindingsCpp
 {

@@ -3,15 +3,15 @@
 // animator, its controller, whether its avatar has root motion and whether outputs are bound to it
 // (a null receiver or a destroyed animator raises NullReferenceException; main thread). A parameter call
 // the bound controllers all refuse for one reason is warned of with the parameter's name.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/RuntimeAnimatorController.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Controllers/RuntimeAnimatorController.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace AnimatorBindingsCpp
 {

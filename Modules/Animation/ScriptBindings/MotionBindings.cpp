@@ -1,8 +1,8 @@
 // The natives of the script class QuarnEngine.Motion: whether the motion loops (a null receiver or a
 // destroyed motion raises NullReferenceException). Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Modules/Animation/Public/Motion.h"
+#include "Modules/Animation/Assets/Motion.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace MotionBindings
 {

@@ -1,10 +1,10 @@
 // The natives of the script class QuarnEngine.RuntimeAnimatorController: its clips (a null receiver or
 // a destroyed controller raises NullReferenceException). Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/RuntimeAnimatorController.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Controllers/RuntimeAnimatorController.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace RuntimeAnimatorControllerBindings
 {

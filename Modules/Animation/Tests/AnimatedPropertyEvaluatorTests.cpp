@@ -3,7 +3,7 @@
 // null evaluators, and a script playable whose behaviour's field follows the clip every frame.
 #include "Modules/Animation/AnimatedPropertyEvaluator.h"
 
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Runtime/BaseClasses/IAnimation.h"
 #include "Runtime/Director/Core/Playable.h"

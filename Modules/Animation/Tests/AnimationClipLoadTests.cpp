@@ -1,16 +1,16 @@
 // Clip files as the player loads them: a file written by the test-side writer, with and without type
 // trees, loads with its curves, events and constant, and the script API reads it; a damaged file is
 // named once and its clip is left empty.
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Tests/AnimationAssetFileTest.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
 #include "Tests/TestFolders.h"
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"

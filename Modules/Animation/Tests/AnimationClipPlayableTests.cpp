@@ -3,10 +3,10 @@
 // events of a frame's span, rebinding when the clip changes or goes away, and the script natives.
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/ClipConstantBuild.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"

@@ -1,7 +1,7 @@
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/RuntimeAnimatorController.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Controllers/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"

@@ -1,12 +1,12 @@
 // The clip asset: its range, sample rate, users' messages, event firing over loop passes, and its
 // stored form in every backend (plain and compressed rotation curves, older versions, damaged data).
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/LogSink/LogCapture.h"
 

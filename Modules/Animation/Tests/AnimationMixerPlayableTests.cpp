@@ -6,9 +6,9 @@
 // with their mirror inverted; a leaf is a clip only where a clip playable feeds the input.
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
 
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Tests/PassValuesTest.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/Allocator/AllocationFunctions.h"

@@ -2,7 +2,7 @@
 // scale removal for human and generic avatars, the motion-X-to-delta modes and the shared clip.
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
 
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/HumanMath.h"

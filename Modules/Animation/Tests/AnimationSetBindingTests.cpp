@@ -1,10 +1,10 @@
 // The union of clips' bindings: transforms, floats, ints and references, constant transforms, the
 // per-clip maps and the gravity weight.
-#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
 
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"

@@ -1,11 +1,11 @@
 // The animation-state network provider: published by the legacy animation manager while it runs, it
 // packs a component's states into 12-byte records (leaving bytes 1 to 3 as the caller had them) and
 // writes them back, and refuses a count past the state count before touching anything.
-#include "Modules/Animation/AnimationManager.h"
-#include "Modules/Animation/AnimationState.h"
-#include "Modules/Animation/AnimationStateNetworkProvider.h"
-#include "Modules/Animation/Public/Animation.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationManager.h"
+#include "Modules/Animation/Legacy/AnimationState.h"
+#include "Modules/Animation/Legacy/AnimationStateNetworkProvider.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"

@@ -3,9 +3,9 @@
 // their bindings, and the rebind check.
 #include "Modules/Animation/Director/AnimationStreamHandles.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
 #include "Modules/Animation/Director/AnimationPassRecords.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

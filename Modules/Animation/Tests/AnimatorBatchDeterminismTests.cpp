@@ -1,13 +1,13 @@
 // The animator batch update gives the same bits whatever the number of job workers: 200 animators
 // (half walking with root motion, all swinging their lamps at their own speeds) over 300 frames, and
 // 100 animators playing a controller through the director's animation stages over 240 frames.
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"

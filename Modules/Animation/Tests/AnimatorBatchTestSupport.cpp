@@ -1,8 +1,8 @@
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 

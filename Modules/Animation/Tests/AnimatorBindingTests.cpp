@@ -1,14 +1,14 @@
 // The animator as a bound component: its stored form, binding its avatar and its controller's clips
 // in scenes the data writer makes, the avatar root search, its graph and the outputs that target it,
 // visibility for culling and the return of every binding block.
-#include "Modules/Animation/AnimatorBindingRecords.h"
-#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorBindingRecords.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Assets/Avatar.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
-#include "Modules/Animation/Public/Avatar.h"
 #include "Modules/Animation/kinetra/ClipConstant.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"

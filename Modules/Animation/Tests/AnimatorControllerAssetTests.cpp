@@ -1,11 +1,11 @@
 // The animator controller asset's stored graph: its stored form in every backend (a controller the
 // data writer makes with every kind of record), the type tree, the name table, writing what it lacks,
 // the clip set it builds on load and the clip messages it passes on, its clear, and damaged files.
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Assets/NotificationList.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationAssetFileTest.h"
-#include "Modules/Animation/Public/NotificationList.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

@@ -3,11 +3,11 @@
 // state-machine mixer's input order through an interruption and its end.
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
-#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/PassValuesTest.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/Allocator/AllocationFunctions.h"

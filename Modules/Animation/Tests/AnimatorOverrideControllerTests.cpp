@@ -1,13 +1,13 @@
 // The override controller: its effective and dependent clip lists, the links it keeps to its
 // replacement clips and its base, chains of overrides and the messages they pass on, its change
 // callbacks, its stored form, a load without a base, and an animator that swaps to it.
-#include "Modules/Animation/AnimatorOverrideController.h"
+#include "Modules/Animation/Controllers/AnimatorOverrideController.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

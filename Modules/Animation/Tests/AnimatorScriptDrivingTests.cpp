@@ -2,16 +2,16 @@
 // Play, the state-machine behaviours each controller playable calls (own instances or shared, the
 // long and short forms, refusals, order, skips, unknown messages, exceptions), and the module's
 // start and shutdown with its interface's bone query.
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 
 #include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/Assets/Avatar.h"
 #include "Modules/Animation/CalculateAnimatorSkinMatrices.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/KinetraAnimation.h"
-#include "Modules/Animation/Public/AnimatorController.h"
-#include "Modules/Animation/Public/Avatar.h"
-#include "Modules/Animation/StateMachineBehaviourMessages.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/Hash.h"

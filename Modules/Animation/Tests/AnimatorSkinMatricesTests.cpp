@@ -3,8 +3,8 @@
 // missing pose, and the release of owning records and of the shared mesh data they hold.
 #include "Modules/Animation/CalculateAnimatorSkinMatrices.h"
 
-#include "Modules/Animation/AnimatorBindingRecords.h"
-#include "Modules/Animation/Public/Avatar.h"
+#include "Modules/Animation/Animator/AnimatorBindingRecords.h"
+#include "Modules/Animation/Assets/Avatar.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/Hash.h"

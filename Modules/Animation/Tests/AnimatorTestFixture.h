@@ -2,7 +2,7 @@
 // The fixture of the tests that drive animators from script code: the animation script image and the
 // tests' own (AnimationTestScripts.h), an empty event record per test, the animators' graphs gone with
 // the director's commands after each test, and the helpers to make animators and named assets.
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

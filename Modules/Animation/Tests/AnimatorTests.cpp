@@ -1,15 +1,15 @@
 // The animator playing a controller built in code: parameters and their refusals, transitions on
 // conditions and triggers with their blends, Play, the state records, state behaviours and clip events
 // reaching script code, the module's list of animators and the controller's clips from script code.
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Animation/AnimationModule.h"
-#include "Modules/Animation/AnimatorManager.h"
-#include "Modules/Animation/AnimatorOverrideController.h"
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Animator/AnimatorManager.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
+#include "Modules/Animation/Controllers/AnimatorOverrideController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
@@ -18,11 +18,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
-#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -32,6 +31,7 @@
 #include "ScriptAPI/Animation/RuntimeAnimatorController.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
+#include "Startup/EngineStartup.h"
 
 #include <gmock/gmock.h>
 

@@ -4,23 +4,23 @@
 // hierarchy is written in list order, jobs split as the minimum block length says, animators timed
 // by physics step once per fixed step, the clip events reach the script functions by their
 // parameters, and the legacy animation manager walks its lists.
-#include "Modules/Animation/AnimatorUpdate.h"
+#include "Modules/Animation/Animator/AnimatorUpdate.h"
 
-#include "Modules/Animation/AnimationEvents.h"
-#include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/Animator/AnimationEvents.h"
+#include "Modules/Animation/Legacy/AnimationManager.h"
 
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorBindingRecords.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
-#include "Modules/Animation/AnimatorBindingRecords.h"
-#include "Modules/Animation/ClipConstantBuild.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachine.h"

@@ -1,7 +1,7 @@
 // The avatar asset: its queries over the constant it holds, the human description's defaults,
 // stored bytes and version rules, the repair of the human skeleton index, writing without a constant,
 // and the message its users hear after it loads and before it goes.
-#include "Modules/Animation/Public/Avatar.h"
+#include "Modules/Animation/Assets/Avatar.h"
 
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/Avatar.h"

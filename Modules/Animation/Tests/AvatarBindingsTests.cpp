@@ -2,10 +2,10 @@
 // it: path hashes and avatar nodes of the collected transforms, which values bind where (root,
 // human bones, trimmed defaults, exposed transforms under scales), the change marking of written
 // transforms, the wake-ups of written properties and destroyed targets.
-#include "Modules/Animation/AvatarBindings.h"
+#include "Modules/Animation/Bindings/AvatarBindings.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/AnimationSetBindingConstant.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/AnimationSetBindingConstant.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"

@@ -1,8 +1,8 @@
 // The run-time avatar builder: the description's checks and the hierarchy's, in their order with
 // their messages, the hands a humanoid gets from its mapped fingers, and the generic root-motion bone.
-#include "Modules/Animation/AvatarBuilder.h"
+#include "Modules/Animation/Animator/AvatarBuilder.h"
 
-#include "Modules/Animation/Public/Avatar.h"
+#include "Modules/Animation/Assets/Avatar.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/Human.h"

@@ -1,14 +1,14 @@
 // The avatar mask: its pose-mask bits per body part, its skeleton mask, its stored form under the
 // old field names and the old class IDs, its users, and a layer mixer that takes both masks from
 // it, in an animator's graph.
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/Public/AvatarMask.h"
+#include "Modules/Animation/Assets/AvatarMask.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationAssetFileTest.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/kinetra/HumanPose.h"

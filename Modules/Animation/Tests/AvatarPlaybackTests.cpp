@@ -1,7 +1,7 @@
 // The animator's playback recorder: the refusal without frame storage, the ring dropping its oldest
 // frame, seeking to the last frame not later than a time (clamped at both ends), frames without a
 // controller, and the copies being independent of the recorded memory.
-#include "Modules/Animation/AvatarPlayback.h"
+#include "Modules/Animation/Animator/AvatarPlayback.h"
 
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"

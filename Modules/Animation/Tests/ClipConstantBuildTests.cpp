@@ -1,12 +1,12 @@
 // Building a clip's constant from curves set at run time: the generic-root and motion flags, curves
 // without a class left out with their message, weighted curves baked at the clip's rate, legacy and
 // empty clips, and the settings and summary values the constant receives.
-#include "Modules/Animation/ClipConstantBuild.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

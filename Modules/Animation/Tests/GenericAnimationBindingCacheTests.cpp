@@ -1,14 +1,14 @@
 // Resolving clip bindings against a live hierarchy: which native fields, script fields, game-object
 // states and custom properties bind and as what, the writes through bound curves by kind, the custom
 // binding slots the module's interface fills, and the script tables dropped on a script reload.
-#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/kinetra/Hash.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Modules/Animation/kinetra/Hash.h"
+#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"

@@ -1,10 +1,10 @@
 // Compiling clip curves: the classification thresholds, value numbering, bindings, object
 // references and the compiled parts sampled back.
-#include "Modules/Animation/KinetraClipBuilder.h"
+#include "Modules/Animation/Bindings/KinetraClipBuilder.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

@@ -1,11 +1,11 @@
 // The legacy animation component, its states and their curve binding: wrapping and stepping time,
 // fading and stopping, events in play order when receivers change the speed, the blend by layer and
 // weight (additive on top), what binds where, queueing, culling and the stored form.
-#include "Modules/Animation/AnimationBinder.h"
-#include "Modules/Animation/AnimationManager.h"
-#include "Modules/Animation/AnimationState.h"
-#include "Modules/Animation/Public/Animation.h"
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationBinder.h"
+#include "Modules/Animation/Legacy/AnimationManager.h"
+#include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"

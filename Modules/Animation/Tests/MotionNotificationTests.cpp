@@ -1,8 +1,8 @@
 // The notification lists of motions and controllers, and what a controller's destruction and its
 // clip links tell the objects linked to it.
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/AnimatorController.h"
-#include "Modules/Animation/Public/NotificationList.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Assets/NotificationList.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 

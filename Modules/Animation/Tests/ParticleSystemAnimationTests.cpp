@@ -1,10 +1,10 @@
 // Clips animating particle systems by attribute name: the binding cache resolves the names through the particle
 // systems' custom binding 27 (unknown names and object-reference curves stay unbound), and an animator playing a
 // rate curve makes the system emit what the curve's integral gives, frame by frame and the same on every run.
-#include "Modules/Animation/ClipConstantBuild.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimatorTestFixture.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"

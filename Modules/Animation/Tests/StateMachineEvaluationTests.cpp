@@ -6,13 +6,13 @@
 // update allocating nothing.
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 
-#include "Modules/Animation/AnimationSetBinding.h"
-#include "Modules/Animation/ClipConstantBuild.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/AnimationSetBinding.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"

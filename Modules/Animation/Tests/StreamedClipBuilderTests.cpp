@@ -1,5 +1,5 @@
 // The streamed builder's keys and frames and the dense builder's frame counts and samples.
-#include "Modules/Animation/StreamedClipBuilder.h"
+#include "Modules/Animation/Bindings/StreamedClipBuilder.h"
 
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 

@@ -1,15 +1,15 @@
 // The director's playback: a table of scenes (initial state, wrap mode, update mode) stepped frame by
 // frame, disabling and enabling, the failures that leave no graph, and the deletion of a clip the graph
 // plays. The asset is the test module's counting asset, whose playable is a script playable.
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Director/PlayableDirector.h"
 #include "Modules/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/LateBehaviourManager.h"
-#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"

@@ -2,9 +2,9 @@
 // mixer of a track and its sub-tracks, the clip chains and offsets each root offset mode builds, the
 // delta playable on top; then the weights the propagator gives the clip mixers, the layers and the
 // track's animation output frame by frame.
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Controllers/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
-#include "Modules/Animation/Public/Animator.h"
-#include "Modules/Animation/Public/AnimatorController.h"
 #include "Packages/Timeline/AnimationWeightPropagator.h"
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
 #include "Runtime/Allocator/BaseAllocator.h"

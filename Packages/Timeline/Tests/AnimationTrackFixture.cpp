@@ -1,8 +1,8 @@
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
 
-#include "Modules/Animation/ClipConstantBuild.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Modules/Animation/Bindings/ClipConstantBuild.h"
 #include "Modules/Animation/Director/AnimationPlayableScriptTypes.h"
-#include "Modules/Animation/Public/AnimationClip.h"
 #include "ScriptAPI/Director/PlayableDirector.h"
 
 namespace TimelineTests

@@ -2,7 +2,7 @@
 // playable chain each root offset mode builds, the offsets' rotation, the rename) and animation tracks
 // (what makes them compilable, the stored axes, the upgrade of old data, clips made from animation
 // clips and their extrapolation).
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/Tests/AnimationTrackFixture.h"
 

@@ -2,7 +2,7 @@
 // markers, the marker track, a legacy clip; an animation track with its infinite clip and a clip asset)
 // written with the serialized-file writer, the renamed fields stored under their former names, and read
 // back through the script-object transfer.
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Packages/Timeline/AnimationTrack.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"
 #include "Packages/Timeline/TrackGroup.h"

@@ -1,7 +1,7 @@
 // Tracks: mute and lock through the hierarchy, the cached clip array, the save and load hooks, the
 // timeline a track belongs to, clip creation and placement, child tracks and their validation, outputs,
 // and markers.
-#include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/GenericPlayableTrack.h"
 #include "Packages/Timeline/Tests/TimelineFixture.h"

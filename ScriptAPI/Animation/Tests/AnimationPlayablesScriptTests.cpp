@@ -1,9 +1,9 @@
 // The animation playable wrappers as script code uses them over the real natives: the type checks of
 // wrapped handles, what Create leaves in the graph, the layer-mask range check, the controller
 // playable's SetHandle, and the animation output with its target and binding factory.
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Director/AnimationPlayableScriptTypes.h"
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
-#include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutputChecks.h"

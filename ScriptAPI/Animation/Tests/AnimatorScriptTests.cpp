@@ -4,20 +4,20 @@
 // destroyed animator raises; the clip, motion, event and override-controller members with logic of
 // their own.
 #include "Generated/ScriptBindingRegistration.h"
-#include "Modules/Animation/Public/AnimationClip.h"
-#include "Modules/Animation/Public/Animator.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Assets/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Startup/EngineStartup.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Animation/AnimationEvent.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
-#include "ScriptAPI/Animation/AnimatorOverrideController.h"
 #include "ScriptAPI/Animation/Animator.h"
+#include "ScriptAPI/Animation/AnimatorOverrideController.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "Startup/EngineStartup.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // from, the cache's forward reading and restart, dense interpolation and constants.
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 
-#include "Modules/Animation/StreamedClipBuilder.h"
+#include "Modules/Animation/Bindings/StreamedClipBuilder.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
