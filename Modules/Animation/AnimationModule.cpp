@@ -13,7 +13,7 @@
 #include "Modules/Animation/Legacy/AnimationManager.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Mono/MonoScriptCache.h"

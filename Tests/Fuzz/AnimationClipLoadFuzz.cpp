@@ -9,8 +9,8 @@
 // compressed rotation curves.
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/Assets/AnimationClip.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Startup/EngineStartup.h"

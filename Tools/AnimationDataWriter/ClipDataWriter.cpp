@@ -2,7 +2,7 @@
 
 #include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Bindings/KinetraClipBuilder.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"

@@ -11,7 +11,7 @@
 #include "Modules/Animation/Assets/AnimationClipCurves.h"
 #include "Modules/Animation/Assets/KinetraClipSettings.h"
 #include "Modules/Animation/Assets/Motion.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"

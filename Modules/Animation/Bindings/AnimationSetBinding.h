@@ -6,7 +6,7 @@
 // thread when an animator or controller binds; read-only afterwards, shared by the animation jobs.
 // Every record comes from the caller's allocator.
 #include "Modules/Animation/Assets/AnimationClipBindings.h"
-#include "Modules/Animation/kinetra/ClipBindingMaps.h"
+#include "Modules/Animation/kinetra/Clips/ClipBindingMaps.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/PPtr.h"

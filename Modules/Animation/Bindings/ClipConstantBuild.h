@@ -5,7 +5,7 @@
 // into the constant and its start/stop values and average speeds sampled. Main thread; the clip must
 // not be sampled by animation jobs meanwhile.
 #include "Modules/Animation/Assets/KinetraClipSettings.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 
 class AnimationClip;

@@ -3,7 +3,7 @@
 #include "Modules/Animation/Bindings/AvatarBindings.h"
 #include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 #include "Modules/Animation/kinetra/Hash.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

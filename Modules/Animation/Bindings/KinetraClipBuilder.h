@@ -8,8 +8,8 @@
 // not change until BuildClip returns. Main thread.
 #include "Modules/Animation/Assets/AnimationClipBindings.h"
 #include "Modules/Animation/Assets/AnimationClipCurves.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Utilities/dynamic_array.h"

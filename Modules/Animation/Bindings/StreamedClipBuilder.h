@@ -4,7 +4,7 @@
 // last value after it), which Build sorts by time and curve index into frames of equal time ending
 // with the +infinity frame. The builder and its keys live in temporary memory for one compilation;
 // only the written words come from the caller's allocator. One thread at a time.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Quaternionf.h"

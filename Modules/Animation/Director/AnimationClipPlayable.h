@@ -7,9 +7,9 @@
 #include "Modules/Animation/Assets/AnimatorStateInfo.h"
 #include "Modules/Animation/Assets/NotificationList.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
-#include "Modules/Animation/kinetra/ClipBindingMaps.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
-#include "Modules/Animation/kinetra/ClipRootMotion.h"
+#include "Modules/Animation/kinetra/Clips/ClipBindingMaps.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipRootMotion.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/StateMachine.h"
 

@@ -1,6 +1,6 @@
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
 
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"

@@ -4,7 +4,7 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Tests/AnimationAssetFileTest.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"

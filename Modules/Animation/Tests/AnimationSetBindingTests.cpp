@@ -5,7 +5,7 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

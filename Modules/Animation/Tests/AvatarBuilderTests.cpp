@@ -5,7 +5,7 @@
 #include "Modules/Animation/Assets/Avatar.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
-#include "Modules/Animation/kinetra/Human.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

@@ -11,7 +11,7 @@
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Tests/AnimationAssetFileTest.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -7,7 +7,7 @@
 #include "Modules/Animation/Assets/AnimationClip.h"
 #include "Modules/Animation/Bindings/AnimationSetBinding.h"
 #include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

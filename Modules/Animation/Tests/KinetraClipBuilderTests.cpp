@@ -5,7 +5,7 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Bindings/AnimationSetBinding.h"
 #include "Modules/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

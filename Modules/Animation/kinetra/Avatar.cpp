@@ -1,9 +1,9 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 
-#include "Modules/Animation/kinetra/Human.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
-#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Modules/Animation/kinetra/memory/BlobCopy.h"
+#include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 

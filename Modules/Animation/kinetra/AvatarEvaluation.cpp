@@ -1,8 +1,8 @@
 #include "Modules/Animation/kinetra/AvatarEvaluation.h"
 
-#include "Modules/Animation/kinetra/HumanIK.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/HumanIK.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 // has no human poses); every destroy function ignores null and frees what it finds. Plain records, no
 // locking: each belongs to one animator's evaluation.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Controller.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

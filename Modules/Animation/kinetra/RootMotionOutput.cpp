@@ -1,7 +1,7 @@
 #include "Modules/Animation/kinetra/RootMotionOutput.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 
 namespace kinetra
 {

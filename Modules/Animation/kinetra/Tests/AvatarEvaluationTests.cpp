@@ -2,7 +2,7 @@
 // between the feet, foot stabilisation and spacing, and the goal step's bookkeeping.
 #include "Modules/Animation/kinetra/AvatarEvaluation.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

@@ -1,5 +1,5 @@
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/Hand.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"

@@ -1,7 +1,7 @@
 // Muscle values to bone rotations and back, axis alignment and the set-up of bone axes.
-#include "Modules/Animation/kinetra/Axes.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

@@ -1,12 +1,12 @@
 // Blobs and their fields in every backend, the identifiers, the humanoid curve names and the clip
 // constant: defaults, queries, stored forms, older versions and damaged streams.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/Hash.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/ValueArray.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
-#include "Modules/Animation/kinetra/ValueArray.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"

@@ -1,6 +1,6 @@
 // Sampling a clip's three parts at any time: the streamed part against the curves it was built
 // from, the cache's forward reading and restart, dense interpolation and constants.
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 
 #include "Modules/Animation/Bindings/StreamedClipBuilder.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

@@ -1,11 +1,11 @@
 // Clip time and the root motion of a clip: looping, direction and snapping; the step delta over
 // loop wraps from motion or root curves with the loop-blend, keep-original, level and orientation
 // settings; mirroring with the swapped feet; and the readers of the run-time clip muscle constant.
-#include "Modules/Animation/kinetra/ClipRootMotion.h"
+#include "Modules/Animation/kinetra/Clips/ClipRootMotion.h"
 
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
-#include "Modules/Animation/kinetra/ClipMuscle.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 

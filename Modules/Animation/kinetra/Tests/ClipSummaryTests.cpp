@@ -1,13 +1,13 @@
 // A clip's summary values sampled from its curves (start and stop values, root at both ends, the
 // start pose against the stop pose, average speeds) and the human pose a humanoid clip shows, with
 // its loop-blend correction and mirroring.
-#include "Modules/Animation/kinetra/ClipSummary.h"
+#include "Modules/Animation/kinetra/Clips/ClipSummary.h"
 
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
-#include "Modules/Animation/kinetra/ClipHumanPose.h"
-#include "Modules/Animation/kinetra/ClipMuscle.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipHumanPose.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 

@@ -1,6 +1,6 @@
 // Sampled curves to typed values: Euler orders, quaternion normalisation, ints and references,
 // defaults, start, stop and reference values, root transforms and skeleton poses.
-#include "Modules/Animation/kinetra/ClipValues.h"
+#include "Modules/Animation/kinetra/Clips/ClipValues.h"
 
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"

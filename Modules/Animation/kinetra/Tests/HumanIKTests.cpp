@@ -1,12 +1,12 @@
 // Humanoid IK on built humanoids and small chains: limbs reaching goals, stretching, hints,
 // look-at clamping and the guarded look-at cases, goal rotations.
-#include "Modules/Animation/kinetra/HumanIK.h"
+#include "Modules/Animation/kinetra/Human/HumanIK.h"
 
-#include "Modules/Animation/kinetra/Axes.h"
-#include "Modules/Animation/kinetra/Human.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

@@ -1,6 +1,6 @@
 // The fixed polynomial trigonometry, logarithm and exponent of the humanoid routines against the
 // C library, and the guards of the four-lane helpers.
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

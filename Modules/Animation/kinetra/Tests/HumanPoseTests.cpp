@@ -1,7 +1,7 @@
 // Whole-pose arithmetic of human poses: blends, masks, mirroring and differences.
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

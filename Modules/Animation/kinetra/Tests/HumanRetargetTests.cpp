@@ -1,10 +1,10 @@
 // A human pose retargeted onto built humanoids: muscles, body root, twists, folds and goals.
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 
-#include "Modules/Animation/kinetra/Axes.h"
-#include "Modules/Animation/kinetra/Human.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

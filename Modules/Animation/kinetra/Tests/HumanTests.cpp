@@ -1,11 +1,11 @@
 // The human constant: its tables, creation and release, mass hand-over and set-up, centre of mass
 // and body orientation.
-#include "Modules/Animation/kinetra/Human.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
 
-#include "Modules/Animation/kinetra/HumanIK.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/HumanIK.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

@@ -1,8 +1,8 @@
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 
-#include "Modules/Animation/kinetra/Axes.h"
-#include "Modules/Animation/kinetra/Hand.h"
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 // right at +X, about 1.7 units tall) of the 25 human bones under a root node, with chosen optional
 // bones and finger bones left out, made into a set-up Human. Owns everything it builds.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
-#include "Modules/Animation/kinetra/Human.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 
 #include <gtest/gtest.h>

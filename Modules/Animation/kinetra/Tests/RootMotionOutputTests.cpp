@@ -2,8 +2,8 @@
 // sum, exact copies by blends of full weight, the masked groups and the velocity readers.
 #include "Modules/Animation/kinetra/RootMotionOutput.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 
 #include "Modules/Animation/kinetra/Tests/HumanoidTestBuilder.h"
 

@@ -1,5 +1,5 @@
 // Local and global skeleton poses, and root motion baked into a generic avatar's root-motion bone.
-#include "Modules/Animation/kinetra/ClipValues.h"
+#include "Modules/Animation/kinetra/Clips/ClipValues.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"

@@ -1,4 +1,4 @@
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 

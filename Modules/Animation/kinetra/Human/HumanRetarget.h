@@ -6,7 +6,7 @@
 // segment's twist is handed down to the next segment, and the goal hints the IK pass uses are found.
 // The Human is read-only; each caller (one animation job per avatar) owns its poses.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Float4.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Modules/Animation/kinetra/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
 
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 
 #include <new>

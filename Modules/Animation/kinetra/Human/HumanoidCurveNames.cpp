@@ -1,7 +1,7 @@
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 
-#include "Modules/Animation/kinetra/Hand.h"
 #include "Modules/Animation/kinetra/Hash.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

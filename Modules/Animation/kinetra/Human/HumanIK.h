@@ -5,7 +5,7 @@
 // Works on the local and global pose together; the Human is read-only and each animation job owns
 // its poses.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Float4.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "Modules/Animation/kinetra/ClipSummary.h"
+#include "Modules/Animation/kinetra/Clips/ClipSummary.h"
 
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
-#include "Modules/Animation/kinetra/ClipMuscle.h"
-#include "Modules/Animation/kinetra/ClipRootMotion.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Clips/ClipRootMotion.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 

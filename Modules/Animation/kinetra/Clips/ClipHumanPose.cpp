@@ -1,7 +1,7 @@
-#include "Modules/Animation/kinetra/ClipHumanPose.h"
+#include "Modules/Animation/kinetra/Clips/ClipHumanPose.h"
 
-#include "Modules/Animation/kinetra/ClipMuscle.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 
 namespace kinetra

@@ -1,6 +1,6 @@
-#include "Modules/Animation/kinetra/Axes.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 
 namespace kinetra
 {

@@ -1,6 +1,6 @@
-#include "Modules/Animation/kinetra/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 
 namespace kinetra
 {

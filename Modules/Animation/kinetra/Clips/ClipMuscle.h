@@ -3,9 +3,9 @@
 // transforms and whole human poses out of curve values through the constant's humanoid index array
 // (motion 0-6, root 7-13, the feet and hands 14-41, muscles 42-136, translation 137-199). Pure
 // functions on caller-owned records; any thread once the constant is built.
-#include "Modules/Animation/kinetra/ClipConstant.h"
-#include "Modules/Animation/kinetra/Hand.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 
 #include <cstdint>

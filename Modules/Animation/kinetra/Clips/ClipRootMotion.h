@@ -5,7 +5,7 @@
 // the fly, with the loop-blend, keep-original, level and orientation settings), else from the
 // generic root node the caller samples; loop wraps of any count, mirroring and the two foot goals
 // with their speeds are handled. Stateless; allocates nothing; any thread.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Float4.h"
 #include "Modules/Animation/kinetra/RootMotionOutput.h"
 

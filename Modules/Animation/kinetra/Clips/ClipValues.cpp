@@ -1,4 +1,4 @@
-#include "Modules/Animation/kinetra/ClipValues.h"
+#include "Modules/Animation/kinetra/Clips/ClipValues.h"
 
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 

@@ -1,7 +1,7 @@
-#include "Modules/Animation/kinetra/Human.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
 
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 

@@ -6,8 +6,8 @@
 // axes, and the centre of mass and body orientation of a global pose. Tables are constant and the
 // routines pure: set-up runs on the thread building the avatar, the rest on any job.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/Axes.h"
 #include "Modules/Animation/kinetra/Float4.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 
 #include <cstdint>

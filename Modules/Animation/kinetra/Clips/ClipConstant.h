@@ -7,8 +7,8 @@
 // version 3, "HumanPose" version 2); the converting reader brings versions 1 and 2 up to date.
 // Built and read on the main thread, then read by any number of animation jobs at once.
 #include "Modules/Animation/kinetra/Float4.h"
-#include "Modules/Animation/kinetra/Hand.h"
-#include "Modules/Animation/kinetra/HumanoidCurveNames.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
+#include "Modules/Animation/kinetra/Human/HumanoidCurveNames.h"
 #include "Modules/Animation/kinetra/memory/BlobTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/OffsetPtr.h"
 

@@ -4,7 +4,7 @@
 // between its two nearest frames, the constant part copied. Curves are numbered streamed first, then
 // dense, then constant; the value array uses the same numbering. A cache and its values belong to one
 // evaluating job at a time; the clip is read-only and shared.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Modules/Animation/kinetra/ClipCurveSampling.h"
+#include "Modules/Animation/kinetra/Clips/ClipCurveSampling.h"
 
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 

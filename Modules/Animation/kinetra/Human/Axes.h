@@ -7,7 +7,7 @@
 // polynomial trigonometry), so any thread and any worker count give the same bits.
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Float4.h"
-#include "Modules/Animation/kinetra/Hand.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // sample the clip again: every curve's start and stop value, the root at both ends, for a humanoid
 // clip the start pose relative to the stop pose and the feet at the start, and the average linear
 // and angular speed. Runs on the thread that builds the clip; all memory is local to the call.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // sampled pose with the loop-blend correction spread over the loop, mirrored when requested, the
 // body root taken from the root-motion evaluation and the four goals composed with it. Stateless;
 // any thread.
-#include "Modules/Animation/kinetra/ClipConstant.h"
-#include "Modules/Animation/kinetra/ClipRootMotion.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipRootMotion.h"
 
 namespace kinetra
 {

@@ -5,8 +5,8 @@
 // stop and reference values, the root transforms root motion needs, and values to and from
 // skeleton poses. Run per frame in animation jobs; nothing allocates.
 #include "Modules/Animation/kinetra/Avatar.h"
-#include "Modules/Animation/kinetra/ClipBindingMaps.h"
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipBindingMaps.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Float4.h"
 #include "Modules/Animation/kinetra/ValueArray.h"
 

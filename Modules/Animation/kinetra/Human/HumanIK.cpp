@@ -1,10 +1,10 @@
-#include "Modules/Animation/kinetra/HumanIK.h"
+#include "Modules/Animation/kinetra/Human/HumanIK.h"
 
-#include "Modules/Animation/kinetra/Axes.h"
-#include "Modules/Animation/kinetra/Human.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
-#include "Modules/Animation/kinetra/HumanPose.h"
-#include "Modules/Animation/kinetra/HumanRetarget.h"
+#include "Modules/Animation/kinetra/Human/Axes.h"
+#include "Modules/Animation/kinetra/Human/Human.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
+#include "Modules/Animation/kinetra/Human/HumanPose.h"
+#include "Modules/Animation/kinetra/Human/HumanRetarget.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 
 namespace kinetra

@@ -1,7 +1,7 @@
-#include "Modules/Animation/kinetra/ClipRootMotion.h"
+#include "Modules/Animation/kinetra/Clips/ClipRootMotion.h"
 
-#include "Modules/Animation/kinetra/ClipMuscle.h"
-#include "Modules/Animation/kinetra/HumanMath.h"
+#include "Modules/Animation/kinetra/Clips/ClipMuscle.h"
+#include "Modules/Animation/kinetra/Human/HumanMath.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Modules/Animation/kinetra/Hand.h"
+#include "Modules/Animation/kinetra/Human/Hand.h"
 
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 

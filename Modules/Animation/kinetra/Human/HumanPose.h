@@ -4,7 +4,7 @@
 // alignment and its finishing step, and the masked interpolation and additive blend of the layer
 // mixer. Free functions on caller-owned records; the destination may be the first source (every
 // element is read before it is written). No allocation, no failure; any thread.
-#include "Modules/Animation/kinetra/ClipConstant.h"
+#include "Modules/Animation/kinetra/Clips/ClipConstant.h"
 #include "Modules/Animation/kinetra/Controller.h"
 
 #include <cstdint>
