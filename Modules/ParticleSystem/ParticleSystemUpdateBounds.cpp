@@ -1,5 +1,6 @@
 // Where the emitter is (its cached transform in the three scaling modes and the custom space) and
 // where its particles are (their bounds with the size margin).
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -105,21 +106,25 @@ void ParticleSystem::ParticleBounds(const ParticleSystemParticles& particles, co
         lo = Vector3f(std::min(lo.x, x), std::min(lo.y, y), std::min(lo.z, z));
         hi = Vector3f(std::max(hi.x, x), std::max(hi.y, y), std::max(hi.z, z));
     };
-    // Four running bounds a coordinate, so that neighbouring particles' comparisons do not wait on each other.
+    // Four running bounds a coordinate, one a lane, so that neighbouring particles' comparisons do not
+    // wait on each other.
     for (int c = 0; c < 3; ++c)
     {
         const float* position = particles.position[c].data();
         const float low0 = lo[c];
         const float high0 = hi[c];
-        float low[4] = {low0, low0, low0, low0};
-        float high[4] = {high0, high0, high0, high0};
+        Lanes4 lowLanes = Lanes4::Splat(low0);
+        Lanes4 highLanes = Lanes4::Splat(high0);
         size_t i = 0;
         for (; i + 4 <= count; i += 4)
-            for (size_t lane = 0; lane < 4; ++lane)
-            {
-                low[lane] = std::min(low[lane], position[i + lane]);
-                high[lane] = std::max(high[lane], position[i + lane]);
-            }
+        {
+            const Lanes4 at = Lanes4::Load(position + i);
+            lowLanes = Lanes4::Min(lowLanes, at);
+            highLanes = Lanes4::Max(highLanes, at);
+        }
+        float low[4], high[4];
+        lowLanes.Store(low);
+        highLanes.Store(high);
         for (; i < count; ++i)
         {
             low[0] = std::min(low[0], position[i]);

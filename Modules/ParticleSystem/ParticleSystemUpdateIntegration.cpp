@@ -2,6 +2,7 @@
 // rules, movement, death, and the modules that look at where the step left the particles.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleLanes4.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
@@ -12,6 +13,39 @@ namespace ParticleSystemUpdateIntegrationCpp
 constexpr float kAgeCap = 100.00001f;       // the next float above 100: dead at the next check
 constexpr float kPausedAgeCap = 99.99999f;  // the largest float below 100: never dead
 constexpr float kDeadAge = 100.0f;
+
+// The step's per-particle formulas, written once for one particle (a float) and for four (one a
+// lane): each lane operation rounds as the float one does, so both give a particle the same bits.
+struct OneParticle
+{
+    static constexpr size_t kWidth = 1;
+    static float Load(const float* p) { return *p; }
+    static void Store(float value, float* p) { *p = value; }
+    static float Splat(float value) { return value; }
+    static float Min(float a, float b) { return std::min(a, b); }
+    static bool AnyAbove(float x, float limit) { return x > limit; }
+};
+
+struct FourParticles
+{
+    static constexpr size_t kWidth = 4;
+    static Lanes4 Load(const float* p) { return Lanes4::Load(p); }
+    static void Store(Lanes4 value, float* p) { value.Store(p); }
+    static Lanes4 Splat(float value) { return Lanes4::Splat(value); }
+    static Lanes4 Min(Lanes4 a, Lanes4 b) { return Lanes4::Min(a, b); }
+    static bool AnyAbove(Lanes4 x, float limit) { return Lanes4::AnyAbove(x, limit); }
+};
+
+// `body(width, i)` over [first, end): four particles at a time, the rest one at a time.
+template <class Body>
+void ForParticles(size_t first, size_t end, Body&& body)
+{
+    size_t i = first;
+    for (; i + FourParticles::kWidth <= end; i += FourParticles::kWidth)
+        body(FourParticles{}, i);
+    for (; i < end; ++i)
+        body(OneParticle{}, i);
+}
 } // namespace ParticleSystemUpdateIntegrationCpp
 
 void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t index,
@@ -123,7 +157,8 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
                     particles.animatedVelocity[c][i] = 0.0f;
                 }
     const float* invLifetime = particles.invStartLifetime.data();
-    if (mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
+    const bool loops = mode == ParticleSystemRingBufferMode::LoopUntilReplaced;
+    if (loops)
     {
         const float loopEnd = 100.0f * settings.ringBufferLoopRange.y;
         const float loopLength = 100.0f * (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x);
@@ -135,36 +170,35 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
             age[i] = std::min(w, cap);
         }
     }
-    else
-    {
-        for (size_t i = first; i < end; ++i)
-            age[i] = std::min(age[i] + ageStep * invLifetime[i], cap);
-    }
 
-    for (int c = 0; c < 3; ++c)
-    {
-        float* position = particles.position[c].data();
-        const float* velocity = particles.velocity[c].data();
-        const float* animated = particles.animatedVelocity[c].data();
-        if (particles.usesVelocityScale)
-        {
-            const float* scale = particles.velocityScale.data();
-            for (size_t i = first; i < end; ++i)
-                position[i] += (velocity[i] + animated[i]) * dt * scale[i];
-        }
-        else
-        {
-            for (size_t i = first; i < end; ++i)
-                position[i] += (velocity[i] + animated[i]) * dt;
-        }
-    }
-
+    // Ageing, movement and the look for the dead in one pass; most steps kill none, and the killing
+    // walk runs only when one is.
     size_t count = particles.Count();
-    // Most steps kill none: one pass that can run four ages at a time looks before the killing walk.
-    bool anyDead = false;
     const size_t scanned = std::min(end, count);
-    for (size_t i = first; i < scanned; ++i)
-        anyDead |= age[i] > kDeadAge;
+    float* position[3] = {particles.position[0].data(), particles.position[1].data(), particles.position[2].data()};
+    const float* velocity[3] = {particles.velocity[0].data(), particles.velocity[1].data(),
+                                particles.velocity[2].data()};
+    const float* animated[3] = {particles.animatedVelocity[0].data(), particles.animatedVelocity[1].data(),
+                                particles.animatedVelocity[2].data()};
+    const float* scale = particles.usesVelocityScale ? particles.velocityScale.data() : nullptr;
+    bool anyDead = false;
+    ForParticles(first, end, [&](auto width, size_t i) {
+        using P = decltype(width);
+        if (!loops)
+            P::Store(P::Min(P::Load(age + i) + P::Splat(ageStep) * P::Load(invLifetime + i), P::Splat(cap)), age + i);
+        for (int c = 0; c < 3; ++c)
+        {
+            auto moved = (P::Load(velocity[c] + i) + P::Load(animated[c] + i)) * P::Splat(dt);
+            if (scale != nullptr)
+                moved = moved * P::Load(scale + i);
+            P::Store(P::Load(position[c] + i) + moved, position[c] + i);
+        }
+        if (i + P::kWidth <= scanned)
+            anyDead = anyDead || P::AnyAbove(P::Load(age + i), kDeadAge);
+        else
+            for (size_t k = i; k < scanned; ++k)
+                anyDead = anyDead || age[k] > kDeadAge;
+    });
     auto kill = [&](size_t i) {
         KillParticle(data, particles, i, count);
         if (killCounter != nullptr && *killCounter != 0)
@@ -203,8 +237,10 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
         {
             float* rotation = particles.rotation[c].data();
             const float* angular = particles.angularVelocity[c].data();
-            for (size_t i = first; i < end; ++i)
-                rotation[i] += angular[i] * dt;
+            ForParticles(first, end, [&](auto width, size_t i) {
+                using P = decltype(width);
+                P::Store(P::Load(rotation + i) + P::Load(angular + i) * P::Splat(dt), rotation + i);
+            });
         }
     }
 }

@@ -40,15 +40,30 @@ void RotationModule::Apply(ParticleSystemParticles& particles, float randomizeRo
     alignas(16) float randoms[kChunk + 4];
     alignas(16) float scales[kChunk + 4];
     alignas(16) float values[kChunk + 4];
+    // Constant speeds read neither the particle's age nor its random: each axis adds its one value.
+    const bool constant = !Integrated && std::all_of(curves, curves + axes, [](const MinMaxCurve* c) {
+        return c->GetState() == MinMaxCurveState::Constant;
+    });
     for (size_t from = first; from < end; from += kChunk)
     {
         const size_t n = std::min(kChunk, end - from);
         for (size_t i = 0; i < n; ++i)
+            scales[i] = ParticleRotationDirectionSign(particles.randomSeed[from + i], randomizeRotationDirection);
+        if (constant)
         {
-            const uint32_t seed = particles.randomSeed[from + i];
+            for (int axis = 0; axis < axes; ++axis)
+            {
+                const float value = curves[axis]->GetScalar();
+                float* target = particles.angularVelocity[axis].data() + from;
+                for (size_t i = 0; i < n; ++i)
+                    target[i] += value * scales[i];
+            }
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
             times[i] = particles.age[from + i] * 0.01f;
-            randoms[i] = ParticleRandom01(seed, RotationModuleRandom::kOverLifetime);
-            scales[i] = ParticleRotationDirectionSign(seed, randomizeRotationDirection);
+            randoms[i] = ParticleRandom01(particles.randomSeed[from + i], RotationModuleRandom::kOverLifetime);
             if constexpr (Integrated)
                 scales[i] *= ReciprocalNewton(particles.invStartLifetime[from + i]);
         }

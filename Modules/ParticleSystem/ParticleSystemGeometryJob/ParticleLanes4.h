@@ -29,6 +29,12 @@ struct Lanes4
         const __m128 mask = _mm_cmpgt_ps(x.v, _mm_set1_ps(limit));
         return {_mm_or_ps(_mm_and_ps(mask, a.v), _mm_andnot_ps(mask, b.v))};
     }
+    // std::min on each lane: b where b < a, else a (a NaN in a stays).
+    static Lanes4 Min(Lanes4 a, Lanes4 b) { return {_mm_min_ps(b.v, a.v)}; }
+    // std::max on each lane: b where a < b, else a.
+    static Lanes4 Max(Lanes4 a, Lanes4 b) { return {_mm_max_ps(b.v, a.v)}; }
+    // Whether any lane's x > limit.
+    static bool AnyAbove(Lanes4 x, float limit) { return _mm_movemask_ps(_mm_cmpgt_ps(x.v, _mm_set1_ps(limit))) != 0; }
     // ReciprocalSqrtNewton on each lane.
     static Lanes4 ReciprocalSqrt(Lanes4 x)
     {
@@ -66,6 +72,15 @@ struct Lanes4
     static Lanes4 SelectAbove(Lanes4 x, float limit, Lanes4 a, Lanes4 b)
     {
         return Each([&](int l) { return x.v[l] > limit ? a.v[l] : b.v[l]; });
+    }
+    static Lanes4 Min(Lanes4 a, Lanes4 b) { return Each([&](int l) { return b.v[l] < a.v[l] ? b.v[l] : a.v[l]; }); }
+    static Lanes4 Max(Lanes4 a, Lanes4 b) { return Each([&](int l) { return a.v[l] < b.v[l] ? b.v[l] : a.v[l]; }); }
+    static bool AnyAbove(Lanes4 x, float limit)
+    {
+        bool any = false;
+        for (int lane = 0; lane < 4; ++lane)
+            any = any || x.v[lane] > limit;
+        return any;
     }
     static Lanes4 ReciprocalSqrt(Lanes4 x) { return Each([&](int l) { return ReciprocalSqrtNewton(x.v[l]); }); }
 #endif

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -650,6 +652,36 @@ TEST(ParticleLanes4, NormalizeOrGivesTheScalarBitsInEveryLane)
             for (int axis = 0; axis < 3; ++axis)
                 EXPECT_EQ(bits(wide[axis][lane]), bits(one[axis])) << "group lane " << lane << " axis " << axis;
         }
+    }
+}
+TEST(ParticleLanes4, MinMaxAndAnyAboveAnswerAsTheScalarComparisonsInEveryLane)
+{
+    // Signed zeros and NaNs on either side tell apart which operand a tie or an unordered pair keeps.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float pairs[][2][4] = {
+        {{1.0f, -2.0f, 0.0f, -0.0f}, {2.0f, -3.0f, -0.0f, 0.0f}},
+        {{nan, 1.0f, INFINITY, -INFINITY}, {1.0f, nan, 5.0f, 5.0f}},
+        {{100.0f, 100.00001f, 99.99999f, 3.0f}, {100.0f, 100.0f, 100.0f, 3.0f}},
+    };
+    auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof(word));
+        return word;
+    };
+    for (const auto& pair : pairs)
+    {
+        const Lanes4 a = Lanes4::Load(pair[0]), b = Lanes4::Load(pair[1]);
+        float low[4], high[4];
+        Lanes4::Min(a, b).Store(low);
+        Lanes4::Max(a, b).Store(high);
+        bool anyAbove = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ(bits(low[lane]), bits(std::min(pair[0][lane], pair[1][lane]))) << "lane " << lane;
+            EXPECT_EQ(bits(high[lane]), bits(std::max(pair[0][lane], pair[1][lane]))) << "lane " << lane;
+            anyAbove = anyAbove || pair[0][lane] > 100.0f;
+        }
+        EXPECT_EQ(Lanes4::AnyAbove(a, 100.0f), anyAbove);
     }
 }
 } // namespace ParticleQuadWritersTests
