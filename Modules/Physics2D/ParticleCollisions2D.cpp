@@ -90,15 +90,6 @@ b2AABB EmptyBox()
     return box;
 }
 
-// The box of the lane's segment; the lane's radius is left to the caller.
-void AddSegment(const ParticleSegmentBlock& block, int lane, b2AABB& box)
-{
-    box.lowerBound.x = std::min({box.lowerBound.x, block.m_StartX[lane], block.m_EndX[lane]});
-    box.lowerBound.y = std::min({box.lowerBound.y, block.m_StartY[lane], block.m_EndY[lane]});
-    box.upperBound.x = std::max({box.upperBound.x, block.m_StartX[lane], block.m_EndX[lane]});
-    box.upperBound.y = std::max({box.upperBound.y, block.m_StartY[lane], block.m_EndY[lane]});
-}
-
 void Grow(b2AABB& box, float by)
 {
     box.lowerBound -= b2Vec2(by, by);
@@ -149,12 +140,14 @@ float LargestRadius(const ParticleSegmentBlock& block)
     return LargestRadius(block, FiniteLanesOf(block));
 }
 
-// A finite lane's swept box grown by `grow`.
+// A finite lane's swept box grown by `grow`. In line: every lane of every block asks for its own.
 inline b2AABB LaneBox(const ParticleSegmentBlock& block, int lane, float grow)
 {
-    b2AABB box = EmptyBox();
-    AddSegment(block, lane, box);
-    Grow(box, grow);
+    b2AABB box;
+    box.lowerBound.Set(std::min(block.m_StartX[lane], block.m_EndX[lane]) - grow,
+                       std::min(block.m_StartY[lane], block.m_EndY[lane]) - grow);
+    box.upperBound.Set(std::max(block.m_StartX[lane], block.m_EndX[lane]) + grow,
+                       std::max(block.m_StartY[lane], block.m_EndY[lane]) + grow);
     return box;
 }
 
@@ -386,6 +379,7 @@ struct PushOut
 struct CallState
 {
     const float* laneTimeSteps;
+    LaneMask steppedLanes;
     int32_t particleCount;
     const ParticleCollisionSettings& settings;
     PushOut pushOut;
@@ -442,10 +436,21 @@ void CollideLane(const CallState& call, const ParticleSegmentBlock& block, int l
         ParticleForceRecord{record.m_Direction * magnitude, Vector3f(point.x, point.y, 0.0f), rigidbody});
 }
 
-bool IsLaneUsed(const CallState& call, const ParticleSegmentBlock& block, int lane)
+// The lanes a time step long enough is given, from the call's four time steps.
+LaneMask SteppedLanesOf(const float laneTimeSteps[kLanes])
 {
-    return call.laneTimeSteps[lane] >= kMinLaneTimeStep && block.m_Index[lane] < call.particleCount &&
-           IsFiniteLane(block, lane) && block.m_Radius[lane] > kMinRadius;
+    LaneRow steps;
+    std::memcpy(&steps, laneTimeSteps, sizeof(steps));
+    return steps >= kMinLaneTimeStep;
+}
+
+// The block's lanes the call collides: stepped, a particle within the count, finite (`finite`, the
+// block's FiniteLanesOf) and a radius that is not tiny. Four lanes at once: the blocks' walk asks per block.
+LaneMask UsedLanesOf(const CallState& call, const ParticleSegmentBlock& block, LaneMask finite)
+{
+    LaneMask indices;
+    std::memcpy(&indices, block.m_Index, sizeof(indices));
+    return call.steppedLanes & finite & (indices < call.particleCount) & (RowOf(block.m_Radius) > kMinRadius);
 }
 
 // Whether the shapes of the collider's fixtures hold the point or meet the segment from it to the end.
@@ -496,7 +501,13 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
         return;
 
     LaneCandidates lists(candidates.size());
-    const CallState call{laneTimeSteps, particleCount, settings, PushOut::FromSettings(), IsPlaying(), collisions,
+    const CallState call{laneTimeSteps,
+                         SteppedLanesOf(laneTimeSteps),
+                         particleCount,
+                         settings,
+                         PushOut::FromSettings(),
+                         IsPlaying(),
+                         collisions,
                          forces};
     // Among many candidates each lane asks the broad phase for its own, rather than testing every
     // one. While the query above left none out (the maximum not passed), a lane's query finds exactly
@@ -511,10 +522,12 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
         for (size_t b = 0; b < blockCount; ++b)
         {
             const ParticleSegmentBlock& block = blocks[b];
-            const float grow = LargestRadius(block) + kBoxMargin;
+            const LaneMask finite = FiniteLanesOf(block);
+            const LaneMask used = UsedLanesOf(call, block, finite);
+            const float grow = LargestRadius(block, finite) + kBoxMargin;
             for (int lane = 0; lane < kLanes; ++lane)
             {
-                if (!IsLaneUsed(call, block, lane))
+                if (!used[lane])
                     continue;
                 const b2AABB box = LaneBox(block, lane, grow);
                 laneCandidates.clear();
@@ -535,8 +548,9 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
         const ParticleSegmentBlock& block = blocks[b];
         if (!ListLaneCandidates(block, candidates, lists))
             continue;
+        const LaneMask used = UsedLanesOf(call, block, FiniteLanesOf(block));
         for (int lane = 0; lane < kLanes; ++lane)
-            if (!lists.lanes[lane].empty() && IsLaneUsed(call, block, lane))
+            if (!lists.lanes[lane].empty() && used[lane])
                 CollideLane(call, block, lane, candidates, lists.lanes[lane]);
     }
 }

@@ -224,23 +224,15 @@ void World::CollectMovedBodies()
     m_MovedBodies.clear();
     // Box2D wakes, without telling, every body an awake one touches or is jointed to (its islands): they
     // are found from the awake bodies, the list growing as it is walked; unless the list holds every body
-    // Box2D may move (a pile all awake), when none is left to find.
+    // Box2D may move (a pile all awake), when none is left to find. One walk finds them and compares
+    // poses: a body found joins the list's end, and one that leaves it (asleep or out of the simulation)
+    // gives its place to the last, which is looked at next. The walk finds no body out of the simulation
+    // (Box2D's islands never take one in), so no body leaves the list and is found again.
     size_t listedMovable = 0;
     for (const Body* body : m_MayMove)
         listedMovable += body->m_CountedMovable ? 1 : 0;
-    for (size_t index = 0; listedMovable < m_MovableCount && index < m_MayMove.size(); ++index)
-    {
-        const b2Body* native = m_MayMove[index]->GetNative();
-        if (native == nullptr || !native->IsAwake() || native->GetType() == b2_staticBody)
-            continue;
-        for (const b2ContactEdge* edge = native->GetContactList(); edge != nullptr; edge = edge->next)
-            if (edge->other->IsAwake() && edge->contact->IsTouching())
-                NoteMayMove(edge->other);
-        for (const b2JointEdge* edge = native->GetJointList(); edge != nullptr; edge = edge->next)
-            if (edge->other->IsAwake())
-                NoteMayMove(edge->other);
-    }
-    m_VisitedLastStep = static_cast<int32_t>(m_MayMove.size());
+    const bool findWoken = listedMovable < m_MovableCount;
+    size_t left = 0;
     bool inOrder = true;
     for (size_t index = 0; index < m_MayMove.size();)
     {
@@ -250,6 +242,15 @@ void World::CollectMovedBodies()
         {
             ++index; // its creation is still queued
             continue;
+        }
+        if (findWoken && native->IsAwake() && native->GetType() != b2_staticBody)
+        {
+            for (const b2ContactEdge* edge = native->GetContactList(); edge != nullptr; edge = edge->next)
+                if (edge->other->IsAwake() && edge->contact->IsTouching())
+                    NoteMayMove(edge->other);
+            for (const b2JointEdge* edge = native->GetJointList(); edge != nullptr; edge = edge->next)
+                if (edge->other->IsAwake() && edge->other->IsEnabled())
+                    NoteMayMove(edge->other);
         }
         const b2Vec2 position = native->GetPosition();
         const float angle = native->GetAngle();
@@ -270,10 +271,12 @@ void World::CollectMovedBodies()
             last->m_MayMoveAt = static_cast<int32_t>(index);
             m_MayMove.pop_back();
             body.m_MayMoveAt = -1;
+            ++left;
             continue;
         }
         ++index;
     }
+    m_VisitedLastStep = static_cast<int32_t>(m_MayMove.size() + left);
     if (!inOrder)
         std::sort(m_MovedBodies.begin(), m_MovedBodies.end(),
                   [](const Body* a, const Body* b) { return a->m_ListedAt < b->m_ListedAt; });

@@ -398,6 +398,11 @@ TEST_F(ParticleCollisionsTest, ForcesGoToDynamicBodiesWhilePlaying)
 TEST_F(ParticleCollisionsTest, LanesTheCallPassesOver)
 {
     Box("box", 0, 0);
+    // Far below, a row of boxes: a call with a lane across it finds more candidates than it tests whole
+    // and asks the broad phase for each lane's own; without that lane the call sees the box alone.
+    for (int i = 0; i < 20; ++i)
+        Box("row", static_cast<float>(i - 10), -10.0f);
+    const Lane across{{-10.0f, -8.0f}, {10.0f, -12.0f}, 0.1f, 3};
     const Lane hit{{0.0f, 2.0f}, {0.0f, -2.0f}, 0.1f, 1};
     struct Case
     {
@@ -414,20 +419,38 @@ TEST_F(ParticleCollisionsTest, LanesTheCallPassesOver)
         {"a NaN radius", Lane{hit.start, hit.end, kNotANumber, 1}, 0.02f},
         {"an infinite radius", Lane{hit.start, hit.end, kInfinity, 1}, 0.02f},
     };
-    for (const Case& c : cases)
+    const auto indices = [this]
     {
-        m_Collisions.clear();
-        Collide({c.lane}, Settings(), c.timeStep);
-        EXPECT_TRUE(m_Collisions.empty()) << c.name;
-        // Beside a lane that hits, which still does.
-        m_Collisions.clear();
-        Collide({c.lane, Lane{{0.2f, 2.0f}, {0.2f, -2.0f}, 0.1f, 2}}, Settings(), c.timeStep);
-        if (c.timeStep >= ParticleCollisions2D::kMinLaneTimeStep)
+        std::vector<int32_t> found;
+        for (const ParticleCollisionRecord& record : m_Collisions)
+            found.push_back(record.m_ParticleIndex);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const Case& c : cases)
+        for (const bool manyCandidates : {false, true})
         {
-            ASSERT_EQ(m_Collisions.size(), 1u) << c.name;
-            EXPECT_EQ(m_Collisions[0].m_ParticleIndex, 2) << c.name;
+            const bool stepped = c.timeStep >= ParticleCollisions2D::kMinLaneTimeStep;
+            std::vector<Lane> alone = {c.lane};
+            // Beside a lane that hits, which still does.
+            std::vector<Lane> beside = {c.lane, Lane{{0.2f, 2.0f}, {0.2f, -2.0f}, 0.1f, 2}};
+            std::vector<int32_t> expectedAlone, expectedBeside = {2};
+            if (manyCandidates)
+            {
+                alone.push_back(across);
+                beside.push_back(across);
+                expectedAlone = {3};
+                expectedBeside = {2, 3};
+            }
+            if (!stepped)
+                expectedAlone = expectedBeside = {};
+            m_Collisions.clear();
+            Collide(alone, Settings(64), c.timeStep);
+            EXPECT_EQ(indices(), expectedAlone) << c.name << (manyCandidates ? ", among many candidates" : "");
+            m_Collisions.clear();
+            Collide(beside, Settings(64), c.timeStep);
+            EXPECT_EQ(indices(), expectedBeside) << c.name << (manyCandidates ? ", among many candidates" : "");
         }
-    }
 }
 
 TEST_F(ParticleCollisionsTest, CallsThatFindNothing)

@@ -103,6 +103,20 @@ TEST_F(MovedBodiesTest, MovedBodiesAreExactlyThoseWhosePoseChangedWhenTheWorldSt
              b->set_Awake(false);
              return std::function<void()>([a] { a->set_Awake(true); });
          }},
+        {"a chain of three asleep: waking one end, Box2D wakes the far end through the middle one",
+         [](World& world) {
+             // The middle one is found from the end woken, the far end only from the middle one.
+             std::vector<Ref<Body>> links;
+             for (int i = 0; i < 3; ++i)
+                 links.push_back(MakeBall(world, Vector2{-7.0f + 1.0f * i, 8.0f}));
+             for (int i = 0; i < 2; ++i)
+                 world.AddJoint(ScriptRuntime::New<GamePhysics::RevoluteJoint>(
+                     links[i], links[i + 1], Vector2{-6.5f + 1.0f * i, 8.0f}, Vector2{-6.5f + 1.0f * i, 8.0f}, true));
+             world.ProcessChanges();
+             for (const Ref<Body>& link : links)
+                 link->set_Awake(false);
+             return std::function<void()>([end = links.front()] { end->set_Awake(true); });
+         }},
         {"a stack asleep: a push on the top box wakes the boxes below through their contacts",
          [](World& world) {
              std::vector<Ref<Body>> boxes;
