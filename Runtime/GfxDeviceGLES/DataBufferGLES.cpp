@@ -95,6 +95,15 @@ void DataBufferGLES::AllocateStorage(size_t size, const void* data)
     m_Allocated = 1;
 }
 
+void DataBufferGLES::RecordLoad(uint32_t name)
+{
+    if (!IsAllocated())
+        m_AllocationFrame = m_Pool->GetCurrentFrame();
+    m_Name = name;
+    m_Allocated = 1;
+    m_LastUploadFrame = m_Pool->GetCurrentFrame();
+}
+
 void DataBufferGLES::Upload(size_t offset, size_t size, const void* data)
 {
     if (!IsAllocated())

@@ -19,15 +19,58 @@ void TextureLoaderGLES::Start(const ApiGLES& api, GLESContext* shareWith)
     m_ShareWith = shareWith;
 }
 
-bool TextureLoaderGLES::Load(const TextureLoadGLES& load, LoadedTextureGLES& loaded)
+bool TextureLoaderGLES::MakeCurrent(GLESContext*& previous)
 {
-    Mutex::AutoLock lock(m_Mutex);
     if (m_Stopped || !IsStarted())
         return false;
     if (m_Context == nullptr)
         m_Context = GLESContext::Create(m_ShareWith->GetAPI(), m_ShareWith);
-    GLESContext* previous = GLESContext::GetCurrentContext();
-    if (m_Context == nullptr || !GLESContext::SetCurrentContext(m_Context))
+    previous = GLESContext::GetCurrentContext();
+    return m_Context != nullptr && GLESContext::SetCurrentContext(m_Context);
+}
+
+void TextureLoaderGLES::Finish(LoadedObjectGLES& loaded, GLESContext* previous)
+{
+    loaded.fence = m_Api->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // The fence must reach GL before another context waits on it.
+    m_Api->glFlush();
+    GLESContext::SetCurrentContext(previous);
+}
+
+void TextureLoaderGLES::WaitInDeviceContext(LoadedObjectGLES& loaded) const
+{
+    m_Api->glWaitSync(loaded.fence, 0, GL_TIMEOUT_IGNORED);
+    m_Api->glDeleteSync(loaded.fence);
+    loaded.fence = nullptr;
+}
+
+bool TextureLoaderGLES::Load(const BufferLoadGLES& load, LoadedObjectGLES& loaded)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    GLESContext* previous = nullptr;
+    if (!MakeCurrent(previous))
+        return false;
+    const ApiGLES& gl = *m_Api;
+    loaded.name = load.name;
+    if (loaded.name == 0)
+        gl.glGenBuffers(1, &loaded.name);
+    // The copy target: the draws' bindings of the device's context are its own.
+    gl.glBindBuffer(GL_COPY_WRITE_BUFFER, loaded.name);
+    // Storage already there is written in place: no fresh pages to fault in.
+    if (load.name == 0)
+        gl.glBufferData(GL_COPY_WRITE_BUFFER, static_cast<intptr_t>(load.size), load.data, load.usageHint);
+    else
+        gl.glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<intptr_t>(load.size), load.data);
+    gl.glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    Finish(loaded, previous);
+    return true;
+}
+
+bool TextureLoaderGLES::Load(const TextureLoadGLES& load, LoadedObjectGLES& loaded)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    GLESContext* previous = nullptr;
+    if (!MakeCurrent(previous))
         return false;
     const ApiGLES& gl = *m_Api;
     gl.glGenTextures(1, &loaded.name);
@@ -49,10 +92,7 @@ bool TextureLoaderGLES::Load(const TextureLoadGLES& load, LoadedTextureGLES& loa
         source += ComputeGraphicsFormatImageSize(width, height, load.format);
     }
     gl.glBindTexture(GL_TEXTURE_2D, 0);
-    loaded.fence = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    // The fence must reach GL before another context waits on it.
-    gl.glFlush();
-    GLESContext::SetCurrentContext(previous);
+    Finish(loaded, previous);
     return true;
 }
 
