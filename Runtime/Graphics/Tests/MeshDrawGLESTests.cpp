@@ -2,12 +2,15 @@
 // sub-mesh drawn from its uploaded triangle list) in the OpenGL ES device's buffers on Mesa's
 // llvmpipe, bound through the mesh's cached declaration, drawn sub-mesh by sub-mesh with the mesh's
 // draw ranges and read back; the same mesh read from a file through the upload manager; two cubes
-// combined into one mesh draw the pixels of the two drawn one after the other.
+// combined into one mesh draw the pixels of the two drawn one after the other. With the device as the
+// real one, streamed meshes' buffers filled by its loader hold the file's bytes, the storage set aside
+// and never committed goes with the device.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace MeshDrawGLESTestsCpp
 {
@@ -485,4 +489,163 @@ TEST_F(MeshDrawTest, TwoCombinedCubesDrawThePixelsOfTheTwoDrawnSeparately)
         for (int32_t x = 0; x < kSize; ++x)
             cubePixels += At(combined, x, y) != 0x336699FFu;
     EXPECT_GT(cubePixels, static_cast<size_t>(kSize * kSize / 8)) << "both cubes show";
+}
+
+namespace MeshDrawGLESTestsCpp
+{
+// The device as the real one, as the player has it unthreaded: streamed meshes' buffers are filled
+// by the device's loader off its thread.
+class MeshLoaderDrawTest : public MeshDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshDrawTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_PreviousReal = GetUncheckedRealGfxDevice();
+        SetRealGfxDevice(device);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+            SetRealGfxDevice(m_PreviousReal);
+        MeshDrawTest::TearDown();
+    }
+    // The GL buffer's bytes, mapped for reading in the device's context.
+    std::vector<uint8_t> ReadBuffer(GfxBuffer* buffer)
+    {
+        std::vector<uint8_t> bytes;
+        const DataBufferGLES* storage = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        if (storage == nullptr)
+            return bytes;
+        bytes.resize(buffer->GetSize());
+        glBindBuffer(GL_COPY_READ_BUFFER, storage->GetName());
+        const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(bytes.size()), GL_MAP_READ_BIT);
+        if (mapped != nullptr)
+            std::memcpy(bytes.data(), mapped, bytes.size());
+        glUnmapBuffer(GL_COPY_READ_BUFFER);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        device->InvalidateState();
+        return mapped != nullptr ? bytes : std::vector<uint8_t>{};
+    }
+    static uint32_t NameOf(GfxBuffer* buffer)
+    {
+        const DataBufferGLES* storage = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        return storage != nullptr ? storage->GetName() : 0;
+    }
+
+    GfxDevice* m_PreviousReal = nullptr;
+};
+} // namespace MeshDrawGLESTestsCpp
+
+TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsTheMainThreadOne)
+{
+    mesh = Object::Produce<Mesh>();
+    ASSERT_TRUE(BuildTriangles(*mesh));
+    const std::vector<uint8_t> synchronous = DrawMesh(*mesh);
+    ASSERT_FALSE(synchronous.empty());
+    const std::vector<uint8_t> indices = ReadBuffer(mesh->GetBuffers().GetIndexBuffer());
+    ASSERT_FALSE(indices.empty());
+    const ScopedTestFolder folder("mesh-loader");
+    const std::string path = folder / "meshes.resS";
+    const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    const std::vector<uint8_t> file(vertices.GetData(), vertices.GetData() + vertices.GetDataSize());
+    {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    }
+    InstallUploads();
+    struct Case
+    {
+        bool readable; // its bytes go through the job that keeps a CPU copy, not the reading thread
+        bool dynamic;  // buffers of the dynamic kind (exact sizes in the pool)
+        bool draw;
+    };
+    // Each streamed twice: the second time the pool's storage of the first is filled in place.
+    const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.readable ? "readable" : "not readable")
+                                        << (c.dynamic ? ", dynamic" : "") << (c.draw ? ", drawn" : ""));
+        uint32_t firstName = 0;
+        for (int32_t round = 0; round < 2; ++round)
+        {
+            streamed = Object::Produce<Mesh>();
+            ASSERT_TRUE(BuildTriangles(*streamed));
+            streamed->SetIsReadable(c.readable);
+            if (c.dynamic)
+                streamed->MarkDynamic();
+            StreamingInfo where;
+            where.path.assign(path.c_str());
+            where.size = static_cast<uint32_t>(file.size());
+            streamed->SetStreamData(where);
+            streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+            ASSERT_TRUE(GetAsyncUploadHandle(streamed).IsValid());
+            if (c.draw)
+            {
+                const std::vector<uint8_t> pixels = DrawMesh(*streamed); // waits for the upload
+                EXPECT_TRUE(pixels == synchronous) << "the pixels of the mesh uploaded on the main thread";
+            }
+            MeshVertexStreams streams;
+            ASSERT_TRUE(streamed->GetVertexBufferStreams(*device, streams));
+            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetVertexBuffer(0)), file) << "round " << round;
+            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetIndexBuffer()), indices) << "round " << round;
+            const uint32_t name = NameOf(streamed->GetBuffers().GetVertexBuffer(0));
+            if (round == 0)
+                firstName = name;
+            else if (!c.draw) // a drawn buffer stays in flight until its frame is done
+                EXPECT_EQ(name, firstName) << "the released storage filled again in place";
+            streamed->ReleaseDeviceBuffers();
+            DestroySingleObject(streamed);
+            streamed = nullptr;
+        }
+    }
+    EXPECT_TRUE(device->GetApi().CheckErrors("meshes filled by the loader", __FILE__, __LINE__));
+}
+
+TEST_F(MeshLoaderDrawTest, StorageSetAsideOrFilledAndNeverCommittedGoesWithTheDevice)
+{
+    // Kinds outside the vertex and index ones, and buffers under the pool's smallest, are refused.
+    struct Refused
+    {
+        uint32_t target;
+        uint32_t mode;
+        uint32_t size;
+    };
+    const Refused refused[] = {{kBufferTargetConstantGLES, kGfxBufferModeImmutable, 4096},
+                               {kGfxBufferTargetVertex, 3, 4096}, // allocated when acquired
+                               {kGfxBufferTargetVertex, kGfxBufferModeImmutable, 16}};
+    for (const Refused& r : refused)
+    {
+        GfxBufferDesc desc;
+        desc.target = r.target;
+        desc.mode = r.mode;
+        desc.size = r.size;
+        EXPECT_EQ(device->CreateBufferAsyncResource(desc), nullptr) << "target " << r.target << " mode " << r.mode;
+    }
+    // Filled on another thread and never committed, set aside and never filled: the device gives the
+    // storage back to its pool when it goes (the leak check at exit sees what would be left).
+    GfxBufferDesc desc;
+    desc.target = kGfxBufferTargetVertex;
+    desc.size = 64 * 1024;
+    std::vector<uint8_t> bytes(desc.size, 0x5A);
+    BufferAsyncResource* made[3] = {device->CreateBufferAsyncResource(desc), device->CreateBufferAsyncResource(desc),
+                                    device->CreateBufferAsyncResource(desc)};
+    for (BufferAsyncResource* resource : made)
+        ASSERT_NE(resource, nullptr);
+    bool filled[2] = {};
+    std::thread filler(
+        [&]
+        {
+            filled[0] = device->FillBufferAsyncResource(made[0], bytes.data());
+            filled[1] = device->FillBufferAsyncResource(made[1], bytes.data());
+        });
+    filler.join();
+    EXPECT_TRUE(filled[0] && filled[1]);
+    // A commit without a buffer frees the resource and leaves nothing taken.
+    EXPECT_FALSE(device->CommitBufferAsyncResource(nullptr, made[1]));
+    // The fixture destroys the device with made[0] filled and made[2] set aside.
 }
