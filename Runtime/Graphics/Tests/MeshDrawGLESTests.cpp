@@ -597,7 +597,9 @@ TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsT
             if (round == 0)
                 firstName = name;
             else if (!c.draw) // a drawn buffer stays in flight until its frame is done
+            {
                 EXPECT_EQ(name, firstName) << "the released storage filled again in place";
+            }
             streamed->ReleaseDeviceBuffers();
             DestroySingleObject(streamed);
             streamed = nullptr;
