@@ -548,13 +548,19 @@ TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsT
     const std::vector<uint8_t> indices = ReadBuffer(mesh->GetBuffers().GetIndexBuffer());
     ASSERT_FALSE(indices.empty());
     const ScopedTestFolder folder("mesh-loader");
-    const std::string path = folder / "meshes.resS";
+    // The mesh's vertex bytes, and the same inverted for the second round: a fill of part of the
+    // storage shows as bytes of the first round left over.
     const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
-    const std::vector<uint8_t> file(vertices.GetData(), vertices.GetData() + vertices.GetDataSize());
+    std::vector<uint8_t> files[2];
+    files[0].assign(vertices.GetData(), vertices.GetData() + vertices.GetDataSize());
+    for (uint8_t byte : files[0])
+        files[1].push_back(static_cast<uint8_t>(~byte));
+    const std::string paths[2] = {folder / "meshes.resS", folder / "inverted.resS"};
+    for (int32_t i = 0; i < 2; ++i)
     {
-        FILE* out = std::fopen(path.c_str(), "wb");
+        FILE* out = std::fopen(paths[i].c_str(), "wb");
         ASSERT_NE(out, nullptr);
-        std::fwrite(file.data(), 1, file.size(), out);
+        std::fwrite(files[i].data(), 1, files[i].size(), out);
         std::fclose(out);
     }
     InstallUploads();
@@ -564,7 +570,8 @@ TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsT
         bool dynamic;  // buffers of the dynamic kind (exact sizes in the pool)
         bool draw;
     };
-    // Each streamed twice: the second time the pool's storage of the first is filled in place.
+    // Each streamed twice: the second time the pool's storage of the first is filled in place (unless
+    // the first was drawn).
     const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
     for (const Case& c : cases)
     {
@@ -579,19 +586,19 @@ TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsT
             if (c.dynamic)
                 streamed->MarkDynamic();
             StreamingInfo where;
-            where.path.assign(path.c_str());
-            where.size = static_cast<uint32_t>(file.size());
+            where.path.assign(paths[round].c_str());
+            where.size = static_cast<uint32_t>(files[round].size());
             streamed->SetStreamData(where);
             streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
             ASSERT_TRUE(GetAsyncUploadHandle(streamed).IsValid());
-            if (c.draw)
+            if (c.draw && round == 0)
             {
                 const std::vector<uint8_t> pixels = DrawMesh(*streamed); // waits for the upload
                 EXPECT_TRUE(pixels == synchronous) << "the pixels of the mesh uploaded on the main thread";
             }
             MeshVertexStreams streams;
             ASSERT_TRUE(streamed->GetVertexBufferStreams(*device, streams));
-            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetVertexBuffer(0)), file) << "round " << round;
+            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetVertexBuffer(0)), files[round]) << "round " << round;
             EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetIndexBuffer()), indices) << "round " << round;
             const uint32_t name = NameOf(streamed->GetBuffers().GetVertexBuffer(0));
             if (round == 0)
