@@ -60,11 +60,7 @@ bool BufferGLES::TakesLoadedStorage(DataBufferUsageGLES usage, size_t size)
     switch (usage)
     {
     case DataBufferUsageGLES::StaticVertex:
-    case DataBufferUsageGLES::DynamicVertex:
-    case DataBufferUsageGLES::StreamVertex:
     case DataBufferUsageGLES::StaticIndex:
-    case DataBufferUsageGLES::DynamicIndex:
-    case DataBufferUsageGLES::StreamIndex:
         // The pool gives the window kinds no less than its minimum.
         return size >= DataBufferPoolGLES::kMinimumBufferSize;
     default:

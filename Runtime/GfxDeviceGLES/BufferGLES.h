@@ -46,8 +46,8 @@ public:
 
     // Takes storage of the description's size and uploads data when given.
     void Initialize(const void* data);
-    // Whether a buffer of the kind can take storage made and filled elsewhere: not a compute kind
-    // (its counter and writes stay with its storage), nor one allocated when acquired.
+    // Whether a buffer of the kind can take storage made and filled elsewhere: a static vertex or
+    // index kind (the dynamic ones rewrite their storage, compute ones keep counters with it).
     static bool TakesLoadedStorage(DataBufferUsageGLES usage, size_t size);
     // Takes pooled storage of the description's size, already filled, as its own; the storage it
     // had goes back to the pool.

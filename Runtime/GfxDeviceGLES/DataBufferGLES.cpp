@@ -102,6 +102,9 @@ void DataBufferGLES::RecordLoad(uint32_t name)
     m_Name = name;
     m_Allocated = 1;
     m_LastUploadFrame = m_Pool->GetCurrentFrame();
+    // Through 0 first: the bind reaches GL even where the cache holds the name.
+    Api().BindBuffer(0, UploadTarget());
+    Api().BindBuffer(m_Name, UploadTarget());
 }
 
 void DataBufferGLES::Upload(size_t offset, size_t size, const void* data)

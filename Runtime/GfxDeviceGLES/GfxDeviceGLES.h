@@ -168,12 +168,13 @@ public:
     // --- buffers, declarations and draws ---
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override;
-    // Storage taken from the buffer pool on the device's thread (as the device answers as the real
-    // one, with its loader), filled by the loader (TextureLoaderGLES.h) on the filling thread, and
-    // taken by the buffer at the commit. Kinds that cannot take such storage are refused (null).
+    // Storage taken from the buffer pool on the device's thread (where the device answers as the
+    // real one and has its loader), filled by the loader's thread (TextureLoaderGLES.h) and taken
+    // by the buffer at the commit. Only the static vertex and index kinds; others are refused.
     // Filling: any thread while the device lives.
     BufferAsyncResource* CreateBufferAsyncResource(const GfxBufferDesc& desc) override;
     bool FillBufferAsyncResource(BufferAsyncResource* resource, const void* data) override;
+    bool IsBufferAsyncResourcePending(const BufferAsyncResource* resource) const override;
     bool CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncResource* resource) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;

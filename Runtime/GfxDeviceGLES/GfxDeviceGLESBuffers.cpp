@@ -157,8 +157,7 @@ void GfxDeviceGLES::ReleaseBuffer(GfxBuffer* buffer)
 struct GfxDeviceGLES::AsyncBufferGLES
 {
     DataBufferGLES* storage = nullptr; // the pool's; touched on the device's thread only
-    BufferLoadGLES load;               // the storage's name and size, for the filling thread
-    LoadedObjectGLES loaded;           // what the fill made; no fence until it ran
+    BufferFillGLES fill;               // the storage's name, size and hint set here, the bytes by the filling thread
 };
 
 BufferAsyncResource* GfxDeviceGLES::CreateBufferAsyncResource(const GfxBufferDesc& desc)
@@ -171,11 +170,16 @@ BufferAsyncResource* GfxDeviceGLES::CreateBufferAsyncResource(const GfxBufferDes
     if (!BufferGLES::TakesLoadedStorage(usage, desc.size))
         return nullptr;
     AsyncBufferGLES* resource = QUARN_NEW(AsyncBufferGLES, kMemGfxDevice);
-    // Free storage of the size is filled in place; the pool's only when the GPU is done with it.
+    // Free storage of the size is filled in place (the pool's only once the GPU is done with it),
+    // held by no binding of this context meanwhile.
     resource->storage = DataBufferPoolGLES::Get().Acquire(desc.size, usage, false);
-    resource->load.name = resource->storage->IsAllocated() ? resource->storage->GetName() : 0;
-    resource->load.size = desc.size;
-    resource->load.usageHint = GetDataBufferUsageHintGLES(usage);
+    if (resource->storage->IsAllocated())
+    {
+        resource->fill.setAside = resource->storage->GetName();
+        m_Api.UnbindBuffer(resource->fill.setAside);
+    }
+    resource->fill.size = desc.size;
+    resource->fill.usageHint = GetDataBufferUsageHintGLES(usage);
     Mutex::AutoLock lock(m_AsyncResourcesMutex);
     m_AsyncBuffers.push_back(resource);
     return reinterpret_cast<BufferAsyncResource*>(resource);
@@ -186,9 +190,16 @@ bool GfxDeviceGLES::FillBufferAsyncResource(BufferAsyncResource* made, const voi
     AsyncBufferGLES* resource = reinterpret_cast<AsyncBufferGLES*>(made);
     if (resource == nullptr || data == nullptr)
         return false;
-    BufferLoadGLES load = resource->load;
-    load.data = data;
-    return m_TextureLoader.Load(load, resource->loaded);
+    resource->fill.data = data;
+    m_TextureLoader.QueueFill(resource->fill);
+    return resource->fill.state.load(std::memory_order_acquire) != BufferFillStateGLES::Refused;
+}
+
+bool GfxDeviceGLES::IsBufferAsyncResourcePending(const BufferAsyncResource* made) const
+{
+    const AsyncBufferGLES* resource = reinterpret_cast<const AsyncBufferGLES*>(made);
+    return resource != nullptr && resource->fill.data != nullptr &&
+           resource->fill.state.load(std::memory_order_acquire) == BufferFillStateGLES::Queued;
 }
 
 bool GfxDeviceGLES::CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncResource* made)
@@ -203,15 +214,18 @@ bool GfxDeviceGLES::CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncReso
                              "CommitBufferAsyncResource: an asynchronous buffer this device did not make");
         m_AsyncBuffers.erase(found);
     }
+    BufferFillGLES& fill = resource->fill;
+    if (IsBufferAsyncResourcePending(made))
+        m_TextureLoader.Withdraw(fill);
     BufferGLES* target = static_cast<BufferGLES*>(buffer);
-    const bool filled = resource->loaded.fence != nullptr;
+    const bool filled = fill.data != nullptr && fill.state.load(std::memory_order_acquire) == BufferFillStateGLES::Filled;
     const bool taken = filled && target != nullptr && target->GetUsage() == resource->storage->GetUsage() &&
-                       target->GetDesc().size == resource->load.size;
+                       target->GetDesc().size == fill.size;
     if (filled)
     {
         // GL, not the CPU, waits for the loader's commands before this context's next use of the buffer.
-        m_TextureLoader.WaitInDeviceContext(resource->loaded);
-        resource->storage->RecordLoad(resource->loaded.name);
+        m_TextureLoader.WaitInDeviceContext(fill.loaded);
+        resource->storage->RecordLoad(fill.loaded.name);
     }
     if (taken)
     {
@@ -230,10 +244,12 @@ void GfxDeviceGLES::DiscardAsyncBuffers()
     Mutex::AutoLock lock(m_AsyncResourcesMutex);
     for (AsyncBufferGLES* resource : m_AsyncBuffers)
     {
-        if (resource->loaded.fence != nullptr)
+        // The loader has stopped: a fill is filled, refused or was never queued.
+        LoadedObjectGLES& loaded = resource->fill.loaded;
+        if (loaded.fence != nullptr)
         {
-            m_Api.glDeleteSync(resource->loaded.fence);
-            resource->storage->RecordLoad(resource->loaded.name);
+            m_Api.glDeleteSync(loaded.fence);
+            resource->storage->RecordLoad(loaded.name);
         }
         resource->storage->Release();
         QUARN_DELETE(resource, kMemGfxDevice);

@@ -30,8 +30,8 @@ Pool& GetPool()
     return pool;
 }
 
-// The reading or job thread, once the bytes are in the buffers' layout: the device fills the storage
-// it set aside; what it could not fill, the commit refuses and the upload fills.
+// The reading or job thread, once the bytes are in the buffers' layout: the device queues the fills
+// of the storage it set aside; what it could not fill, the commit refuses and the upload fills.
 void LoadBuffers(MeshAsyncUploadRecord& record)
 {
     GfxDevice* device = record.loadingDevice;
@@ -87,10 +87,24 @@ JobFence OnRead(bool success, const AsyncUploadCallbackData& data)
     return fence;
 }
 
-// The device's thread: the bytes are still in the manager's ring until this returns.
+// A fill the device has not finished still reads the ring's bytes.
+bool IsFilling(const MeshAsyncUploadRecord& record)
+{
+    const GfxDevice* device = record.loadingDevice;
+    if (device == nullptr)
+        return false;
+    for (const BufferAsyncResource* loaded : record.loadedVertices)
+        if (device->IsBufferAsyncResourcePending(loaded))
+            return true;
+    return device->IsBufferAsyncResourcePending(record.loadedIndices);
+}
+
+// The device's thread: the bytes are still in the manager's ring until this returns finished.
 int32_t OnUpload(GfxDevice& device, const AsyncUploadCallbackData& data)
 {
     auto& record = *static_cast<MeshAsyncUploadRecord*>(data.userData);
+    if (IsFilling(record))
+        return kAsyncUploadAtNextUpdate;
     for (int32_t s = 0; s < kVertexStreamCount; ++s)
     {
         GfxBuffer* buffer = record.vertexBuffers[s];

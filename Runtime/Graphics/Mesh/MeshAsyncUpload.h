@@ -1,10 +1,9 @@
 #pragma once
 // A mesh's vertex bytes read straight from its resource file into device buffers through the upload
 // manager. The mesh makes the buffers and stages what the callbacks need in a record; a job after the
-// read converts the bytes into the device's layout and copies them out for a CPU copy. Storage the
-// device set aside is filled by that job or the reading thread and handed to the buffers by the
-// upload callback, which otherwise fills them. The mesh takes both on the main thread once done.
-//
+// read converts the bytes into the device's layout and copies them out for a CPU copy. That job or
+// the reading thread queues the fills of storage the device set aside; the upload callback waits for
+// them (to the next update) and hands the storage to the buffers, else fills them; the mesh takes both.
 // Threads: Acquire, Release, Start and Wait on the main thread; the callbacks and the job touch only
 // the record; the pool is a lock-free stack; status is written before the command finishes.
 #include "Runtime/Core/Containers/String.h"
