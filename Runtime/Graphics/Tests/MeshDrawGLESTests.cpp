@@ -3,8 +3,8 @@
 // llvmpipe, bound through the mesh's cached declaration, drawn sub-mesh by sub-mesh with the mesh's
 // draw ranges and read back; the same mesh read from a file through the upload manager; two cubes
 // combined into one mesh draw the pixels of the two drawn one after the other. With the device as the
-// real one, streamed meshes' buffers filled by its loader hold the file's bytes, the storage set aside
-// and never committed goes with the device.
+// real one, streamed meshes' buffers filled by its loader's thread hold the file's bytes; storage set
+// aside and never committed, filled or still filling, goes with the device.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -536,6 +536,7 @@ protected:
     }
 
     GfxDevice* m_PreviousReal = nullptr;
+    std::vector<uint8_t> m_FillBytes; // read by fills in flight until the device goes, after TearDown
 };
 } // namespace MeshDrawGLESTestsCpp
 
@@ -615,9 +616,10 @@ TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsT
     EXPECT_TRUE(device->GetApi().CheckErrors("meshes filled by the loader", __FILE__, __LINE__));
 }
 
-TEST_F(MeshLoaderDrawTest, StorageSetAsideOrFilledAndNeverCommittedGoesWithTheDevice)
+TEST_F(MeshLoaderDrawTest, StorageSetAsideFilledOrStillFillingWhenTheDeviceGoesIsGivenBack)
 {
-    // Kinds outside the vertex and index ones, and buffers under the pool's smallest, are refused.
+    // Kinds other than the static vertex and index ones, and buffers under the pool's smallest, are
+    // refused: their bytes go through SetBufferData.
     struct Refused
     {
         uint32_t target;
@@ -626,6 +628,8 @@ TEST_F(MeshLoaderDrawTest, StorageSetAsideOrFilledAndNeverCommittedGoesWithTheDe
     };
     const Refused refused[] = {{kBufferTargetConstantGLES, kGfxBufferModeImmutable, 4096},
                                {kGfxBufferTargetVertex, 3, 4096}, // allocated when acquired
+                               {kGfxBufferTargetVertex, kGfxBufferModeDynamic, 4096},
+                               {kGfxBufferTargetIndex, kGfxBufferModeStream, 4096},
                                {kGfxBufferTargetVertex, kGfxBufferModeImmutable, 16}};
     for (const Refused& r : refused)
     {
@@ -635,26 +639,31 @@ TEST_F(MeshLoaderDrawTest, StorageSetAsideOrFilledAndNeverCommittedGoesWithTheDe
         desc.size = r.size;
         EXPECT_EQ(device->CreateBufferAsyncResource(desc), nullptr) << "target " << r.target << " mode " << r.mode;
     }
-    // Filled on another thread and never committed, set aside and never filled: the device gives the
-    // storage back to its pool when it goes (the leak check at exit sees what would be left).
+    // Fills queued on another thread and never committed (filled, being filled or still queued when
+    // the device goes), storage set aside and never filled: the device stops its loader and gives
+    // the storage back to its pool (the leak check at exit sees what would be left).
     GfxBufferDesc desc;
-    desc.target = kGfxBufferTargetVertex;
-    desc.size = 64 * 1024;
-    std::vector<uint8_t> bytes(desc.size, 0x5A);
-    BufferAsyncResource* made[3] = {device->CreateBufferAsyncResource(desc), device->CreateBufferAsyncResource(desc),
-                                    device->CreateBufferAsyncResource(desc)};
-    for (BufferAsyncResource* resource : made)
+    desc.target = kGfxBufferTargetIndex;
+    desc.size = 1024 * 1024;
+    m_FillBytes.assign(desc.size, 0x5A);
+    constexpr int32_t kMade = 12;
+    BufferAsyncResource* made[kMade] = {};
+    for (BufferAsyncResource*& resource : made)
+    {
+        resource = device->CreateBufferAsyncResource(desc);
         ASSERT_NE(resource, nullptr);
-    bool filled[2] = {};
+    }
+    bool queued[kMade - 1] = {};
     std::thread filler(
         [&]
         {
-            filled[0] = device->FillBufferAsyncResource(made[0], bytes.data());
-            filled[1] = device->FillBufferAsyncResource(made[1], bytes.data());
+            for (int32_t i = 0; i < kMade - 1; ++i)
+                queued[i] = device->FillBufferAsyncResource(made[i], m_FillBytes.data());
         });
     filler.join();
-    EXPECT_TRUE(filled[0] && filled[1]);
-    // A commit without a buffer frees the resource and leaves nothing taken.
-    EXPECT_FALSE(device->CommitBufferAsyncResource(nullptr, made[1]));
-    // The fixture destroys the device with made[0] filled and made[2] set aside.
+    for (bool q : queued)
+        EXPECT_TRUE(q);
+    // A commit without a buffer withdraws or waits for the fill, frees the resource and takes nothing.
+    EXPECT_FALSE(device->CommitBufferAsyncResource(nullptr, made[kMade - 2]));
+    // The fixture destroys the device with the rest in flight and made[kMade - 1] set aside.
 }
