@@ -10,7 +10,6 @@
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <thread>
@@ -61,15 +60,9 @@ protected:
     std::vector<uint8_t> ReadInThisContext(BufferFillGLES& fill)
     {
         loader.WaitInDeviceContext(fill.loaded);
-        std::vector<uint8_t> read(fill.size);
-        glBindBuffer(GL_COPY_READ_BUFFER, fill.loaded.name);
-        const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(fill.size), GL_MAP_READ_BIT);
-        if (mapped != nullptr)
-            std::memcpy(read.data(), mapped, read.size());
-        glUnmapBuffer(GL_COPY_READ_BUFFER);
-        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        std::vector<uint8_t> read = ReadRawBuffer(fill.loaded.name, fill.size);
         device->InvalidateState();
-        return mapped != nullptr ? read : std::vector<uint8_t>{};
+        return read;
     }
 
     TextureLoaderGLES loader;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
@@ -515,19 +516,12 @@ protected:
     // The GL buffer's bytes, mapped for reading in the device's context.
     std::vector<uint8_t> ReadBuffer(GfxBuffer* buffer)
     {
-        std::vector<uint8_t> bytes;
         const DataBufferGLES* storage = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
         if (storage == nullptr)
-            return bytes;
-        bytes.resize(buffer->GetSize());
-        glBindBuffer(GL_COPY_READ_BUFFER, storage->GetName());
-        const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(bytes.size()), GL_MAP_READ_BIT);
-        if (mapped != nullptr)
-            std::memcpy(bytes.data(), mapped, bytes.size());
-        glUnmapBuffer(GL_COPY_READ_BUFFER);
-        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+            return {};
+        std::vector<uint8_t> bytes = ReadRawBuffer(storage->GetName(), buffer->GetSize());
         device->InvalidateState();
-        return mapped != nullptr ? bytes : std::vector<uint8_t>{};
+        return bytes;
     }
     static uint32_t NameOf(GfxBuffer* buffer)
     {
