@@ -40,7 +40,7 @@ struct LoadedObjectGLES
 enum class BufferFillStateGLES : int32_t
 {
     Queued,  // waiting for the loader's thread, or being filled there
-    Filled,  // loaded holds the fresh buffer and its fence
+    Filled,  // loaded holds the buffer and its fence
     Refused, // the loader stopped or its context could not be made: nothing was made
 };
 
