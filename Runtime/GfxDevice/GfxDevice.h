@@ -40,6 +40,7 @@ class Arg;
 }
 class ImmediateModeState;
 struct DynamicVBOChunk;
+struct BufferAsyncResource;
 
 // Frame events the device sends to its frame callbacks.
 enum GfxDeviceFrameEvent : int32_t
@@ -278,6 +279,19 @@ public:
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) = 0;
     // Gives the buffer its storage; null data leaves the contents undefined.
     virtual void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) = 0;
+    // Buffers filled off the render thread. A device without them answers null; the bytes then go
+    // through SetBufferData.
+    // Render thread: storage to be made for a buffer of the description, or null.
+    virtual BufferAsyncResource* CreateBufferAsyncResource(const GfxBufferDesc& desc) { return nullptr; }
+    // Any thread, once: queues the fill with the description's size of bytes, which stay valid
+    // while the resource is pending; false when it was refused.
+    virtual bool FillBufferAsyncResource(BufferAsyncResource* resource, const void* data) { return false; }
+    // Any thread: the queued fill has not finished.
+    virtual bool IsBufferAsyncResourcePending(const BufferAsyncResource* resource) const { return false; }
+    // Render thread: the buffer (of the same description) takes the filled storage as its data; the
+    // resource is freed either way (a null buffer only frees it, a pending fill withdrawn or finished
+    // first), and false leaves the buffer as it was.
+    virtual bool CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncResource* resource) { return false; }
     virtual GfxBuffer* CreateDynamicGeometryBuffer(DynamicGeometryBufferCompanion** companion, size_t size,
                                                    uint32_t kind);
     virtual void ReallocDynamicGeometryBuffer(DynamicGeometryBufferCompanion* companion, GfxBuffer* buffer,

@@ -272,6 +272,9 @@ public:
     // Unbinds the name from every cached binding and slot that holds it, deletes it and leaves
     // 0xFFFFFFFF in name.
     void DeleteBuffer(uint32_t& name);
+    // The same unbinding without the deletion: another context of the share group may then change
+    // the buffer while this one holds it nowhere.
+    void UnbindBuffer(uint32_t name);
     void BindUniformBuffer(uint32_t index, uint32_t buffer);
     void BindUniformBufferRange(uint32_t index, uint32_t buffer, size_t offset, size_t size);
     void BindShaderStorageBuffer(uint32_t index, uint32_t buffer);

@@ -137,6 +137,14 @@ void ApiGLES::DeleteBuffer(uint32_t& name)
     using namespace ApiGLESBuffersCpp;
     if (!IsLiveName(name))
         return;
+    UnbindBuffer(name);
+    glDeleteBuffers(1, &name);
+    name = kGLUnknownName;
+}
+
+void ApiGLES::UnbindBuffer(uint32_t name)
+{
+    using namespace ApiGLESBuffersCpp;
     auto unbind = [&](int32_t index) {
         if (m_BufferBindings[index] != name)
             return;
@@ -173,16 +181,14 @@ void ApiGLES::DeleteBuffer(uint32_t& name)
     unbindSlots(m_TransformFeedbackBuffers, kMaxTransformFeedbackBuffers, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindSlots(m_StorageBuffers, kMaxStorageBufferBindings, GL_SHADER_STORAGE_BUFFER);
     unbindSlots(m_AtomicCounterBuffers, kMaxAtomicCounterBufferBindings, GL_ATOMIC_COUNTER_BUFFER);
-    // GL detaches the buffer from the bound vertex array's attributes, and a later buffer may take
-    // the same name: the attributes that named it are set up again, whoever asks next.
+    // A deleted buffer leaves the bound vertex array's attributes, and a later buffer may take the
+    // same name: the attributes that named it are set up again, whoever asks next.
     for (VertexAttribute& slot : m_VertexAttributes)
     {
         if (slot.buffer == name)
             slot = {0, 0, 0, kGLUnknownName, 0};
     }
     ++m_AttributeGeneration;
-    glDeleteBuffers(1, &name);
-    name = kGLUnknownName;
 }
 
 void ApiGLES::BindUniformBuffer(uint32_t index, uint32_t buffer)

@@ -55,6 +55,26 @@ void BufferGLES::Initialize(const void* data)
     }
 }
 
+bool BufferGLES::TakesLoadedStorage(DataBufferUsageGLES usage, size_t size)
+{
+    switch (usage)
+    {
+    case DataBufferUsageGLES::StaticVertex:
+    case DataBufferUsageGLES::StaticIndex:
+        // The pool gives the window kinds no less than its minimum.
+        return size >= DataBufferPoolGLES::kMinimumBufferSize;
+    default:
+        return false;
+    }
+}
+
+void BufferGLES::TakeLoadedStorage(DataBufferGLES* storage)
+{
+    if (m_DataBuffer != nullptr)
+        m_DataBuffer->Release();
+    m_DataBuffer = storage;
+}
+
 void BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBufferUsageGLES usage)
 {
     if (slot != nullptr && MustReplace(*slot, size))

@@ -46,6 +46,12 @@ public:
 
     // Takes storage of the description's size and uploads data when given.
     void Initialize(const void* data);
+    // Whether a buffer of the kind can take storage made and filled elsewhere: a static vertex or
+    // index kind (the dynamic ones rewrite their storage, compute ones keep counters with it).
+    static bool TakesLoadedStorage(DataBufferUsageGLES usage, size_t size);
+    // Takes pooled storage of the description's size, already filled, as its own; the storage it
+    // had goes back to the pool.
+    void TakeLoadedStorage(DataBufferGLES* storage);
     // A slot holding a buffer that is too small or in flight gets a fresh one from the pool.
     void EnsureDataBuffer(DataBufferGLES*& slot, size_t size, DataBufferUsageGLES usage);
     // The same for a write of [offset, offset + length): when the storage must be replaced, the new one

@@ -95,6 +95,18 @@ void DataBufferGLES::AllocateStorage(size_t size, const void* data)
     m_Allocated = 1;
 }
 
+void DataBufferGLES::RecordLoad(uint32_t name)
+{
+    if (!IsAllocated())
+        m_AllocationFrame = m_Pool->GetCurrentFrame();
+    m_Name = name;
+    m_Allocated = 1;
+    m_LastUploadFrame = m_Pool->GetCurrentFrame();
+    // Through 0 first: the bind reaches GL even where the cache holds the name.
+    Api().BindBuffer(0, UploadTarget());
+    Api().BindBuffer(m_Name, UploadTarget());
+}
+
 void DataBufferGLES::Upload(size_t offset, size_t size, const void* data)
 {
     if (!IsAllocated())

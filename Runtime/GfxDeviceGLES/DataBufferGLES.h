@@ -50,6 +50,11 @@ public:
     void Unmap();
     void CopyFrom(const DataBufferGLES& source, size_t sourceOffset, size_t offset, size_t size);
     void RecordUpload();
+    // The whole storage filled in another context of the share group under name (the one it was made
+    // with there when the buffer had none), whose commands this context already waits on: bound anew
+    // here, as GL shows another context's changes to a shared object only where it is bound after
+    // they completed.
+    void RecordLoad(uint32_t name);
     // Every draw or dispatch that reads the buffer calls it.
     void RecordRender();
     // Drawn in a frame the GPU is not known to have finished (a buffer never drawn is not).

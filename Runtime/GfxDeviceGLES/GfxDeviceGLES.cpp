@@ -55,6 +55,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
         MakeMainContextCurrentGLES();
     DiscardAsyncTextures();
+    DiscardAsyncBuffers();
     NotifyShutdown();
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventShutdown);
     ReleaseDeviceResources();

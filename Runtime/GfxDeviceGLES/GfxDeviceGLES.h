@@ -168,6 +168,14 @@ public:
     // --- buffers, declarations and draws ---
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override;
+    // Storage taken from the buffer pool on the device's thread (where the device answers as the
+    // real one and has its loader), filled by the loader's thread (TextureLoaderGLES.h) and taken
+    // by the buffer at the commit. Only the static vertex and index kinds; others are refused.
+    // Filling: any thread while the device lives.
+    BufferAsyncResource* CreateBufferAsyncResource(const GfxBufferDesc& desc) override;
+    bool FillBufferAsyncResource(BufferAsyncResource* resource, const void* data) override;
+    bool IsBufferAsyncResourcePending(const BufferAsyncResource* resource) const override;
+    bool CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncResource* resource) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
@@ -366,8 +374,11 @@ private:
     // item has no pixels for its chain.
     bool FillAsyncTexture(AsyncTextureGLES& resource, const TextureUploadItem& item);
     void TakeLoadedTexture(TextureID texture, AsyncTextureGLES& resource);
-    // Stops the loader and deletes what it made that was never committed.
+    // Stops the loader and deletes the textures it made that were never committed.
     void DiscardAsyncTextures();
+    struct AsyncBufferGLES;
+    // Gives back to the pool the storage set aside and never committed (after the loader stopped).
+    void DiscardAsyncBuffers();
     // The record of an ID with a GL name of the target, made fresh when it was made with another.
     TextureRecordGLES* PrepareTextureRecord(TextureID texture, uint32_t target);
     // A debug label of the object kind (ObjectLabelKind) where the context has labels.
@@ -415,10 +426,11 @@ private:
     Mutex m_BuffersMutex;
     dynamic_array<BufferGLES*> m_Buffers; // guarded by m_BuffersMutex
     TextureLoaderGLES m_TextureLoader;
-    // Asynchronous textures made and not committed, deleted with the device: creation runs on other
-    // threads.
-    Mutex m_AsyncTexturesMutex;
-    dynamic_array<AsyncTextureGLES*> m_AsyncTextures{kMemGfxDevice}; // guarded by m_AsyncTexturesMutex
+    // Asynchronous textures and buffers made and not committed, deleted with the device: creation
+    // runs on other threads.
+    Mutex m_AsyncResourcesMutex;
+    dynamic_array<AsyncTextureGLES*> m_AsyncTextures{kMemGfxDevice}; // guarded by m_AsyncResourcesMutex
+    dynamic_array<AsyncBufferGLES*> m_AsyncBuffers{kMemGfxDevice};   // guarded by m_AsyncResourcesMutex
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
     dynamic_array<BlendStateGLES*> m_BlendStatesGLES{kMemGfxDevice};

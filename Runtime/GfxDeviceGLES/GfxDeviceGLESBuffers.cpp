@@ -1,9 +1,11 @@
 // The GLES device's buffer operations: creation, whole and partial writes (mapped where the level
-// maps ranges, else through the buffer's CPU copy), release, and the upload statistics.
+// maps ranges, else through the buffer's CPU copy), storage filled by the loader off the device's
+// thread, release, and the upload statistics.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxBufferUploads.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
@@ -150,6 +152,109 @@ void GfxDeviceGLES::ReleaseBuffer(GfxBuffer* buffer)
     UnregisterBuffer(buffer);
     UnregisterComputeBuffer(*target);
     QUARN_DELETE(target, GetMemoryLabel());
+}
+
+struct GfxDeviceGLES::AsyncBufferGLES
+{
+    DataBufferGLES* storage = nullptr; // the pool's; touched on the device's thread only
+    BufferFillGLES fill;               // the storage's name, size and hint set here, the bytes by the filling thread
+};
+
+BufferAsyncResource* GfxDeviceGLES::CreateBufferAsyncResource(const GfxBufferDesc& desc)
+{
+    // The callers reach the device as the real one.
+    if (!m_TextureLoader.IsStarted() || GetUncheckedRealGfxDevice() != this)
+        return nullptr;
+    const DataBufferUsageGLES usage =
+        ChooseBufferUsageGLES(desc.target, desc.mode, GetGraphicsCaps().m_HasComputeShaders);
+    if (!BufferGLES::TakesLoadedStorage(usage, desc.size))
+        return nullptr;
+    AsyncBufferGLES* resource = QUARN_NEW(AsyncBufferGLES, kMemGfxDevice);
+    // Free storage of the size is filled in place (the pool's only once the GPU is done with it),
+    // held by no binding of this context meanwhile.
+    resource->storage = DataBufferPoolGLES::Get().Acquire(desc.size, usage, false);
+    if (resource->storage->IsAllocated())
+    {
+        resource->fill.setAside = resource->storage->GetName();
+        m_Api.UnbindBuffer(resource->fill.setAside);
+    }
+    resource->fill.size = desc.size;
+    resource->fill.usageHint = GetDataBufferUsageHintGLES(usage);
+    Mutex::AutoLock lock(m_AsyncResourcesMutex);
+    m_AsyncBuffers.push_back(resource);
+    return reinterpret_cast<BufferAsyncResource*>(resource);
+}
+
+bool GfxDeviceGLES::FillBufferAsyncResource(BufferAsyncResource* made, const void* data)
+{
+    AsyncBufferGLES* resource = reinterpret_cast<AsyncBufferGLES*>(made);
+    if (resource == nullptr || data == nullptr)
+        return false;
+    resource->fill.data = data;
+    m_TextureLoader.QueueFill(resource->fill);
+    return resource->fill.state.load(std::memory_order_acquire) != BufferFillStateGLES::Refused;
+}
+
+bool GfxDeviceGLES::IsBufferAsyncResourcePending(const BufferAsyncResource* made) const
+{
+    const AsyncBufferGLES* resource = reinterpret_cast<const AsyncBufferGLES*>(made);
+    return resource != nullptr && resource->fill.data != nullptr &&
+           resource->fill.state.load(std::memory_order_acquire) == BufferFillStateGLES::Queued;
+}
+
+bool GfxDeviceGLES::CommitBufferAsyncResource(GfxBuffer* buffer, BufferAsyncResource* made)
+{
+    AsyncBufferGLES* resource = reinterpret_cast<AsyncBufferGLES*>(made);
+    if (resource == nullptr)
+        return false;
+    {
+        Mutex::AutoLock lock(m_AsyncResourcesMutex);
+        auto found = std::find(m_AsyncBuffers.begin(), m_AsyncBuffers.end(), resource);
+        QUARN_FAIL_RETURN_IF(found == m_AsyncBuffers.end(), false,
+                             "CommitBufferAsyncResource: an asynchronous buffer this device did not make");
+        m_AsyncBuffers.erase(found);
+    }
+    BufferFillGLES& fill = resource->fill;
+    if (IsBufferAsyncResourcePending(made))
+        m_TextureLoader.Withdraw(fill);
+    BufferGLES* target = static_cast<BufferGLES*>(buffer);
+    const bool filled = fill.data != nullptr && fill.state.load(std::memory_order_acquire) == BufferFillStateGLES::Filled;
+    const bool taken = filled && target != nullptr && target->GetUsage() == resource->storage->GetUsage() &&
+                       target->GetDesc().size == fill.size;
+    if (filled)
+    {
+        // GL, not the CPU, waits for the loader's commands before this context's next use of the buffer.
+        m_TextureLoader.WaitInDeviceContext(fill.loaded);
+        resource->storage->RecordLoad(fill.loaded.name);
+    }
+    if (taken)
+    {
+        RegisterBuffer(buffer);
+        target->TakeLoadedStorage(resource->storage);
+        CountBufferUpload(*buffer, buffer->GetSize());
+    }
+    else
+        resource->storage->Release();
+    QUARN_DELETE(resource, kMemGfxDevice);
+    return taken;
+}
+
+void GfxDeviceGLES::DiscardAsyncBuffers()
+{
+    Mutex::AutoLock lock(m_AsyncResourcesMutex);
+    for (AsyncBufferGLES* resource : m_AsyncBuffers)
+    {
+        // The loader has stopped: a fill is filled, refused or was never queued.
+        LoadedObjectGLES& loaded = resource->fill.loaded;
+        if (loaded.fence != nullptr)
+        {
+            m_Api.glDeleteSync(loaded.fence);
+            resource->storage->RecordLoad(loaded.name);
+        }
+        resource->storage->Release();
+        QUARN_DELETE(resource, kMemGfxDevice);
+    }
+    m_AsyncBuffers.clear_dealloc();
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)

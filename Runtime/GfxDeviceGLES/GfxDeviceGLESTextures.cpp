@@ -540,7 +540,7 @@ void GfxDeviceGLES::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, 
 
 struct GfxDeviceGLES::AsyncTextureGLES
 {
-    LoadedTextureGLES loaded; // the loader's texture; none where the commit uploads the copy below
+    LoadedObjectGLES loaded; // the loader's texture; none where the commit uploads the copy below
     dynamic_array<uint8_t> pixels{kMemGfxDevice};
     int32_t format = 0; // graphics format
     int32_t uploadFormat = 0;
@@ -602,7 +602,7 @@ TextureAsyncResource* GfxDeviceGLES::CreateTextureAsyncResource(const TextureUpl
         QUARN_DELETE(resource, kMemGfxDevice);
         return nullptr;
     }
-    Mutex::AutoLock lock(m_AsyncTexturesMutex);
+    Mutex::AutoLock lock(m_AsyncResourcesMutex);
     m_AsyncTextures.push_back(resource);
     return reinterpret_cast<TextureAsyncResource*>(resource);
 }
@@ -627,7 +627,7 @@ void GfxDeviceGLES::CommitAsyncResourceUpload(TextureID texture, TextureAsyncRes
     if (resource == nullptr)
         return;
     {
-        Mutex::AutoLock lock(m_AsyncTexturesMutex);
+        Mutex::AutoLock lock(m_AsyncResourcesMutex);
         auto found = std::find(m_AsyncTextures.begin(), m_AsyncTextures.end(), resource);
         QUARN_FAIL_RETURN_VOID_IF(found == m_AsyncTextures.end(),
                                   "Texture upload: an asynchronous texture this device did not make");
@@ -647,9 +647,7 @@ void GfxDeviceGLES::CommitAsyncResourceUpload(TextureID texture, TextureAsyncRes
 void GfxDeviceGLES::TakeLoadedTexture(TextureID texture, AsyncTextureGLES& resource)
 {
     // GL, not the CPU, waits for the loader's commands before this context's next use of the texture.
-    m_Api.glWaitSync(resource.loaded.fence, 0, GL_TIMEOUT_IGNORED);
-    m_Api.glDeleteSync(resource.loaded.fence);
-    resource.loaded.fence = nullptr;
+    m_TextureLoader.WaitInDeviceContext(resource.loaded);
     if (!TextureIdMapGLES::IsKept(texture))
     {
         TextureIdMapGLES::Find(texture);
@@ -672,7 +670,7 @@ void GfxDeviceGLES::TakeLoadedTexture(TextureID texture, AsyncTextureGLES& resou
 void GfxDeviceGLES::DiscardAsyncTextures()
 {
     m_TextureLoader.Stop();
-    Mutex::AutoLock lock(m_AsyncTexturesMutex);
+    Mutex::AutoLock lock(m_AsyncResourcesMutex);
     for (AsyncTextureGLES* resource : m_AsyncTextures)
     {
         if (resource->loaded.fence != nullptr)

@@ -13,6 +13,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -378,6 +379,7 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto budget = std::chrono::microseconds(static_cast<int64_t>(timeSliceMilliseconds) * 1000);
+    bool finishedAny = false;
     while (Clock::now() - start < budget)
     {
         AtomicNode* node = m_ContinuingCommand != nullptr ? m_ContinuingCommand : m_ReadyQueue->Dequeue();
@@ -402,11 +404,16 @@ void AsyncUploadManager::AsyncUploadTimeSlicedUpdate(GfxDevice& device, int32_t 
             FreeBlock(command);
             ReturnNode(node);
             FinishCommand(command);
+            finishedAny = true;
         }
     }
     while (AtomicNode* node = m_DeferredQueue->Dequeue())
         m_ReadyQueue->Enqueue(node);
     IssueCommands();
+    // Every command left waits for other threads (the reader, jobs, the device's fills): on a core
+    // they share, those threads go first.
+    if (!finishedAny && m_UnfinishedCount.load(std::memory_order_acquire) > 0)
+        CurrentThread::Yield();
 }
 
 void AsyncUploadManager::WaitForUpload(GfxDevice& device, const AsyncUploadRequestHandle& handle,

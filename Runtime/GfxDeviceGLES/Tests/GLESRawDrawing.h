@@ -3,8 +3,8 @@
 // linked by GL alone, an RGBA8 target with a depth-stencil buffer, and a scene of vertex-coloured meshes
 // drawn as the built-in unlit vertex-colour shader draws them (the vertex colour times a tint, one draw
 // per object with its clip-from-object matrix, nearest first, after a clear of colour, depth and
-// stencil). The device tests, the frame benchmark's peer and the player's pixel test draw with it. Needs
-// a current OpenGL ES 3 context.
+// stencil); frames and buffers read back. The device tests, the frame benchmark's peer and the player's
+// pixel test draw with it. Needs a current OpenGL ES 3 context.
 #include <GLES3/gl32.h>
 
 #include <algorithm>
@@ -114,6 +114,20 @@ private:
     GLuint m_Depth = 0;
     GLuint m_Framebuffer = 0;
 };
+
+// The GL buffer's first size bytes, mapped for reading at the copy-read target (left bound to 0);
+// empty when GL refuses the mapping.
+inline std::vector<uint8_t> ReadRawBuffer(GLuint name, size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    glBindBuffer(GL_COPY_READ_BUFFER, name);
+    const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+    if (mapped != nullptr)
+        std::memcpy(bytes.data(), mapped, size);
+    glUnmapBuffer(GL_COPY_READ_BUFFER);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return mapped != nullptr ? bytes : std::vector<uint8_t>{};
+}
 
 namespace RawMeshSceneGLES
 {

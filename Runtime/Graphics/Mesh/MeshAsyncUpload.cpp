@@ -6,6 +6,7 @@
 #include "Runtime/Jobs/Jobs.h"
 
 #include <cstring>
+#include <utility>
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Utilities/ByteCopy.h"
 
@@ -29,6 +30,30 @@ Pool& GetPool()
     return pool;
 }
 
+// The reading or job thread, once the bytes are in the buffers' layout: the device queues the fills
+// of the storage it set aside; what it could not fill, the commit refuses and the upload fills.
+void LoadBuffers(MeshAsyncUploadRecord& record)
+{
+    GfxDevice* device = record.loadingDevice;
+    if (device == nullptr)
+        return;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+        if (record.loadedVertices[s] != nullptr)
+            device->FillBufferAsyncResource(record.loadedVertices[s],
+                                            record.uploadBuffer + record.gpu.m_Streams[s].offset);
+    if (record.loadedIndices != nullptr)
+        device->FillBufferAsyncResource(record.loadedIndices, record.indices.data());
+}
+
+// The device's thread: the buffer takes its loaded storage, or the bytes.
+void FillBuffer(GfxDevice& device, GfxBuffer* buffer, BufferAsyncResource*& loaded, const void* data, size_t size)
+{
+    BufferAsyncResource* resource = loaded;
+    loaded = nullptr;
+    if (resource == nullptr || !device.CommitBufferAsyncResource(buffer, resource))
+        device.SetBufferData(buffer, data, size);
+}
+
 // A job thread, between the read and the upload: the ring's bytes stay put until the upload ran.
 void PrepareBytes(void* userData)
 {
@@ -41,6 +66,7 @@ void PrepareBytes(void* userData)
         record.vertexBytes.resize_uninitialized(static_cast<size_t>(record.gpu.m_DataSize));
         CopyBytes(record.vertexBytes.data(), record.uploadBuffer, record.vertexBytes.size());
     }
+    LoadBuffers(record);
 }
 
 JobFence OnRead(bool success, const AsyncUploadCallbackData& data)
@@ -56,32 +82,74 @@ JobFence OnRead(bool success, const AsyncUploadCallbackData& data)
     JobFence fence;
     if (record.layoutsDiffer || record.keepVertexBytes)
         ScheduleJob(fence, &PrepareBytes, &record);
+    else
+        LoadBuffers(record);
     return fence;
 }
 
-// The device's thread: the bytes are still in the manager's ring until this returns.
+// A fill the device has not finished still reads the ring's bytes.
+bool IsFilling(const MeshAsyncUploadRecord& record)
+{
+    const GfxDevice* device = record.loadingDevice;
+    if (device == nullptr)
+        return false;
+    for (const BufferAsyncResource* loaded : record.loadedVertices)
+        if (device->IsBufferAsyncResourcePending(loaded))
+            return true;
+    return device->IsBufferAsyncResourcePending(record.loadedIndices);
+}
+
+// The device's thread: the bytes are still in the manager's ring until this returns finished.
 int32_t OnUpload(GfxDevice& device, const AsyncUploadCallbackData& data)
 {
     auto& record = *static_cast<MeshAsyncUploadRecord*>(data.userData);
+    if (IsFilling(record))
+        return kAsyncUploadAtNextUpdate;
     for (int32_t s = 0; s < kVertexStreamCount; ++s)
     {
         GfxBuffer* buffer = record.vertexBuffers[s];
         if (buffer == nullptr)
             continue;
         const VertexStreamInfo& stream = record.gpu.m_Streams[s];
-        device.SetBufferData(buffer, record.uploadBuffer + stream.offset,
-                             static_cast<size_t>(record.vertexCount) * stream.stride);
+        FillBuffer(device, buffer, record.loadedVertices[s], record.uploadBuffer + stream.offset,
+                   static_cast<size_t>(record.vertexCount) * stream.stride);
         device.SetBufferName(buffer, record.name.c_str());
     }
     if (record.indexBuffer != nullptr)
     {
-        device.SetBufferData(record.indexBuffer, record.indices.data(), record.indices.size());
+        FillBuffer(device, record.indexBuffer, record.loadedIndices, record.indices.data(), record.indices.size());
         device.SetBufferName(record.indexBuffer, record.name.c_str());
     }
     record.status.store(MeshAsyncUploadStatus::Done, std::memory_order_release);
     return kAsyncUploadFinished;
 }
 } // namespace MeshAsyncUploadCpp
+
+void MeshAsyncUpload::ReserveStorage(GfxDevice& device, MeshAsyncUploadRecord& record)
+{
+    bool any = false;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+    {
+        if (record.vertexBuffers[s] != nullptr)
+            record.loadedVertices[s] = device.CreateBufferAsyncResource(record.vertexBuffers[s]->GetDesc());
+        any = any || record.loadedVertices[s] != nullptr;
+    }
+    if (record.indexBuffer != nullptr)
+        record.loadedIndices = device.CreateBufferAsyncResource(record.indexBuffer->GetDesc());
+    if (any || record.loadedIndices != nullptr)
+        record.loadingDevice = &device;
+}
+
+void MeshAsyncUpload::DropStorage(MeshAsyncUploadRecord& record)
+{
+    if (record.loadingDevice == nullptr)
+        return;
+    for (BufferAsyncResource*& loaded : record.loadedVertices)
+        if (loaded != nullptr)
+            record.loadingDevice->CommitBufferAsyncResource(nullptr, std::exchange(loaded, nullptr));
+    if (record.loadedIndices != nullptr)
+        record.loadingDevice->CommitBufferAsyncResource(nullptr, std::exchange(record.loadedIndices, nullptr));
+}
 
 MeshAsyncUploadRecord* MeshAsyncUpload::Acquire()
 {
@@ -112,6 +180,10 @@ void MeshAsyncUpload::Release(MeshAsyncUploadRecord* record)
     for (GfxBuffer*& buffer : record->vertexBuffers)
         buffer = nullptr;
     record->indexBuffer = nullptr;
+    record->loadingDevice = nullptr;
+    for (BufferAsyncResource*& loaded : record->loadedVertices)
+        loaded = nullptr; // committed or dropped by now, else the device frees it when it goes
+    record->loadedIndices = nullptr;
     record->status.store(MeshAsyncUploadStatus::Pending, std::memory_order_relaxed);
     record->handle = AsyncUploadRequestHandle{};
     Pool& pool = GetPool();

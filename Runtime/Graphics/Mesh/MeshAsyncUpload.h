@@ -1,9 +1,9 @@
 #pragma once
 // A mesh's vertex bytes read straight from its resource file into device buffers through the upload
 // manager. The mesh makes the buffers and stages what the callbacks need in a record; a job after the
-// read converts the bytes into the device's layout and copies them out for a CPU copy, the upload
-// callback fills the buffers; the mesh takes both on the main thread once the handle is done.
-//
+// read converts the bytes into the device's layout and copies them out for a CPU copy. That job or
+// the reading thread queues the fills of storage the device set aside; the upload callback waits for
+// them (to the next update) and hands the storage to the buffers, else fills them; the mesh takes both.
 // Threads: Acquire, Release, Start and Wait on the main thread; the callbacks and the job touch only
 // the record; the pool is a lock-free stack; status is written before the command finishes.
 #include "Runtime/Core/Containers/String.h"
@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class GfxBuffer;
+class GfxDevice;
+struct BufferAsyncResource;
 
 enum class MeshAsyncUploadStatus : int32_t
 {
@@ -30,8 +32,8 @@ struct MeshAsyncUploadRecord
     core::string path{kMemGfxDevice};
     uint32_t fileOffset = 0;
     uint32_t readSize = 0;
-    VertexLayout source;   // as stored in the file
-    VertexLayout gpu;      // as the buffers hold it
+    VertexLayout source; // as stored in the file
+    VertexLayout gpu;    // as the buffers hold it
     bool layoutsDiffer = false;
     bool keepVertexBytes = false; // readable, kept or skinned vertices: the mesh takes a CPU copy
     uint32_t vertexCount = 0;
@@ -39,9 +41,12 @@ struct MeshAsyncUploadRecord
     core::string name{kMemGfxDevice};
     GfxBuffer* vertexBuffers[kVertexStreamCount] = {};
     GfxBuffer* indexBuffer = nullptr;
+    GfxDevice* loadingDevice = nullptr;                           // set aside the storage below; null when it has none
+    BufferAsyncResource* loadedVertices[kVertexStreamCount] = {}; // loadingDevice's, until committed
+    BufferAsyncResource* loadedIndices = nullptr;
     dynamic_array<uint8_t> vertexBytes{kMemVertexData}; // the copy in the GPU layout, when kept
-    uint8_t* readBuffer = nullptr;                       // the ring's bytes, set by the read callback
-    uint8_t* uploadBuffer = nullptr;                     // readBuffer, or the converted bytes after it
+    uint8_t* readBuffer = nullptr;                      // the ring's bytes, set by the read callback
+    uint8_t* uploadBuffer = nullptr;                    // readBuffer, or the converted bytes after it
     std::atomic<MeshAsyncUploadStatus> status{MeshAsyncUploadStatus::Pending};
     AsyncUploadRequestHandle handle;
 };
@@ -50,6 +55,11 @@ namespace MeshAsyncUpload
 {
 // A cleared record from the pool (a new one when the pool is empty).
 MeshAsyncUploadRecord* Acquire();
+// Storage from the device for each buffer, filled after the read and committed by the upload; a
+// device without it leaves the record as it was. The device's thread, before Start.
+void ReserveStorage(GfxDevice& device, MeshAsyncUploadRecord& record);
+// The device's thread: frees the storage no upload committed (a read that failed).
+void DropStorage(MeshAsyncUploadRecord& record);
 // Back to the pool; only once its handle is done (or it was never started).
 void Release(MeshAsyncUploadRecord* record);
 // Queues the read and upload, with room for the converted bytes when the layouts differ; false

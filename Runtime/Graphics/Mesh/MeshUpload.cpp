@@ -376,6 +376,7 @@ bool Mesh::StartAsyncUpload()
     m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(gpu.m_Channels);
     m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
     m_AsyncUpload = &record;
+    MeshAsyncUpload::ReserveStorage(device, record);
     MeshAsyncUpload::Start(record);
     return true;
 }
@@ -413,6 +414,7 @@ void Mesh::FinishAsyncUpload()
     }
     else
     {
+        MeshAsyncUpload::DropStorage(*record);
         for (GfxBuffer* buffer : record->vertexBuffers)
             if (buffer != nullptr)
                 device.ReleaseBuffer(buffer);

@@ -2,14 +2,18 @@
 // sub-mesh drawn from its uploaded triangle list) in the OpenGL ES device's buffers on Mesa's
 // llvmpipe, bound through the mesh's cached declaration, drawn sub-mesh by sub-mesh with the mesh's
 // draw ranges and read back; the same mesh read from a file through the upload manager; two cubes
-// combined into one mesh draw the pixels of the two drawn one after the other.
+// combined into one mesh draw the pixels of the two drawn one after the other. With the device as the
+// real one, streamed meshes' buffers filled by its loader's thread hold the file's bytes; storage set
+// aside and never committed, filled or still filling, goes with the device.
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
+#include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace MeshDrawGLESTestsCpp
 {
@@ -485,4 +490,174 @@ TEST_F(MeshDrawTest, TwoCombinedCubesDrawThePixelsOfTheTwoDrawnSeparately)
         for (int32_t x = 0; x < kSize; ++x)
             cubePixels += At(combined, x, y) != 0x336699FFu;
     EXPECT_GT(cubePixels, static_cast<size_t>(kSize * kSize / 8)) << "both cubes show";
+}
+
+namespace MeshDrawGLESTestsCpp
+{
+// The device as the real one, as the player has it unthreaded: streamed meshes' buffers are filled
+// by the device's loader off its thread.
+class MeshLoaderDrawTest : public MeshDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshDrawTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_PreviousReal = GetUncheckedRealGfxDevice();
+        SetRealGfxDevice(device);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+            SetRealGfxDevice(m_PreviousReal);
+        MeshDrawTest::TearDown();
+    }
+    // The GL buffer's bytes, mapped for reading in the device's context.
+    std::vector<uint8_t> ReadBuffer(GfxBuffer* buffer)
+    {
+        const DataBufferGLES* storage = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        if (storage == nullptr)
+            return {};
+        std::vector<uint8_t> bytes = ReadRawBuffer(storage->GetName(), buffer->GetSize());
+        device->InvalidateState();
+        return bytes;
+    }
+    static uint32_t NameOf(GfxBuffer* buffer)
+    {
+        const DataBufferGLES* storage = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+        return storage != nullptr ? storage->GetName() : 0;
+    }
+
+    GfxDevice* m_PreviousReal = nullptr;
+    std::vector<uint8_t> m_FillBytes; // read by fills in flight until the device goes, after TearDown
+};
+} // namespace MeshDrawGLESTestsCpp
+
+TEST_F(MeshLoaderDrawTest, AStreamedMeshFilledByTheLoaderHoldsTheFileAndDrawsAsTheMainThreadOne)
+{
+    mesh = Object::Produce<Mesh>();
+    ASSERT_TRUE(BuildTriangles(*mesh));
+    const std::vector<uint8_t> synchronous = DrawMesh(*mesh);
+    ASSERT_FALSE(synchronous.empty());
+    const std::vector<uint8_t> indices = ReadBuffer(mesh->GetBuffers().GetIndexBuffer());
+    ASSERT_FALSE(indices.empty());
+    const ScopedTestFolder folder("mesh-loader");
+    // The mesh's vertex bytes, and the same inverted for the second round: a fill of part of the
+    // storage shows as bytes of the first round left over.
+    const VertexData& vertices = mesh->GetSharedMeshData().m_VertexData;
+    std::vector<uint8_t> files[2];
+    files[0].assign(vertices.GetData(), vertices.GetData() + vertices.GetDataSize());
+    for (uint8_t byte : files[0])
+        files[1].push_back(static_cast<uint8_t>(~byte));
+    const std::string paths[2] = {folder / "meshes.resS", folder / "inverted.resS"};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        FILE* out = std::fopen(paths[i].c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(files[i].data(), 1, files[i].size(), out);
+        std::fclose(out);
+    }
+    InstallUploads();
+    struct Case
+    {
+        bool readable; // its bytes go through the job that keeps a CPU copy, not the reading thread
+        bool dynamic;  // buffers of the dynamic kind (exact sizes in the pool)
+        bool draw;
+    };
+    // Each streamed twice: the second time the pool's storage of the first is filled in place (unless
+    // the first was drawn).
+    const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.readable ? "readable" : "not readable")
+                                        << (c.dynamic ? ", dynamic" : "") << (c.draw ? ", drawn" : ""));
+        uint32_t firstName = 0;
+        for (int32_t round = 0; round < 2; ++round)
+        {
+            streamed = Object::Produce<Mesh>();
+            ASSERT_TRUE(BuildTriangles(*streamed));
+            streamed->SetIsReadable(c.readable);
+            if (c.dynamic)
+                streamed->MarkDynamic();
+            StreamingInfo where;
+            where.path.assign(paths[round].c_str());
+            where.size = static_cast<uint32_t>(files[round].size());
+            streamed->SetStreamData(where);
+            streamed->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+            ASSERT_TRUE(GetAsyncUploadHandle(streamed).IsValid());
+            if (c.draw && round == 0)
+            {
+                const std::vector<uint8_t> pixels = DrawMesh(*streamed); // waits for the upload
+                EXPECT_TRUE(pixels == synchronous) << "the pixels of the mesh uploaded on the main thread";
+            }
+            MeshVertexStreams streams;
+            ASSERT_TRUE(streamed->GetVertexBufferStreams(*device, streams));
+            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetVertexBuffer(0)), files[round]) << "round " << round;
+            EXPECT_EQ(ReadBuffer(streamed->GetBuffers().GetIndexBuffer()), indices) << "round " << round;
+            const uint32_t name = NameOf(streamed->GetBuffers().GetVertexBuffer(0));
+            if (round == 0)
+                firstName = name;
+            else if (!c.draw) // a drawn buffer stays in flight until its frame is done
+            {
+                EXPECT_EQ(name, firstName) << "the released storage filled again in place";
+            }
+            streamed->ReleaseDeviceBuffers();
+            DestroySingleObject(streamed);
+            streamed = nullptr;
+        }
+    }
+    EXPECT_TRUE(device->GetApi().CheckErrors("meshes filled by the loader", __FILE__, __LINE__));
+}
+
+TEST_F(MeshLoaderDrawTest, StorageSetAsideFilledOrStillFillingWhenTheDeviceGoesIsGivenBack)
+{
+    // Kinds other than the static vertex and index ones, and buffers under the pool's smallest, are
+    // refused: their bytes go through SetBufferData.
+    struct Refused
+    {
+        uint32_t target;
+        uint32_t mode;
+        uint32_t size;
+    };
+    const Refused refused[] = {{kBufferTargetConstantGLES, kGfxBufferModeImmutable, 4096},
+                               {kGfxBufferTargetVertex, 3, 4096}, // allocated when acquired
+                               {kGfxBufferTargetVertex, kGfxBufferModeDynamic, 4096},
+                               {kGfxBufferTargetIndex, kGfxBufferModeStream, 4096},
+                               {kGfxBufferTargetVertex, kGfxBufferModeImmutable, 16}};
+    for (const Refused& r : refused)
+    {
+        GfxBufferDesc desc;
+        desc.target = r.target;
+        desc.mode = r.mode;
+        desc.size = r.size;
+        EXPECT_EQ(device->CreateBufferAsyncResource(desc), nullptr) << "target " << r.target << " mode " << r.mode;
+    }
+    // Fills queued on another thread and never committed (filled, being filled or still queued when
+    // the device goes), storage set aside and never filled: the device stops its loader and gives
+    // the storage back to its pool (the leak check at exit sees what would be left).
+    GfxBufferDesc desc;
+    desc.target = kGfxBufferTargetIndex;
+    desc.size = 1024 * 1024;
+    m_FillBytes.assign(desc.size, 0x5A);
+    constexpr int32_t kMade = 12;
+    BufferAsyncResource* made[kMade] = {};
+    for (BufferAsyncResource*& resource : made)
+    {
+        resource = device->CreateBufferAsyncResource(desc);
+        ASSERT_NE(resource, nullptr);
+    }
+    bool queued[kMade - 1] = {};
+    std::thread filler(
+        [&]
+        {
+            for (int32_t i = 0; i < kMade - 1; ++i)
+                queued[i] = device->FillBufferAsyncResource(made[i], m_FillBytes.data());
+        });
+    filler.join();
+    for (bool q : queued)
+        EXPECT_TRUE(q);
+    // A commit without a buffer withdraws or waits for the fill, frees the resource and takes nothing.
+    EXPECT_FALSE(device->CommitBufferAsyncResource(nullptr, made[kMade - 2]));
+    // The fixture destroys the device with the rest in flight and made[kMade - 1] set aside.
 }
