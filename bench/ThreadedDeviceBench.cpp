@@ -142,14 +142,19 @@ public:
     void RecordFrame()
     {
         GfxDeviceClient& client = *m_Client;
+        GfxDeviceClient::BatchedDraw draw;
+        draw.blendState = m_Blend;
+        draw.depthState = m_Depth;
+        draw.rasterState = m_Raster;
+        draw.vertexBuffer = m_Buffer;
+        draw.range = m_Frame.range;
+        GfxDeviceClient::DrawBatch batch = client.BeginDraws();
         for (int i = 0; i < kDraws; ++i)
         {
-            client.SetWorldMatrix(m_Frame.matrices[i]);
-            client.SetBlendState(m_Blend);
-            client.SetDepthState(m_Depth);
-            client.SetRasterState(m_Raster);
-            client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_Buffer, nullptr, 1, &m_Frame.range, 1, nullptr);
+            draw.worldMatrix = &m_Frame.matrices[i];
+            client.RecordDraw(batch, draw);
         }
+        client.EndDraws(batch);
     }
 
     // The main thread's part of the display-list calls: each call's command, address and values.
