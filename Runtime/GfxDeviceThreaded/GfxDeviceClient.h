@@ -910,9 +910,11 @@ inline void GfxDeviceClient::RecordDraw(DrawBatch& batch, const BatchedDraw& dra
         batch = RecordDrawOneCallAtATime(batch, draw);
         return;
     }
-    GfxDevice::SetWorldMatrix(*draw.worldMatrix);
+    // Read once: after the store of the client's copy, the caller's matrix would be read again.
+    const Matrix4x4f world = *draw.worldMatrix;
+    GfxDevice::SetWorldMatrix(world);
     char* const buffer = batch.buffer;
-    uint32_t position = PlaceWorldMatrix(buffer, batch.position, *draw.worldMatrix);
+    uint32_t position = PlaceWorldMatrix(buffer, batch.position, world);
     position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetBlendState),
                                GfxCmdBlendState{const_cast<ClientBlendState*>(
                                    static_cast<const ClientBlendState*>(draw.blendState))});
