@@ -33,7 +33,8 @@ struct ProfilerMarker;
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
 // (GfxDeviceClientFrames.cpp); the frame's per-draw calls (world matrix, blend, depth and raster
-// states, the draw of one stream and one range: inline below the class); render state and
+// states, the draw of one stream and one range, one at a time or as a batch of draws: inline below
+// the class); render state and
 // transforms, texture bindings and property sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
 // (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
 // jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
