@@ -1,8 +1,8 @@
 // The threaded device's costs on a frame of 10,000 draws, each a world matrix, three state objects and
 // a draw of one stream and one range, and of display-list calls:
-// - recording: the main thread's time to make the frame's calls on the client (mode 2, which records
-//   them, the worker replaying them meanwhile on the null device), against memcpy of the same payload
-//   bytes into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
+// - recording: the main thread's time to make the frame's draws on the client through its batch of
+//   draws (mode 2, which records them, the worker replaying them meanwhile on the null device),
+//   against memcpy of the same payload bytes into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
 //   worker woken on the same core replays its blocks in the middle of the recording's wall time;
 //   goal <= 1.5x;
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
@@ -142,14 +142,19 @@ public:
     void RecordFrame()
     {
         GfxDeviceClient& client = *m_Client;
+        GfxDeviceClient::BatchedDraw draw;
+        draw.blendState = m_Blend;
+        draw.depthState = m_Depth;
+        draw.rasterState = m_Raster;
+        draw.vertexBuffer = m_Buffer;
+        draw.range = m_Frame.range;
+        GfxDeviceClient::DrawBatch batch = client.BeginDraws();
         for (int i = 0; i < kDraws; ++i)
         {
-            client.SetWorldMatrix(m_Frame.matrices[i]);
-            client.SetBlendState(m_Blend);
-            client.SetDepthState(m_Depth);
-            client.SetRasterState(m_Raster);
-            client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_Buffer, nullptr, 1, &m_Frame.range, 1, nullptr);
+            draw.worldMatrix = &m_Frame.matrices[i];
+            client.RecordDraw(batch, draw);
         }
+        client.EndDraws(batch);
     }
 
     // The main thread's part of the display-list calls: each call's command, address and values.

@@ -14,6 +14,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,8 @@ struct ProfilerMarker;
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
 // (GfxDeviceClientFrames.cpp); the frame's per-draw calls (world matrix, blend, depth and raster
-// states, the draw of one stream and one range: inline below the class); render state and
+// states, the draw of one stream and one range, one at a time or as a batch of draws: inline below
+// the class); render state and
 // transforms, texture bindings and property sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
 // (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
 // jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
@@ -145,6 +147,35 @@ public:
     // Calls of a family handed over to the main thread since construction (or the last reset).
     uint64_t GetHandOverCount(GfxClientFamily family) const { return m_HandOvers[static_cast<int32_t>(family)]; }
     void ResetHandOverCounts();
+
+    // --- a batch of the frame's common draws ---
+    // One draw's five calls: its world matrix, blend, depth and raster states (objects this client
+    // handed out) and a draw of one stream without strides and one range.
+    struct BatchedDraw
+    {
+        const Matrix4x4f* worldMatrix = nullptr;
+        const DeviceBlendState* blendState = nullptr;
+        const DeviceDepthState* depthState = nullptr;
+        const DeviceRasterState* rasterState = nullptr;
+        GfxBuffer* indexBuffer = nullptr;
+        GfxPrimitiveType topology = GfxPrimitiveType::Triangles;
+        GfxBuffer* vertexBuffer = nullptr;
+        DrawBuffersRange range;
+        VertexDeclaration* declaration = nullptr;
+    };
+    // The queue's write position held by the caller from BeginDraws to EndDraws, with no other call on
+    // the client between them: a draw that fits below limit is written at once, one room check for
+    // its five commands, without the queue's position read back after each.
+    struct DrawBatch
+    {
+        char* buffer = nullptr;
+        uint32_t position = 0;
+        uint32_t limit = 0;
+    };
+    DrawBatch BeginDraws() const;
+    // The same bytes (and the same calls forwarded) as the five calls one at a time.
+    void RecordDraw(DrawBatch& batch, const BatchedDraw& draw);
+    void EndDraws(const DrawBatch& batch);
 
     // --- recording ---
     // The current context's queue: the command queue (null in mode 1) or the display-list buffer.
@@ -642,6 +673,19 @@ private:
     // The world matrix's command: the id, then the matrix at the next 4-byte position.
     static constexpr uint32_t kWorldMatrixCommandBytes = 4u + GfxItemSlot<Matrix4x4f>::kSize;
     static_assert(GfxItemSlot<Matrix4x4f>::kAlignment == 4u, "the matrix follows its id");
+    // The command of the world matrix at position and of the common draw after it; the position after
+    // each.
+    static uint32_t PlaceWorldMatrix(char* buffer, uint32_t position, const Matrix4x4f& matrix);
+    static uint32_t PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                    GfxBuffer* vertexBuffer, const DrawBuffersRange& range,
+                                    VertexDeclaration* declaration);
+    // The most a batched draw's five commands take, each with the padding its items may need.
+    static constexpr uint32_t kBatchedDrawMostBytes = kWorldMatrixCommandBytes +
+                                                      3u * (4u + GfxMaxPayloadBytes<GfxCmdBlendState>()) +
+                                                      kSingleDrawMostBytes;
+    // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
+    // records: written back, the five calls one at a time, and the batch from the queue again.
+    [[gnu::noinline]] DrawBatch RecordDrawOneCallAtATime(DrawBatch batch, const BatchedDraw& draw);
 
     // The state objects of one kind, one per distinct description (GfxDeviceClientState.cpp).
     struct StateCaches;
@@ -799,10 +843,14 @@ inline void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     const uint32_t position = queue.GetWritePosition();
     if (position + kWorldMatrixCommandBytes > queue.GetWritableEnd())
         return WriteWorldMatrixItemByItem(matrix);
-    char* const buffer = queue.GetWriteBuffer();
+    queue.SetWritePosition(PlaceWorldMatrix(queue.GetWriteBuffer(), position, matrix));
+}
+
+inline uint32_t GfxDeviceClient::PlaceWorldMatrix(char* buffer, uint32_t position, const Matrix4x4f& matrix)
+{
     GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::SetWorldMatrix));
     GfxStoreItem(buffer + position + 4u, matrix);
-    queue.SetWritePosition(position + kWorldMatrixCommandBytes);
+    return position + kWorldMatrixCommandBytes;
 }
 
 // The common draw, one stream without strides and one range, at places known at compile time.
@@ -820,7 +868,15 @@ inline void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveTyp
         position + kSingleDrawMostBytes > queue.GetWritableEnd())
         return DrawBuffersOfAnyShape(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
                                      declaration);
-    char* const buffer = queue.GetWriteBuffer();
+    queue.SetWritePosition(
+        PlaceSingleDraw(queue.GetWriteBuffer(), position, indexBuffer, topology, vertexBuffers[0], ranges[0], declaration));
+    SubmitDraw();
+}
+
+inline uint32_t GfxDeviceClient::PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                                 GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                                 const DrawBuffersRange& range, VertexDeclaration* declaration)
+{
     GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawBuffers));
     const uint32_t record = GfxAlignPosition(position + 4u, 8u);
     // Filled in place: a record assembled on the stack from its byte fields would be read back whole
@@ -832,10 +888,54 @@ inline void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveTyp
     draw->streamCount = 1;
     draw->drawCount = 1;
     draw->declaration = declaration;
-    GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffers[0]);
-    GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, ranges[0]);
-    queue.SetWritePosition(record + kSingleDrawBytes);
-    SubmitDraw();
+    GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffer);
+    GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, range);
+    return record + kSingleDrawBytes;
+}
+
+inline GfxDeviceClient::DrawBatch GfxDeviceClient::BeginDraws() const
+{
+    if (!m_Serialize || !RecordsWorkerTimeline() || m_CurrentQueue != m_RecordingContexts[0].queue)
+        return DrawBatch{};
+    const ThreadedStreamBuffer& queue = *m_CurrentQueue;
+    const uint32_t position = queue.GetWritePosition();
+    const uint32_t unsubmitted = queue.GetUnsubmittedBytes();
+    DrawBatch batch{queue.GetWriteBuffer(), position, 0u};
+    // A draw that may end at the submission block's end goes one call at a time, which publishes it.
+    if (unsubmitted < m_SubmissionBlockBytes)
+        batch.limit = std::min(queue.GetWritableEnd(), position + (m_SubmissionBlockBytes - unsubmitted) - 1u);
+    return batch;
+}
+
+inline void GfxDeviceClient::RecordDraw(DrawBatch& batch, const BatchedDraw& draw)
+{
+    if (batch.position + kBatchedDrawMostBytes > batch.limit)
+    {
+        batch = RecordDrawOneCallAtATime(batch, draw);
+        return;
+    }
+    // Read once: after the store of the client's copy, the caller's matrix would be read again.
+    const Matrix4x4f world = *draw.worldMatrix;
+    GfxDevice::SetWorldMatrix(world);
+    char* const buffer = batch.buffer;
+    uint32_t position = PlaceWorldMatrix(buffer, batch.position, world);
+    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetBlendState),
+                               GfxCmdBlendState{const_cast<ClientBlendState*>(
+                                   static_cast<const ClientBlendState*>(draw.blendState))});
+    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetDepthState),
+                               GfxCmdDepthState{const_cast<ClientDepthState*>(
+                                   static_cast<const ClientDepthState*>(draw.depthState))});
+    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetRasterState),
+                               GfxCmdRasterState{const_cast<ClientRasterState*>(
+                                   static_cast<const ClientRasterState*>(draw.rasterState))});
+    batch.position = PlaceSingleDraw(buffer, position, draw.indexBuffer, draw.topology, draw.vertexBuffer, draw.range,
+                                     draw.declaration);
+}
+
+inline void GfxDeviceClient::EndDraws(const DrawBatch& batch)
+{
+    if (batch.buffer != nullptr)
+        m_CurrentQueue->SetWritePosition(batch.position);
 }
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else

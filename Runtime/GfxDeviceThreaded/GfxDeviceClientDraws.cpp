@@ -319,3 +319,14 @@ void GfxDeviceClient::IncrementDrawCounter()
         return m_RealDevice->IncrementDrawCounter();
     WriteCommand(GfxCommand::IncrementDrawCounter);
 }
+
+GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch batch, const BatchedDraw& draw)
+{
+    EndDraws(batch);
+    SetWorldMatrix(*draw.worldMatrix);
+    SetBlendState(draw.blendState);
+    SetDepthState(draw.depthState);
+    SetRasterState(draw.rasterState);
+    DrawBuffers(draw.indexBuffer, draw.topology, &draw.vertexBuffer, nullptr, 1, &draw.range, 1, draw.declaration);
+    return BeginDraws();
+}

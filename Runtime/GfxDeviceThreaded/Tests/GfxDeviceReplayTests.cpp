@@ -105,28 +105,67 @@ template <class Device> FrameObjects MakeFrameObjects(Device& device)
     return objects;
 }
 
+// Draw i of the frame.
+struct FrameDraw
+{
+    Matrix4x4f world;
+    DeviceBlendState* blend = nullptr;
+    DeviceDepthState* depth = nullptr;
+    DeviceRasterState* raster = nullptr;
+    GfxBuffer* stream = nullptr;
+    DrawBuffersRange range;
+};
+
+FrameDraw MakeFrameDraw(const FrameObjects& objects, int i)
+{
+    FrameDraw draw;
+    draw.world.m_Data[12] = static_cast<float>(i);
+    draw.world.m_Data[13] = static_cast<float>(i % 7);
+    draw.blend = objects.blend[i % 2];
+    draw.depth = objects.depth[(i / 2) % 2];
+    draw.raster = objects.raster[(i / 3) % 2];
+    draw.range.firstVertex = static_cast<uint32_t>(i % 5);
+    draw.range.vertexCount = static_cast<uint32_t>(3 + i % 11);
+    draw.stream = objects.buffers[(i / 5) % 2];
+    return draw;
+}
+
 template <class Device> void DrawFrame(Device& device, const FrameObjects& objects, int draws)
 {
     for (int i = 0; i < draws; ++i)
     {
-        Matrix4x4f world;
-        world.m_Data[12] = static_cast<float>(i);
-        world.m_Data[13] = static_cast<float>(i % 7);
-        device.SetWorldMatrix(world);
-        device.SetBlendState(objects.blend[i % 2]);
-        device.SetDepthState(objects.depth[(i / 2) % 2]);
-        device.SetRasterState(objects.raster[(i / 3) % 2]);
-        DrawBuffersRange range;
-        range.firstVertex = static_cast<uint32_t>(i % 5);
-        range.vertexCount = static_cast<uint32_t>(3 + i % 11);
-        GfxBuffer* const stream = objects.buffers[(i / 5) % 2];
-        device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &stream, nullptr, 1, &range, 1, nullptr);
+        const FrameDraw draw = MakeFrameDraw(objects, i);
+        device.SetWorldMatrix(draw.world);
+        device.SetBlendState(draw.blend);
+        device.SetDepthState(draw.depth);
+        device.SetRasterState(draw.raster);
+        device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &draw.stream, nullptr, 1, &draw.range, 1, nullptr);
     }
+}
+
+// The same frame through the client's batch of draws.
+void DrawFrameInABatch(GfxDeviceClient& client, const FrameObjects& objects, int draws)
+{
+    GfxDeviceClient::DrawBatch batch = client.BeginDraws();
+    for (int i = 0; i < draws; ++i)
+    {
+        const FrameDraw draw = MakeFrameDraw(objects, i);
+        GfxDeviceClient::BatchedDraw batched;
+        batched.worldMatrix = &draw.world;
+        batched.blendState = draw.blend;
+        batched.depthState = draw.depth;
+        batched.rasterState = draw.raster;
+        batched.vertexBuffer = draw.stream;
+        batched.range = draw.range;
+        client.RecordDraw(batch, batched);
+    }
+    client.EndDraws(batch);
 }
 
 // Recorded in mode 2 on the small ring (the frame passes its end many times, so commands take the
 // paths that wrap), forwarded in mode 1, and recorded into a display list in mode 1 and replayed:
-// each the direct call log.
+// each the direct call log, made one call at a time and through the client's batch of draws (which
+// hands the draws that may wrap or end a submission block to the calls one at a time).
 TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallLog)
 {
     constexpr int kDraws = 3000;
@@ -148,10 +187,17 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         const char* name;
         Way way;
         GfxThreadingMode mode;
+        bool batched;
     } cases[] = {
-        {"recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded},
-        {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded},
-        {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded},
+        {"recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded, false},
+        {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, false},
+        {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded,
+         false},
+        {"batched, recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded,
+         true},
+        {"batched, forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, true},
+        {"batched, recorded into a display list in mode 1", Way::RecordedIntoADisplayList,
+         GfxThreadingMode::SingleThreaded, true},
     };
     for (const auto& c : cases)
     {
@@ -161,19 +207,26 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         GfxDeviceClient* client = MakeClient(c.mode, kSmallRing, device);
         GfxDeviceClient& own = *client;
         const FrameObjects objects = MakeFrameObjects(own);
+        const auto drawFrame = [&]
+        {
+            if (c.batched)
+                DrawFrameInABatch(own, objects, kDraws);
+            else
+                DrawFrame(own, objects, kDraws);
+        };
         if (c.way == Way::RecordedOnTheSmallRing)
         {
-            DrawFrame(own, objects, kDraws);
+            drawFrame();
             Finish(own);
         }
         else if (c.way == Way::Forwarded)
         {
-            DrawFrame(own, objects, kDraws);
+            drawFrame();
         }
         else
         {
             ASSERT_TRUE(own.BeginRecording());
-            DrawFrame(own, objects, kDraws);
+            drawFrame();
             ThreadedDisplayList* list = nullptr;
             ASSERT_TRUE(own.EndRecording(&list, nullptr));
             list->Release();
