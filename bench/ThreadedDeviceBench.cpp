@@ -1,8 +1,9 @@
 // The threaded device's costs on a frame of 10,000 draws, each a world matrix, three state objects and
 // a draw of one stream and one range, and of display-list calls:
-// - recording: the main thread's time to make the frame's draws on the client through its batch of
-//   draws (mode 2, which records them, the worker replaying them meanwhile on the null device),
-//   against memcpy of the same payload bytes into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
+// - recording: the main thread's time to make the frame's draws on the client through its run of
+//   draws (GfxDrawRun, the path a render loop's run of mesh nodes takes; mode 2, which records them,
+//   the worker replaying them meanwhile on the null device), against memcpy of the same payload bytes
+//   into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
 //   worker woken on the same core replays its blocks in the middle of the recording's wall time;
 //   goal <= 1.5x;
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
@@ -110,6 +111,19 @@ public:
         m_Raster = m_Client->CreateRasterState(RasterStateDesc());
         RecordList();
         FinishRecorded();
+        // The frame's draws as a render loop hands them to the client: each its matrix, states and draw.
+        m_RunDraws.resize(kDraws);
+        for (int i = 0; i < kDraws; ++i)
+        {
+            GfxDrawRun::Draw& draw = m_RunDraws[i];
+            draw.worldMatrix = &m_Frame.matrices[i];
+            draw.blendState = m_Blend;
+            draw.depthState = m_Depth;
+            draw.rasterState = m_Raster;
+            draw.vertexBuffers = &m_Buffer;
+            draw.streamCount = 1;
+            draw.range = &m_Frame.range;
+        }
         m_Floor.resize(static_cast<size_t>(kDraws) * 256);
         m_CallFloor.resize(static_cast<size_t>(kListCalls) * (kCallHead + kCallValues));
         m_QueueFloor.resize(GfxDeviceClient::kCommandQueueSize);
@@ -138,24 +152,9 @@ public:
         SetGfxThreadingMode(GfxThreadingMode::Direct);
     }
 
-    // The main thread's part of a recorded frame: the client's operations, which record.
-    void RecordFrame()
-    {
-        GfxDeviceClient& client = *m_Client;
-        GfxDeviceClient::BatchedDraw draw;
-        draw.blendState = m_Blend;
-        draw.depthState = m_Depth;
-        draw.rasterState = m_Raster;
-        draw.vertexBuffer = m_Buffer;
-        draw.range = m_Frame.range;
-        GfxDeviceClient::DrawBatch batch = client.BeginDraws();
-        for (int i = 0; i < kDraws; ++i)
-        {
-            draw.worldMatrix = &m_Frame.matrices[i];
-            client.RecordDraw(batch, draw);
-        }
-        client.EndDraws(batch);
-    }
+    // The main thread's part of a recorded frame: the client's operations, which record, through its
+    // run of draws, asked for once a frame as a render loop asks for it once a run.
+    void RecordFrame() { m_Client->GetDrawRun()->RecordDraws(m_RunDraws.data(), static_cast<uint32_t>(kDraws)); }
 
     // The main thread's part of the display-list calls: each call's command, address and values.
     void CallList()
@@ -398,6 +397,7 @@ private:
     DeviceBlendState* m_Blend = nullptr;
     DeviceDepthState* m_Depth = nullptr;
     DeviceRasterState* m_Raster = nullptr;
+    std::vector<GfxDrawRun::Draw> m_RunDraws;
     std::vector<uint8_t> m_Floor;
     GpuProgram m_Program;
     GpuProgramParams m_Params;

@@ -6,6 +6,7 @@
 // that holds ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device
 // layer's shutdown.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDrawRun.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
@@ -33,8 +34,8 @@ struct ProfilerMarker;
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
 // (GfxDeviceClientFrames.cpp); the frame's per-draw calls (world matrix, blend, depth and raster
-// states, the draw of one stream and one range, one at a time or as a batch of draws: inline below
-// the class); render state and
+// states, the draw of one stream and one range: inline below the class; a run of draws:
+// GfxDeviceClientDraws.cpp); render state and
 // transforms, texture bindings and property sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
 // (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
 // jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
@@ -87,7 +88,7 @@ enum class GfxClientFamily : int32_t
 };
 constexpr int32_t kGfxClientFamilyCount = 7;
 
-class GfxDeviceClient : public GfxDevice
+class GfxDeviceClient : public GfxDevice, public GfxDrawRun
 {
 public:
     static constexpr uint32_t kCommandQueueSize = 8 * 1024 * 1024;
@@ -148,34 +149,14 @@ public:
     uint64_t GetHandOverCount(GfxClientFamily family) const { return m_HandOvers[static_cast<int32_t>(family)]; }
     void ResetHandOverCounts();
 
-    // --- a batch of the frame's common draws ---
-    // One draw's five calls: its world matrix, blend, depth and raster states (objects this client
-    // handed out) and a draw of one stream without strides and one range.
-    struct BatchedDraw
-    {
-        const Matrix4x4f* worldMatrix = nullptr;
-        const DeviceBlendState* blendState = nullptr;
-        const DeviceDepthState* depthState = nullptr;
-        const DeviceRasterState* rasterState = nullptr;
-        GfxBuffer* indexBuffer = nullptr;
-        GfxPrimitiveType topology = GfxPrimitiveType::Triangles;
-        GfxBuffer* vertexBuffer = nullptr;
-        DrawBuffersRange range;
-        VertexDeclaration* declaration = nullptr;
-    };
-    // The queue's write position held by the caller from BeginDraws to EndDraws, with no other call on
-    // the client between them: a draw that fits below limit is written at once, one room check for
-    // its five commands, without the queue's position read back after each.
-    struct DrawBatch
-    {
-        char* buffer = nullptr;
-        uint32_t position = 0;
-        uint32_t limit = 0;
-    };
-    DrawBatch BeginDraws() const;
-    // The same bytes (and the same calls forwarded) as the five calls one at a time.
-    void RecordDraw(DrawBatch& batch, const BatchedDraw& draw);
-    void EndDraws(const DrawBatch& batch);
+    // --- a run of the frame's draws ---
+    // Recorded through one batch (the queue's write position, the ring's address and the room held in
+    // registers, one room check for a draw's commands), each draw of one stream without strides placed
+    // as the common draw, any other as the draw of any shape; the draws that may wrap the ring or end
+    // a submission block, and every draw while the client forwards or records a display list, one
+    // call at a time. The same calls forwarded, the same bytes recorded.
+    GfxDrawRun* GetDrawRun() final { return this; }
+    void RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count) final;
 
     // --- recording ---
     // The current context's queue: the command queue (null in mode 1) or the display-list buffer.
@@ -679,13 +660,23 @@ private:
     static uint32_t PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer, GfxPrimitiveType topology,
                                     GfxBuffer* vertexBuffer, const DrawBuffersRange& range,
                                     VertexDeclaration* declaration);
-    // The most a batched draw's five commands take, each with the padding its items may need.
-    static constexpr uint32_t kBatchedDrawMostBytes = kWorldMatrixCommandBytes +
-                                                      3u * (4u + GfxMaxPayloadBytes<GfxCmdBlendState>()) +
-                                                      kSingleDrawMostBytes;
+    // The queue's write position held from BeginDraws to EndDraws, with no other call on the client
+    // between them: a draw that fits below limit is written at once.
+    struct DrawBatch
+    {
+        char* buffer = nullptr;
+        uint32_t position = 0;
+        uint32_t limit = 0;
+    };
+    DrawBatch BeginDraws() const;
+    void EndDraws(const DrawBatch& batch);
+    // The most a run's draw takes before its draw command: the world matrix and the three states, each
+    // with the padding its items may need.
+    static constexpr uint32_t kRunDrawHeadMostBytes =
+        kWorldMatrixCommandBytes + 3u * (4u + GfxMaxPayloadBytes<GfxCmdBlendState>());
     // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
-    // records: written back, the five calls one at a time, and the batch from the queue again.
-    [[gnu::noinline]] DrawBatch RecordDrawOneCallAtATime(DrawBatch batch, const BatchedDraw& draw);
+    // records: written back, the draw's calls one at a time, and the batch from the queue again.
+    [[gnu::noinline]] DrawBatch RecordDrawOneCallAtATime(DrawBatch batch, const GfxDrawRun::Draw& draw);
 
     // The state objects of one kind, one per distinct description (GfxDeviceClientState.cpp).
     struct StateCaches;
@@ -905,31 +896,6 @@ inline GfxDeviceClient::DrawBatch GfxDeviceClient::BeginDraws() const
     if (unsubmitted < m_SubmissionBlockBytes)
         batch.limit = std::min(queue.GetWritableEnd(), position + (m_SubmissionBlockBytes - unsubmitted) - 1u);
     return batch;
-}
-
-inline void GfxDeviceClient::RecordDraw(DrawBatch& batch, const BatchedDraw& draw)
-{
-    if (batch.position + kBatchedDrawMostBytes > batch.limit)
-    {
-        batch = RecordDrawOneCallAtATime(batch, draw);
-        return;
-    }
-    // Read once: after the store of the client's copy, the caller's matrix would be read again.
-    const Matrix4x4f world = *draw.worldMatrix;
-    GfxDevice::SetWorldMatrix(world);
-    char* const buffer = batch.buffer;
-    uint32_t position = PlaceWorldMatrix(buffer, batch.position, world);
-    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetBlendState),
-                               GfxCmdBlendState{const_cast<ClientBlendState*>(
-                                   static_cast<const ClientBlendState*>(draw.blendState))});
-    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetDepthState),
-                               GfxCmdDepthState{const_cast<ClientDepthState*>(
-                                   static_cast<const ClientDepthState*>(draw.depthState))});
-    position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetRasterState),
-                               GfxCmdRasterState{const_cast<ClientRasterState*>(
-                                   static_cast<const ClientRasterState*>(draw.rasterState))});
-    batch.position = PlaceSingleDraw(buffer, position, draw.indexBuffer, draw.topology, draw.vertexBuffer, draw.range,
-                                     draw.declaration);
 }
 
 inline void GfxDeviceClient::EndDraws(const DrawBatch& batch)

@@ -64,6 +64,32 @@ template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Res
         CopyArray<sizeof(DrawBuffersRange)>(reserve(call.rangeBytes, 4u), call.ranges, call.rangeBytes);
 }
 
+inline BufferDraw DescribeBufferDraw(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                                     const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                                     int32_t rangeCount, VertexDeclaration* declaration)
+{
+    BufferDraw call;
+    call.indexBuffer = indexBuffer;
+    call.topology = topology;
+    call.vertexBuffers = vertexBuffers;
+    call.strides = strides;
+    call.streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
+    call.ranges = ranges;
+    call.draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
+    call.declaration = declaration;
+    call.bufferBytes = call.streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
+    call.strideBytes = strides != nullptr ? call.streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
+    call.rangeBytes = call.draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
+    return call;
+}
+
+// The most the draw takes, with the padding before the record and before the buffers.
+inline uint32_t MostBytesOf(const BufferDraw& call)
+{
+    return 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes + call.strideBytes +
+           call.rangeBytes;
+}
+
 // Item by item, each with its own room check, where the draw may wrap or wait for the reader. Kept
 // out of line: inlined, its calls made the draw save and restore registers around every draw.
 [[gnu::noinline]] void WriteBufferDrawItemByItem(ThreadedStreamBuffer& queue, const BufferDraw& call)
@@ -83,27 +109,10 @@ void GfxDeviceClient::DrawBuffersOfAnyShape(GfxBuffer* indexBuffer, GfxPrimitive
     using namespace GfxDeviceClientDrawsCpp;
     // Made where it is used: a record the rare path hands on stays off the stack of the common one.
     const auto describe = [&]
-    {
-        BufferDraw call;
-        call.indexBuffer = indexBuffer;
-        call.topology = topology;
-        call.vertexBuffers = vertexBuffers;
-        call.strides = strides;
-        call.streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
-        call.ranges = ranges;
-        call.draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
-        call.declaration = declaration;
-        call.bufferBytes = call.streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
-        call.strideBytes = strides != nullptr ? call.streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
-        call.rangeBytes = call.draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
-        return call;
-    };
+    { return DescribeBufferDraw(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount, declaration); };
     const BufferDraw call = describe();
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
-    // With the padding before the record and before the buffers.
-    const uint32_t mostBytes = 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes +
-                               call.strideBytes + call.rangeBytes;
-    if (queue.GetWritePosition() + mostBytes <= queue.GetWritableEnd())
+    if (queue.GetWritePosition() + MostBytesOf(call) <= queue.GetWritableEnd())
     {
         GfxPlacedWriter placed{queue.GetWriteBuffer(), queue.GetWritePosition()};
         WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
@@ -320,13 +329,64 @@ void GfxDeviceClient::IncrementDrawCounter()
     WriteCommand(GfxCommand::IncrementDrawCounter);
 }
 
-GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch batch, const BatchedDraw& draw)
+GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch batch, const GfxDrawRun::Draw& draw)
 {
     EndDraws(batch);
     SetWorldMatrix(*draw.worldMatrix);
-    SetBlendState(draw.blendState);
-    SetDepthState(draw.depthState);
-    SetRasterState(draw.rasterState);
-    DrawBuffers(draw.indexBuffer, draw.topology, &draw.vertexBuffer, nullptr, 1, &draw.range, 1, draw.declaration);
+    if (draw.blendState != nullptr)
+        SetBlendState(draw.blendState);
+    if (draw.depthState != nullptr)
+        SetDepthState(draw.depthState);
+    if (draw.rasterState != nullptr)
+        SetRasterState(draw.rasterState);
+    DrawBuffers(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides, draw.streamCount, draw.range, 1,
+                draw.declaration);
     return BeginDraws();
+}
+
+// Each draw written at the batch's position with one room check for all its commands.
+void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
+{
+    using namespace GfxDeviceClientDrawsCpp;
+    DrawBatch batch = BeginDraws();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const GfxDrawRun::Draw& draw = draws[i];
+        const bool common = draw.streamCount == 1 && draw.strides == nullptr;
+        const BufferDraw call = DescribeBufferDraw(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides,
+                                                   draw.streamCount, draw.range, 1, draw.declaration);
+        const uint32_t mostBytes = kRunDrawHeadMostBytes + (common ? kSingleDrawMostBytes : MostBytesOf(call));
+        if (batch.position + mostBytes > batch.limit)
+        {
+            batch = RecordDrawOneCallAtATime(batch, draw);
+            continue;
+        }
+        // Read once: after the store of the client's copy, the caller's matrix would be read again.
+        const Matrix4x4f world = *draw.worldMatrix;
+        GfxDevice::SetWorldMatrix(world);
+        char* const buffer = batch.buffer;
+        uint32_t position = PlaceWorldMatrix(buffer, batch.position, world);
+        if (draw.blendState != nullptr)
+            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetBlendState),
+                                       GfxCmdBlendState{const_cast<ClientBlendState*>(
+                                           static_cast<const ClientBlendState*>(draw.blendState))});
+        if (draw.depthState != nullptr)
+            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetDepthState),
+                                       GfxCmdDepthState{const_cast<ClientDepthState*>(
+                                           static_cast<const ClientDepthState*>(draw.depthState))});
+        if (draw.rasterState != nullptr)
+            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetRasterState),
+                                       GfxCmdRasterState{const_cast<ClientRasterState*>(
+                                           static_cast<const ClientRasterState*>(draw.rasterState))});
+        if (common)
+        {
+            batch.position = PlaceSingleDraw(buffer, position, draw.indexBuffer, draw.topology, draw.vertexBuffers[0],
+                                             *draw.range, draw.declaration);
+            continue;
+        }
+        GfxPlacedWriter placed{buffer, position};
+        WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
+        batch.position = placed.position;
+    }
+    EndDraws(batch);
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace GfxDeviceReplayTests
 {
@@ -143,28 +144,29 @@ template <class Device> void DrawFrame(Device& device, const FrameObjects& objec
     }
 }
 
-// The same frame through the client's batch of draws.
+// The same frame through the client's run of draws, asked for once as a render loop asks for it.
 void DrawFrameInABatch(GfxDeviceClient& client, const FrameObjects& objects, int draws)
 {
-    GfxDeviceClient::DrawBatch batch = client.BeginDraws();
+    std::vector<FrameDraw> frame;
     for (int i = 0; i < draws; ++i)
+        frame.push_back(MakeFrameDraw(objects, i));
+    std::vector<GfxDrawRun::Draw> run(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
     {
-        const FrameDraw draw = MakeFrameDraw(objects, i);
-        GfxDeviceClient::BatchedDraw batched;
-        batched.worldMatrix = &draw.world;
-        batched.blendState = draw.blend;
-        batched.depthState = draw.depth;
-        batched.rasterState = draw.raster;
-        batched.vertexBuffer = draw.stream;
-        batched.range = draw.range;
-        client.RecordDraw(batch, batched);
+        run[i].worldMatrix = &frame[i].world;
+        run[i].blendState = frame[i].blend;
+        run[i].depthState = frame[i].depth;
+        run[i].rasterState = frame[i].raster;
+        run[i].vertexBuffers = &frame[i].stream;
+        run[i].streamCount = 1;
+        run[i].range = &frame[i].range;
     }
-    client.EndDraws(batch);
+    client.GetDrawRun()->RecordDraws(run.data(), static_cast<uint32_t>(run.size()));
 }
 
 // Recorded in mode 2 on the small ring (the frame passes its end many times, so commands take the
 // paths that wrap), forwarded in mode 1, and recorded into a display list in mode 1 and replayed:
-// each the direct call log, made one call at a time and through the client's batch of draws (which
+// each the direct call log, made one call at a time and through the client's run of draws (which
 // hands the draws that may wrap or end a submission block to the calls one at a time).
 TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallLog)
 {
