@@ -255,14 +255,10 @@ template <class Payload>
     GfxWritePayload(queue, payload);
 }
 
-// A command id and its payload placed at position in room the caller knows to be free (the most
-// bytes being 4 + GfxMaxPayloadBytes), as GfxWriteItem and GfxWritePayload would place them; the
-// position after the command.
-template <class Payload>
-inline uint32_t GfxPlaceCommand(char* buffer, uint32_t position, uint32_t id, const Payload& payload)
+// A payload's items placed from position (the place after its command id) in room the caller knows
+// to be free, as GfxWritePayload would place them; the position after them.
+template <class Payload> inline uint32_t GfxPlacePayload(char* buffer, uint32_t position, const Payload& payload)
 {
-    GfxStoreItem(buffer + position, id);
-    position += 4u;
     std::apply(
         [&](const auto&... item)
         {
@@ -273,6 +269,16 @@ inline uint32_t GfxPlaceCommand(char* buffer, uint32_t position, uint32_t id, co
         },
         GfxItemsOf(payload));
     return position;
+}
+
+// A command id and its payload placed at position in room the caller knows to be free (the most
+// bytes being 4 + GfxMaxPayloadBytes), as GfxWriteItem and GfxWritePayload would place them; the
+// position after the command.
+template <class Payload>
+inline uint32_t GfxPlaceCommand(char* buffer, uint32_t position, uint32_t id, const Payload& payload)
+{
+    GfxStoreItem(buffer + position, id);
+    return GfxPlacePayload(buffer, position + 4u, payload);
 }
 
 // A command id and its payload, the same bytes as GfxWriteItem and GfxWritePayload one after the

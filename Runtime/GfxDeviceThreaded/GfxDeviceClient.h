@@ -660,20 +660,32 @@ private:
     static uint32_t PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer, GfxPrimitiveType topology,
                                     GfxBuffer* vertexBuffer, const DrawBuffersRange& range,
                                     VertexDeclaration* declaration);
+    // The common draw's payload alone, from the place after its id.
+    static uint32_t PlaceSingleDrawPayload(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                           GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                           const DrawBuffersRange& range, VertexDeclaration* declaration);
     // The queue's write position held from BeginDraws to EndDraws, with no other call on the client
-    // between them: a draw that fits below limit is written at once.
+    // between them: a draw that fits below limit is written at once, into the open run command (one
+    // whose draws set the same states), whose count is stored when it closes.
     struct DrawBatch
     {
         char* buffer = nullptr;
         uint32_t position = 0;
         uint32_t limit = 0;
+        uint32_t countAt = 0;
+        uint32_t count = 0;
+        uint32_t states = 0;
     };
     DrawBatch BeginDraws() const;
-    void EndDraws(const DrawBatch& batch);
-    // The most a run's draw takes before its draw command: the world matrix and the three states, each
-    // with the padding its items may need.
+    void EndDraws(DrawBatch& batch);
+    // The run command's id, count and states.
+    static constexpr uint32_t kRunHeadBytes = 12u;
+    // The most a run's draw takes before its draw's payload: a run's head, the world matrix and the
+    // three states' addresses with the padding before them.
     static constexpr uint32_t kRunDrawHeadMostBytes =
-        kWorldMatrixCommandBytes + 3u * (4u + GfxMaxPayloadBytes<GfxCmdBlendState>());
+        kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize + 4u + 3u * 8u;
+    // The most the draw's payload takes, with the padding before the record and before the buffers.
+    static constexpr uint32_t kSingleDrawPayloadMostBytes = 4u + kSingleDrawBytes;
     // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
     // records: written back, the draw's calls one at a time, and the batch from the queue again.
     [[gnu::noinline]] DrawBatch RecordDrawOneCallAtATime(DrawBatch batch, const GfxDrawRun::Draw& draw);
@@ -869,7 +881,14 @@ inline uint32_t GfxDeviceClient::PlaceSingleDraw(char* buffer, uint32_t position
                                                  const DrawBuffersRange& range, VertexDeclaration* declaration)
 {
     GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawBuffers));
-    const uint32_t record = GfxAlignPosition(position + 4u, 8u);
+    return PlaceSingleDrawPayload(buffer, position + 4u, indexBuffer, topology, vertexBuffer, range, declaration);
+}
+
+inline uint32_t GfxDeviceClient::PlaceSingleDrawPayload(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                                        GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                                        const DrawBuffersRange& range, VertexDeclaration* declaration)
+{
+    const uint32_t record = GfxAlignPosition(position, 8u);
     // Filled in place: a record assembled on the stack from its byte fields would be read back whole
     // before those stores reach it.
     auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
@@ -898,10 +917,14 @@ inline GfxDeviceClient::DrawBatch GfxDeviceClient::BeginDraws() const
     return batch;
 }
 
-inline void GfxDeviceClient::EndDraws(const DrawBatch& batch)
+inline void GfxDeviceClient::EndDraws(DrawBatch& batch)
 {
-    if (batch.buffer != nullptr)
-        m_CurrentQueue->SetWritePosition(batch.position);
+    if (batch.buffer == nullptr)
+        return;
+    if (batch.count != 0)
+        GfxStoreItem(batch.buffer + batch.countAt, batch.count);
+    batch.count = 0;
+    m_CurrentQueue->SetWritePosition(batch.position);
 }
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else

@@ -40,11 +40,9 @@ struct BufferDraw
     uint32_t rangeBytes;
 };
 
-// The id, the record and the arrays, written through reserve(size, alignment).
-template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Reserve&& reserve)
+// The record and the arrays, written through reserve(size, alignment).
+template <class Reserve> inline void WriteBufferDrawPayload(const BufferDraw& call, Reserve&& reserve)
 {
-    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
-    std::memcpy(reserve(4u, 4u), &id, 4);
     // Filled in place: a record assembled on the stack from its byte fields would be read back
     // whole before those stores reach it.
     auto* draw =
@@ -83,10 +81,18 @@ inline BufferDraw DescribeBufferDraw(GfxBuffer* indexBuffer, GfxPrimitiveType to
     return call;
 }
 
-// The most the draw takes, with the padding before the record and before the buffers.
-inline uint32_t MostBytesOf(const BufferDraw& call)
+// The id, then the payload.
+template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Reserve&& reserve)
 {
-    return 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes + call.strideBytes +
+    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
+    std::memcpy(reserve(4u, 4u), &id, 4);
+    WriteBufferDrawPayload(call, reserve);
+}
+
+// The most the draw's payload takes, with the padding before the record and before the buffers.
+inline uint32_t MostPayloadBytesOf(const BufferDraw& call)
+{
+    return 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes + call.strideBytes +
            call.rangeBytes;
 }
 
@@ -112,7 +118,7 @@ void GfxDeviceClient::DrawBuffersOfAnyShape(GfxBuffer* indexBuffer, GfxPrimitive
     { return DescribeBufferDraw(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount, declaration); };
     const BufferDraw call = describe();
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
-    if (queue.GetWritePosition() + MostBytesOf(call) <= queue.GetWritableEnd())
+    if (queue.GetWritePosition() + 4u + MostPayloadBytesOf(call) <= queue.GetWritableEnd())
     {
         GfxPlacedWriter placed{queue.GetWriteBuffer(), queue.GetWritePosition()};
         WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
@@ -344,7 +350,19 @@ GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch b
     return BeginDraws();
 }
 
-// Each draw written at the batch's position with one room check for all its commands.
+namespace GfxDeviceClientDrawsCpp
+{
+// The states a draw sets, as the run command names them.
+inline uint32_t StatesOf(const GfxDrawRun::Draw& draw)
+{
+    return (draw.blendState != nullptr ? GfxDrawRunStates::kBlend : 0u) |
+           (draw.depthState != nullptr ? GfxDrawRunStates::kDepth : 0u) |
+           (draw.rasterState != nullptr ? GfxDrawRunStates::kRaster : 0u);
+}
+} // namespace GfxDeviceClientDrawsCpp
+
+// Each draw written at the batch's position with one room check for all its items, into a run
+// command of draws that set the same states (a draw that sets others closes it and opens the next).
 void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
 {
     using namespace GfxDeviceClientDrawsCpp;
@@ -355,37 +373,59 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
         const bool common = draw.streamCount == 1 && draw.strides == nullptr;
         const BufferDraw call = DescribeBufferDraw(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides,
                                                    draw.streamCount, draw.range, 1, draw.declaration);
-        const uint32_t mostBytes = kRunDrawHeadMostBytes + (common ? kSingleDrawMostBytes : MostBytesOf(call));
+        const uint32_t mostBytes =
+            kRunDrawHeadMostBytes + (common ? kSingleDrawPayloadMostBytes : MostPayloadBytesOf(call));
         if (batch.position + mostBytes > batch.limit)
         {
             batch = RecordDrawOneCallAtATime(batch, draw);
             continue;
         }
+        char* const buffer = batch.buffer;
+        const uint32_t states = StatesOf(draw);
+        if (batch.count != 0 && states != batch.states)
+        {
+            GfxStoreItem(buffer + batch.countAt, batch.count);
+            batch.count = 0;
+        }
+        uint32_t position = batch.position;
+        if (batch.count == 0)
+        {
+            GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawRun));
+            GfxStoreItem(buffer + position + 8u, states);
+            batch.countAt = position + 4u;
+            batch.states = states;
+            position += kRunHeadBytes;
+        }
+        ++batch.count;
         // Read once: after the store of the client's copy, the caller's matrix would be read again.
         const Matrix4x4f world = *draw.worldMatrix;
         GfxDevice::SetWorldMatrix(world);
-        char* const buffer = batch.buffer;
-        uint32_t position = PlaceWorldMatrix(buffer, batch.position, world);
-        if (draw.blendState != nullptr)
-            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetBlendState),
-                                       GfxCmdBlendState{const_cast<ClientBlendState*>(
-                                           static_cast<const ClientBlendState*>(draw.blendState))});
-        if (draw.depthState != nullptr)
-            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetDepthState),
-                                       GfxCmdDepthState{const_cast<ClientDepthState*>(
-                                           static_cast<const ClientDepthState*>(draw.depthState))});
-        if (draw.rasterState != nullptr)
-            position = GfxPlaceCommand(buffer, position, static_cast<uint32_t>(GfxCommand::SetRasterState),
-                                       GfxCmdRasterState{const_cast<ClientRasterState*>(
-                                           static_cast<const ClientRasterState*>(draw.rasterState))});
+        GfxStoreItem(buffer + position, world);
+        position += GfxItemSlot<Matrix4x4f>::kSize;
+        if (states != 0)
+        {
+            position = GfxAlignPosition(position, 8u);
+            if (draw.blendState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdBlendState{const_cast<ClientBlendState*>(
+                                               static_cast<const ClientBlendState*>(draw.blendState))});
+            if (draw.depthState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdDepthState{const_cast<ClientDepthState*>(
+                                               static_cast<const ClientDepthState*>(draw.depthState))});
+            if (draw.rasterState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdRasterState{const_cast<ClientRasterState*>(
+                                               static_cast<const ClientRasterState*>(draw.rasterState))});
+        }
         if (common)
         {
-            batch.position = PlaceSingleDraw(buffer, position, draw.indexBuffer, draw.topology, draw.vertexBuffers[0],
-                                             *draw.range, draw.declaration);
+            batch.position = PlaceSingleDrawPayload(buffer, position, draw.indexBuffer, draw.topology,
+                                                    draw.vertexBuffers[0], *draw.range, draw.declaration);
             continue;
         }
         GfxPlacedWriter placed{buffer, position};
-        WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
+        WriteBufferDrawPayload(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
         batch.position = placed.position;
     }
     EndDraws(batch);

@@ -1,8 +1,8 @@
 #pragma once
 // The replay of the commands each draw of a frame makes: its world matrix, its three state objects and
-// the buffer draw. Inline, so that the worker's command loop runs them without the family functions'
-// call and second switch, which cost more than the device's own work for a command; the families run
-// the same code for every other caller.
+// the buffer draw, one command each or a run of them in one command. Inline, so that the worker's
+// command loop runs them without the family functions' call and second switch, which cost more than
+// the device's own work for a command; the families run the same code for every other caller.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
@@ -57,5 +57,32 @@ inline void DrawBuffers(GfxDevice& device, ThreadedStreamBuffer& queue)
     const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(queue, draw.drawCount);
     device.DrawBuffers(draw.indexBuffer, static_cast<GfxPrimitiveType>(draw.topology), streams, strides,
                        draw.streamCount, ranges, static_cast<int32_t>(draw.drawCount), draw.declaration);
+}
+// The run's draws that set the states kStates names: the layout of each draw resolved once for the
+// run, no id read and no dispatch between a draw's calls.
+template <uint32_t kStates> void DrawRunOf(GfxDevice& device, ThreadedStreamBuffer& queue, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SetWorldMatrix(device, queue);
+        if constexpr ((kStates & GfxDrawRunStates::kBlend) != 0)
+            SetBlendState(device, queue);
+        if constexpr ((kStates & GfxDrawRunStates::kDepth) != 0)
+            SetDepthState(device, queue);
+        if constexpr ((kStates & GfxDrawRunStates::kRaster) != 0)
+            SetRasterState(device, queue);
+        DrawBuffers(device, queue);
+    }
+}
+
+inline void DrawRun(GfxDevice& device, ThreadedStreamBuffer& queue)
+{
+    using Plan = void (*)(GfxDevice&, ThreadedStreamBuffer&, uint32_t);
+    static constexpr Plan kPlans[GfxDrawRunStates::kCombinations] = {
+        &DrawRunOf<0>, &DrawRunOf<1>, &DrawRunOf<2>, &DrawRunOf<3>,
+        &DrawRunOf<4>, &DrawRunOf<5>, &DrawRunOf<6>, &DrawRunOf<7>};
+    const uint32_t count = GfxReadItem<uint32_t>(queue, 4);
+    const uint32_t states = GfxReadItem<uint32_t>(queue, 4);
+    kPlans[states & (GfxDrawRunStates::kCombinations - 1u)](device, queue, count);
 }
 } // namespace GfxDeviceWorkerDraws

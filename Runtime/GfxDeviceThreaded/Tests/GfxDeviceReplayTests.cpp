@@ -123,8 +123,10 @@ FrameDraw MakeFrameDraw(const FrameObjects& objects, int i)
     draw.world.m_Data[12] = static_cast<float>(i);
     draw.world.m_Data[13] = static_cast<float>(i % 7);
     draw.blend = objects.blend[i % 2];
-    draw.depth = objects.depth[(i / 2) % 2];
-    draw.raster = objects.raster[(i / 3) % 2];
+    // Now and then a draw keeps the depth or raster state of the one before: the client's run of
+    // draws starts a run of other states there.
+    draw.depth = i % 9 == 8 ? nullptr : objects.depth[(i / 2) % 2];
+    draw.raster = i % 13 == 12 ? nullptr : objects.raster[(i / 3) % 2];
     draw.range.firstVertex = static_cast<uint32_t>(i % 5);
     draw.range.vertexCount = static_cast<uint32_t>(3 + i % 11);
     draw.stream = objects.buffers[(i / 5) % 2];
@@ -138,8 +140,10 @@ template <class Device> void DrawFrame(Device& device, const FrameObjects& objec
         const FrameDraw draw = MakeFrameDraw(objects, i);
         device.SetWorldMatrix(draw.world);
         device.SetBlendState(draw.blend);
-        device.SetDepthState(draw.depth);
-        device.SetRasterState(draw.raster);
+        if (draw.depth != nullptr)
+            device.SetDepthState(draw.depth);
+        if (draw.raster != nullptr)
+            device.SetRasterState(draw.raster);
         device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &draw.stream, nullptr, 1, &draw.range, 1, nullptr);
     }
 }
