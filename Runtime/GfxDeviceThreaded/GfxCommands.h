@@ -507,9 +507,10 @@ struct GfxCmdDrawBuffersRec
 };
 using GfxCmdDrawBuffers = GfxRecordPayload<GfxCmdDrawBuffersRec>;
 
-// 10138 DrawRun: uint32 draw count, uint32 the states every draw of the run sets (GfxDrawRunStates);
-// then each draw: its world matrix (64 bytes, 4-aligned), the client objects of those states
-// (address each: blend, depth, raster, in that order) and 10131's payload (rec8(24), the arrays).
+// 10138 DrawRun: uint32 draw count, uint32 the states every draw of the run sets (GfxDrawRunStates),
+// uint32 the bytes of the draws that follow (read in one piece: a run never wraps); then each draw:
+// its world matrix (64 bytes, 4-aligned), the client objects of those states (address each: blend,
+// depth, raster, in that order) and 10131's payload (rec8(24), the arrays).
 namespace GfxDrawRunStates
 {
 constexpr uint32_t kBlend = 1u << 0;

@@ -672,14 +672,21 @@ private:
         char* buffer = nullptr;
         uint32_t position = 0;
         uint32_t limit = 0;
-        uint32_t countAt = 0;
+        uint32_t countAt = 0; // the open run's count, then its states and its bytes
         uint32_t count = 0;
         uint32_t states = 0;
     };
     DrawBatch BeginDraws() const;
     void EndDraws(DrawBatch& batch);
-    // The run command's id, count and states.
-    static constexpr uint32_t kRunHeadBytes = 12u;
+    // The run command's id, count, states and bytes.
+    static constexpr uint32_t kRunHeadBytes = 16u;
+    // Stores the open run's count and bytes; none is open after it.
+    static void CloseRun(DrawBatch& batch)
+    {
+        GfxStoreItem(batch.buffer + batch.countAt, batch.count);
+        GfxStoreItem(batch.buffer + batch.countAt + 8u, batch.position - (batch.countAt + 12u));
+        batch.count = 0;
+    }
     // The most a run's draw takes before its draw's payload: a run's head, the world matrix and the
     // three states' addresses with the padding before them.
     static constexpr uint32_t kRunDrawHeadMostBytes =
@@ -922,8 +929,7 @@ inline void GfxDeviceClient::EndDraws(DrawBatch& batch)
     if (batch.buffer == nullptr)
         return;
     if (batch.count != 0)
-        GfxStoreItem(batch.buffer + batch.countAt, batch.count);
-    batch.count = 0;
+        CloseRun(batch);
     m_CurrentQueue->SetWritePosition(batch.position);
 }
 

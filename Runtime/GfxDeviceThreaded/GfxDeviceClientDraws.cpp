@@ -383,10 +383,7 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
         char* const buffer = batch.buffer;
         const uint32_t states = StatesOf(draw);
         if (batch.count != 0 && states != batch.states)
-        {
-            GfxStoreItem(buffer + batch.countAt, batch.count);
-            batch.count = 0;
-        }
+            CloseRun(batch);
         uint32_t position = batch.position;
         if (batch.count == 0)
         {

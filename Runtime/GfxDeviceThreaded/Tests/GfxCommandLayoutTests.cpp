@@ -281,17 +281,17 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
              draws[1].streamCount = 2;
              c.GetDrawRun()->RecordDraws(draws, 3);
          },
-         {{0, Join({Word(10138), Word(2), Word(1)})},
-          {12, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), kSkip4, Quad(0xB1E0D0),
+         {{0, Join({Word(10138), Word(2), Word(1), Word(288)})},
+          {16, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
                      Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
                      Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})},
           {152, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
                       Quad(0x1122334455667788ull), {3, 1, 2, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
                       Quad(0xB0B0B0B0B0ull), Word(12), Word(24), Word(3), Word(1), Word(2), Word(3), Word(4),
                       Word(5), Word(6), Word(7)})},
-          {304, Join({Word(10138), Word(1), Word(0), Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)),
-                      kSkip4, Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
-                      Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+          {304, Join({Word(10138), Word(1), Word(0), Word(128),
+                      Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0x1122334455667788ull),
+                      {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
          448},
         {"10128 with no region: the header alone, submitted",
          [](GfxDeviceClient& c)
