@@ -182,12 +182,7 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         expected = device->GetLog();
         QUARN_DELETE(device, kMemGfxDevice);
     }
-    enum class Way
-    {
-        RecordedOnTheSmallRing,
-        Forwarded,
-        RecordedIntoADisplayList,
-    };
+    using Way = ClientCalls;
     const struct
     {
         const char* name;
@@ -195,12 +190,11 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         GfxThreadingMode mode;
         bool batched;
     } cases[] = {
-        {"recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded, false},
+        {"recorded in mode 2 on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::Threaded, false},
         {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, false},
         {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded,
          false},
-        {"batched, recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded,
-         true},
+        {"batched, recorded in mode 2 on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::Threaded, true},
         {"batched, forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, true},
         {"batched, recorded into a display list in mode 1", Way::RecordedIntoADisplayList,
          GfxThreadingMode::SingleThreaded, true},
@@ -213,30 +207,15 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         GfxDeviceClient* client = MakeClient(c.mode, kSmallRing, device);
         GfxDeviceClient& own = *client;
         const FrameObjects objects = MakeFrameObjects(own);
-        const auto drawFrame = [&]
-        {
-            if (c.batched)
-                DrawFrameInABatch(own, objects, kDraws);
-            else
-                DrawFrame(own, objects, kDraws);
-        };
-        if (c.way == Way::RecordedOnTheSmallRing)
-        {
-            drawFrame();
-            Finish(own);
-        }
-        else if (c.way == Way::Forwarded)
-        {
-            drawFrame();
-        }
-        else
-        {
-            ASSERT_TRUE(own.BeginRecording());
-            drawFrame();
-            ThreadedDisplayList* list = nullptr;
-            ASSERT_TRUE(own.EndRecording(&list, nullptr));
-            list->Release();
-        }
+        // The frame's list is kept: it holds nothing that runs once.
+        EXPECT_TRUE(MakeCalls(own, c.way,
+                              [&]
+                              {
+                                  if (c.batched)
+                                      DrawFrameInABatch(own, objects, kDraws);
+                                  else
+                                      DrawFrame(own, objects, kDraws);
+                              }));
         ExpectSameLog(expected, device->GetLog());
         DestroyClient(client);
     }

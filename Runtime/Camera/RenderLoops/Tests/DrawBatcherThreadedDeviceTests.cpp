@@ -147,12 +147,7 @@ TEST_F(DrawBatcherOnTheThreadedDevice, ARunOfMeshNodesGivesTheDirectCallLogInEac
     }
     ASSERT_GT(expected.size(), 4u * kNodes) << "each node's world matrix and draw, twice";
 
-    enum class Way
-    {
-        RecordedOnTheSmallRing,
-        Forwarded,
-        RecordedIntoADisplayList,
-    };
+    using Way = ClientCalls;
     const struct
     {
         const char* name;
@@ -161,9 +156,9 @@ TEST_F(DrawBatcherOnTheThreadedDevice, ARunOfMeshNodesGivesTheDirectCallLogInEac
     } cases[] = {
         {"mode 1, forwarded", Way::Forwarded, GfxThreadingMode::SingleThreaded},
         {"mode 1, recorded into a display list", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded},
-        {"mode 2, recorded on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded},
-        {"mode 3, recorded on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::LegacyGraphicsJobs},
-        {"mode 4, recorded on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::NativeGraphicsJobs},
+        {"mode 2, recorded on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::Threaded},
+        {"mode 3, recorded on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::LegacyGraphicsJobs},
+        {"mode 4, recorded on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::NativeGraphicsJobs},
     };
     for (const auto& c : cases)
     {
@@ -177,25 +172,12 @@ TEST_F(DrawBatcherOnTheThreadedDevice, ARunOfMeshNodesGivesTheDirectCallLogInEac
         ASSERT_NE(client->GetDrawRun(), nullptr);
         SetGfxDevice(client);
         MakeScene(*client);
-        const bool threaded = c.way == Way::RecordedOnTheSmallRing;
+        const bool threaded = c.way == Way::RecordedOnTheRing;
         if (threaded)
             Finish(*client);
         const size_t before = device->GetLog().size();
-        if (c.way == Way::RecordedIntoADisplayList)
-        {
-            ASSERT_TRUE(client->BeginRecording());
-            DrawFrame(*client);
-            // The nodes' sheets make the list one that runs once at its end and is not kept.
-            ThreadedDisplayList* list = nullptr;
-            EXPECT_FALSE(client->EndRecording(&list, nullptr));
-            EXPECT_EQ(list, nullptr);
-        }
-        else
-        {
-            DrawFrame(*client);
-        }
-        if (threaded)
-            Finish(*client);
+        // The nodes' sheets make a display list one that runs once at its end and is not kept.
+        EXPECT_EQ(MakeCalls(*client, c.way, [&] { DrawFrame(*client); }), c.way != Way::RecordedIntoADisplayList);
         ExpectSameLog(expected, LinesFrom(device->GetLog(), before));
         ReleaseScene();
         if (threaded)
