@@ -75,6 +75,9 @@ constexpr size_t MipChainBytes(size_t size)
 constexpr size_t kTextureBytes = MipChainBytes(kTextureSize);
 static_assert(kTextureBytes == 1398100, "512 x 512 RGBA32 with its ten mips");
 
+// A run's draw of one stream and one range with its three states: matrix, states, record, stream, range.
+constexpr size_t kFloorDrawBytes = 152;
+
 struct Frame
 {
     std::vector<Matrix4x4f> matrices;
@@ -286,29 +289,22 @@ public:
         device.FinishRendering();
     }
 
-    // The same payload values the recording writes, copied one item after another into a plain array.
+    // The same payload values the recording writes, copied one item after another into a plain array:
+    // each draw's matrix, its three states and its draw record, stream and range, as the run lays
+    // them out (its head once a run, no id a draw).
     void MemcpyFrame()
     {
         uint8_t* out = m_Floor.data();
-        const uint32_t ids[5] = {10017, 10012, 10013, 10015, 10131};
         const void* states[3] = {m_Blend, m_Depth, m_Raster};
         GfxCmdDrawBuffers::Rec draw{nullptr, static_cast<uint8_t>(GfxPrimitiveType::Triangles), 0, 1, 1, nullptr};
         for (int i = 0; i < kDraws; ++i)
         {
-            memcpy(out, &ids[0], 4);
-            memcpy(out + 4, &m_Frame.matrices[i], sizeof(Matrix4x4f));
-            out += 68;
-            for (int s = 0; s < 3; ++s)
-            {
-                memcpy(out, &ids[1 + s], 4);
-                memcpy(out + 4, &states[s], sizeof(void*));
-                out += 12;
-            }
-            memcpy(out, &ids[4], 4);
-            memcpy(out + 4, &draw, sizeof(draw));
-            memcpy(out + 28, &m_Buffer, sizeof(GfxBuffer*));
-            memcpy(out + 36, &m_Frame.range, sizeof(DrawBuffersRange));
-            out += 68;
+            memcpy(out, &m_Frame.matrices[i], sizeof(Matrix4x4f));
+            memcpy(out + 64, states, sizeof(states));
+            memcpy(out + 88, &draw, sizeof(draw));
+            memcpy(out + 112, &m_Buffer, sizeof(GfxBuffer*));
+            memcpy(out + 120, &m_Frame.range, sizeof(DrawBuffersRange));
+            out += kFloorDrawBytes;
         }
         benchmark::DoNotOptimize(m_Floor.data());
         benchmark::ClobberMemory();
@@ -322,7 +318,7 @@ public:
         const uint32_t recorded = m_Real->GetStats().drawCalls;
         const uint32_t direct = m_Direct->GetStats().drawCalls;
         Matrix4x4f last;
-        memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * 172 + 4, sizeof(last));
+        memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * kFloorDrawBytes, sizeof(last));
         const uint32_t listDraws = static_cast<uint32_t>(1 + listRounds * kListCalls) * kListDraws;
         const uint32_t chunkDraws = static_cast<uint32_t>(chunkRounds) * kChunks;
         return recorded == static_cast<uint32_t>(framesRecorded) * kDraws + listDraws + chunkDraws &&
