@@ -242,7 +242,7 @@ constexpr uint32_t kGfxLastCommand = 10214;
 // The ids inside the range that no writer produces; the worker reports them as not handled.
 constexpr bool IsUnusedGfxCommand(uint32_t id)
 {
-    return id == 10044 || id == 10050 || id == 10100 || id == 10130 || (id >= 10138 && id <= 10144) ||
+    return id == 10044 || id == 10050 || id == 10100 || id == 10130 || (id >= 10139 && id <= 10144) ||
            (id >= 10152 && id <= 10159) || id == 10191 || (id >= 10200 && id <= 10202);
 }
 
