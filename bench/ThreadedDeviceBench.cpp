@@ -1,8 +1,9 @@
 // The threaded device's costs on a frame of 10,000 draws, each a world matrix, three state objects and
 // a draw of one stream and one range, and of display-list calls:
-// - recording: the main thread's time to make the frame's calls on the client (mode 2, which records
-//   them, the worker replaying them meanwhile on the null device), against memcpy of the same payload
-//   bytes into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
+// - recording: the main thread's time to make the frame's draws on the client through its run of
+//   draws (GfxDrawRun, the path a render loop's run of mesh nodes takes; mode 2, which records them,
+//   the worker replaying them meanwhile on the null device), against memcpy of the same payload bytes
+//   into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
 //   worker woken on the same core replays its blocks in the middle of the recording's wall time;
 //   goal <= 1.5x;
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
@@ -74,6 +75,9 @@ constexpr size_t MipChainBytes(size_t size)
 constexpr size_t kTextureBytes = MipChainBytes(kTextureSize);
 static_assert(kTextureBytes == 1398100, "512 x 512 RGBA32 with its ten mips");
 
+// A run's draw of one stream and one range with its three states: matrix, states, record, stream, range.
+constexpr size_t kFloorDrawBytes = 152;
+
 struct Frame
 {
     std::vector<Matrix4x4f> matrices;
@@ -110,6 +114,19 @@ public:
         m_Raster = m_Client->CreateRasterState(RasterStateDesc());
         RecordList();
         FinishRecorded();
+        // The frame's draws as a render loop hands them to the client: each its matrix, states and draw.
+        m_RunDraws.resize(kDraws);
+        for (int i = 0; i < kDraws; ++i)
+        {
+            GfxDrawRun::Draw& draw = m_RunDraws[i];
+            draw.worldMatrix = &m_Frame.matrices[i];
+            draw.blendState = m_Blend;
+            draw.depthState = m_Depth;
+            draw.rasterState = m_Raster;
+            draw.vertexBuffers = &m_Buffer;
+            draw.streamCount = 1;
+            draw.range = &m_Frame.range;
+        }
         m_Floor.resize(static_cast<size_t>(kDraws) * 256);
         m_CallFloor.resize(static_cast<size_t>(kListCalls) * (kCallHead + kCallValues));
         m_QueueFloor.resize(GfxDeviceClient::kCommandQueueSize);
@@ -138,19 +155,9 @@ public:
         SetGfxThreadingMode(GfxThreadingMode::Direct);
     }
 
-    // The main thread's part of a recorded frame: the client's operations, which record.
-    void RecordFrame()
-    {
-        GfxDeviceClient& client = *m_Client;
-        for (int i = 0; i < kDraws; ++i)
-        {
-            client.SetWorldMatrix(m_Frame.matrices[i]);
-            client.SetBlendState(m_Blend);
-            client.SetDepthState(m_Depth);
-            client.SetRasterState(m_Raster);
-            client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_Buffer, nullptr, 1, &m_Frame.range, 1, nullptr);
-        }
-    }
+    // The main thread's part of a recorded frame: the client's operations, which record, through its
+    // run of draws, asked for once a frame as a render loop asks for it once a run.
+    void RecordFrame() { m_Client->GetDrawRun()->RecordDraws(m_RunDraws.data(), static_cast<uint32_t>(kDraws)); }
 
     // The main thread's part of the display-list calls: each call's command, address and values.
     void CallList()
@@ -282,29 +289,22 @@ public:
         device.FinishRendering();
     }
 
-    // The same payload values the recording writes, copied one item after another into a plain array.
+    // The same payload values the recording writes, copied one item after another into a plain array:
+    // each draw's matrix, its three states and its draw record, stream and range, as the run lays
+    // them out (its head once a run, no id a draw).
     void MemcpyFrame()
     {
         uint8_t* out = m_Floor.data();
-        const uint32_t ids[5] = {10017, 10012, 10013, 10015, 10131};
         const void* states[3] = {m_Blend, m_Depth, m_Raster};
         GfxCmdDrawBuffers::Rec draw{nullptr, static_cast<uint8_t>(GfxPrimitiveType::Triangles), 0, 1, 1, nullptr};
         for (int i = 0; i < kDraws; ++i)
         {
-            memcpy(out, &ids[0], 4);
-            memcpy(out + 4, &m_Frame.matrices[i], sizeof(Matrix4x4f));
-            out += 68;
-            for (int s = 0; s < 3; ++s)
-            {
-                memcpy(out, &ids[1 + s], 4);
-                memcpy(out + 4, &states[s], sizeof(void*));
-                out += 12;
-            }
-            memcpy(out, &ids[4], 4);
-            memcpy(out + 4, &draw, sizeof(draw));
-            memcpy(out + 28, &m_Buffer, sizeof(GfxBuffer*));
-            memcpy(out + 36, &m_Frame.range, sizeof(DrawBuffersRange));
-            out += 68;
+            memcpy(out, &m_Frame.matrices[i], sizeof(Matrix4x4f));
+            memcpy(out + 64, states, sizeof(states));
+            memcpy(out + 88, &draw, sizeof(draw));
+            memcpy(out + 112, &m_Buffer, sizeof(GfxBuffer*));
+            memcpy(out + 120, &m_Frame.range, sizeof(DrawBuffersRange));
+            out += kFloorDrawBytes;
         }
         benchmark::DoNotOptimize(m_Floor.data());
         benchmark::ClobberMemory();
@@ -318,7 +318,7 @@ public:
         const uint32_t recorded = m_Real->GetStats().drawCalls;
         const uint32_t direct = m_Direct->GetStats().drawCalls;
         Matrix4x4f last;
-        memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * 172 + 4, sizeof(last));
+        memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * kFloorDrawBytes, sizeof(last));
         const uint32_t listDraws = static_cast<uint32_t>(1 + listRounds * kListCalls) * kListDraws;
         const uint32_t chunkDraws = static_cast<uint32_t>(chunkRounds) * kChunks;
         return recorded == static_cast<uint32_t>(framesRecorded) * kDraws + listDraws + chunkDraws &&
@@ -393,6 +393,7 @@ private:
     DeviceBlendState* m_Blend = nullptr;
     DeviceDepthState* m_Depth = nullptr;
     DeviceRasterState* m_Raster = nullptr;
+    std::vector<GfxDrawRun::Draw> m_RunDraws;
     std::vector<uint8_t> m_Floor;
     GpuProgram m_Program;
     GpuProgramParams m_Params;

@@ -31,6 +31,7 @@
 
 class DynamicVBO;
 class DynamicVBOScratchMemory;
+class GfxDrawRun;
 class GpuProgramParams;
 class GfxDevice;
 class ShaderPropertyLookup;
@@ -319,6 +320,9 @@ public:
     virtual void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                              const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
                              int32_t rangeCount, VertexDeclaration* declaration);
+    // The device's run of world matrices and draws (GfxDrawRun.h), null where it has none and the loop
+    // makes the calls one by one. A loop asks once a run.
+    virtual GfxDrawRun* GetDrawRun() { return nullptr; }
     virtual void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
                                      GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
                                      GfxBuffer* argumentsBuffer, uint32_t argumentsOffset,

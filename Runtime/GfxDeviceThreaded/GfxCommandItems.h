@@ -255,6 +255,32 @@ template <class Payload>
     GfxWritePayload(queue, payload);
 }
 
+// A payload's items placed from position (the place after its command id) in room the caller knows
+// to be free, as GfxWritePayload would place them; the position after them.
+template <class Payload> inline uint32_t GfxPlacePayload(char* buffer, uint32_t position, const Payload& payload)
+{
+    std::apply(
+        [&](const auto&... item)
+        {
+            ((position = GfxAlignPosition(position, GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment),
+              GfxStoreItem(buffer + position, item),
+              position += GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kSize),
+             ...);
+        },
+        GfxItemsOf(payload));
+    return position;
+}
+
+// A command id and its payload placed at position in room the caller knows to be free (the most
+// bytes being 4 + GfxMaxPayloadBytes), as GfxWriteItem and GfxWritePayload would place them; the
+// position after the command.
+template <class Payload>
+inline uint32_t GfxPlaceCommand(char* buffer, uint32_t position, uint32_t id, const Payload& payload)
+{
+    GfxStoreItem(buffer + position, id);
+    return GfxPlacePayload(buffer, position + 4u, payload);
+}
+
 // A command id and its payload, the same bytes as GfxWriteItem and GfxWritePayload one after the
 // other. Where the whole command fits in the room the queue already knows to be free, the items go
 // straight to their positions with one check and one position update: item by item, every store
@@ -262,24 +288,9 @@ template <class Payload>
 template <class Payload> inline void GfxWriteCommand(ThreadedStreamBuffer& queue, uint32_t id, const Payload& payload)
 {
     constexpr uint32_t kMaxBytes = 4u + GfxMaxPayloadBytes<Payload>();
-    uint32_t position = queue.GetWritePosition();
+    const uint32_t position = queue.GetWritePosition();
     if (position + kMaxBytes <= queue.GetWritableEnd())
-    {
-        char* const buffer = queue.GetWriteBuffer();
-        GfxStoreItem(buffer + position, id);
-        position += 4u;
-        std::apply(
-            [&](const auto&... item)
-            {
-                ((position = GfxAlignPosition(position, GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment),
-                  GfxStoreItem(buffer + position, item),
-                  position += GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kSize),
-                 ...);
-            },
-            GfxItemsOf(payload));
-        queue.SetWritePosition(position);
-        return;
-    }
+        return queue.SetWritePosition(GfxPlaceCommand(queue.GetWriteBuffer(), position, id, payload));
     GfxWriteCommandItemByItem(queue, id, payload);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The threaded command stream's format, fixed in this one place: every command id, and per command
 // the payload record that the client (GfxDeviceClient) writes after the id and the worker
-// (GfxDeviceWorker) reads back, item by item (GfxCommandItems.h gives the placement rules). A
+// (GfxDeviceWorker) reads back, item by item (GfxCommandItems.h gives the placement rules; the
+// draws' records are in GfxDrawCommands.h, included here). A
 // command is its 32-bit id followed by its payload; the stream has no other framing. How records
 // and the parts after them are laid out is at the payload records below. Client wrappers (state
 // objects, render surfaces, compute programs, readback requests) are passed by address; the worker
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
+#include "Runtime/GfxDeviceThreaded/GfxDrawCommands.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -165,12 +167,13 @@ enum class GfxCommand : uint32_t
     DrawBuffersBatched = 10129,
     DrawBuffers = 10131,
     DrawBuffersIndirect = 10132,
-    // written by the client's dynamic vertex buffer and display lists
+    // written by the client's dynamic vertex buffer, display lists and runs of draws
     DynamicVBOChunk = 10133,
     DynamicVBODraw = 10134,
     DynamicVBORecycle = 10135,
     DisplayListCall = 10136,
     DisplayListEnd = 10137,
+    DrawRun = 10138,
     // surfaces and thread ownership
     AllocRenderSurface = 10145,
     CopyRenderSurfaceDesc = 10146,
@@ -239,7 +242,7 @@ constexpr uint32_t kGfxLastCommand = 10214;
 // The ids inside the range that no writer produces; the worker reports them as not handled.
 constexpr bool IsUnusedGfxCommand(uint32_t id)
 {
-    return id == 10044 || id == 10050 || id == 10100 || id == 10130 || (id >= 10138 && id <= 10144) ||
+    return id == 10044 || id == 10050 || id == 10100 || id == 10130 || (id >= 10139 && id <= 10144) ||
            (id >= 10152 && id <= 10159) || id == 10191 || (id >= 10200 && id <= 10202);
 }
 
@@ -489,72 +492,7 @@ struct GfxCmdUInt64
     uint64_t value = 0;
 };
 
-// 10129 DrawBuffersBatched: rec8(80) vertex stream and batch setup.
-using GfxCmdDrawBuffersBatched = GfxRecordPayload<GfxDrawBuffersBatchDesc>;
-
-// 10131 DrawBuffers: rec8(24); then address[stream count] vertex buffers; with strides,
-// uint32[stream count] strides; then DrawBuffersRange[draw count] (32 bytes each, 4-aligned).
-struct GfxCmdDrawBuffersRec
-{
-    GfxBuffer* indexBuffer = nullptr;
-    uint8_t topology = 0;
-    uint8_t hasStrides = 0;
-    uint16_t streamCount = 0;
-    uint32_t drawCount = 0;
-    VertexDeclaration* declaration = nullptr;
-};
-using GfxCmdDrawBuffers = GfxRecordPayload<GfxCmdDrawBuffersRec>;
-
-// 10132 DrawBuffersIndirect: rec8(40); then address[stream count]; with strides, uint32[stream count].
-// The device interface takes the arguments' offset and the vertex declaration after the arguments
-// buffer: the offset at 24, the declaration at 32 (in the place of the three 32-bit values).
-struct GfxCmdDrawBuffersIndirectRec
-{
-    GfxBuffer* indexBuffer = nullptr;
-    uint8_t topology = 0;
-    uint8_t hasStrides = 0;
-    uint16_t streamCount = 0;
-    GfxBuffer* argumentsBuffer = nullptr;
-    uint32_t argumentsOffset = 0;
-    VertexDeclaration* declaration = nullptr;
-};
-using GfxCmdDrawBuffersIndirect = GfxRecordPayload<GfxCmdDrawBuffersIndirectRec>;
-
-// 10187 DrawProceduralNullGeometry: int32, int32, uint32.
-struct GfxCmdDrawProceduralNullGeometry
-{
-    int32_t topology = 0;
-    int32_t vertexCount = 0;
-    uint32_t instanceCount = 0;
-};
-
-// 10188 DrawProceduralIndirect: int32, 4-byte value, int32.
-struct GfxCmdDrawProceduralIndirect
-{
-    int32_t topology = 0;
-    uint32_t arguments = 0;
-    int32_t offset = 0;
-};
-
-// 10189 DrawProceduralIndexed: int32, address, int32, int32, uint32 (index count, instance count,
-// and a third count that the interface's operation does not take: 0).
-struct GfxCmdDrawProceduralIndexed
-{
-    int32_t topology = 0;
-    GfxBuffer* indexBuffer = nullptr;
-    int32_t a = 0;
-    int32_t b = 0;
-    uint32_t c = 0;
-};
-
-// 10190 DrawProceduralIndexedIndirect: int32, address, int32, uint32.
-struct GfxCmdDrawProceduralIndexedIndirect
-{
-    int32_t topology = 0;
-    GfxBuffer* indexBuffer = nullptr;
-    int32_t arguments = 0;
-    uint32_t offset = 0;
-};
+// 10129 to 10132, 10138 and 10187 to 10190, the draws: GfxDrawCommands.h.
 
 // 10193 SetDrawBuffers, 10194 DiscardRenderTargetContents, 10195 SetStereoRenderMode: GfxCmdInt.
 // 10196 NotifyXRDevice: rec4(8), two uint32.

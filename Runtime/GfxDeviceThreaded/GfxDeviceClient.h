@@ -6,6 +6,7 @@
 // that holds ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device
 // layer's shutdown.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDrawRun.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +34,8 @@ struct ProfilerMarker;
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
 // (GfxDeviceClientFrames.cpp); the frame's per-draw calls (world matrix, blend, depth and raster
-// states, the draw of one stream and one range: inline below the class); render state and
+// states, the draw of one stream and one range: inline below the class; a run of draws:
+// GfxDeviceClientDraws.cpp); render state and
 // transforms, texture bindings and property sheets, clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
 // (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
 // jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
@@ -85,7 +88,7 @@ enum class GfxClientFamily : int32_t
 };
 constexpr int32_t kGfxClientFamilyCount = 7;
 
-class GfxDeviceClient : public GfxDevice
+class GfxDeviceClient : public GfxDevice, public GfxDrawRun
 {
 public:
     static constexpr uint32_t kCommandQueueSize = 8 * 1024 * 1024;
@@ -145,6 +148,15 @@ public:
     // Calls of a family handed over to the main thread since construction (or the last reset).
     uint64_t GetHandOverCount(GfxClientFamily family) const { return m_HandOvers[static_cast<int32_t>(family)]; }
     void ResetHandOverCounts();
+
+    // --- a run of the frame's draws ---
+    // Recorded through one batch (the queue's write position, the ring's address and the room held in
+    // registers, one room check for a draw's commands), each draw of one stream without strides placed
+    // as the common draw, any other as the draw of any shape; the draws that may wrap the ring or end
+    // a submission block, and every draw while the client forwards or records a display list, one
+    // call at a time. The same calls forwarded, the same bytes recorded.
+    GfxDrawRun* GetDrawRun() final { return this; }
+    void RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count) final;
 
     // --- recording ---
     // The current context's queue: the command queue (null in mode 1) or the display-list buffer.
@@ -642,6 +654,48 @@ private:
     // The world matrix's command: the id, then the matrix at the next 4-byte position.
     static constexpr uint32_t kWorldMatrixCommandBytes = 4u + GfxItemSlot<Matrix4x4f>::kSize;
     static_assert(GfxItemSlot<Matrix4x4f>::kAlignment == 4u, "the matrix follows its id");
+    // The command of the world matrix at position and of the common draw after it; the position after
+    // each.
+    static uint32_t PlaceWorldMatrix(char* buffer, uint32_t position, const Matrix4x4f& matrix);
+    static uint32_t PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                    GfxBuffer* vertexBuffer, const DrawBuffersRange& range,
+                                    VertexDeclaration* declaration);
+    // The common draw's payload alone, from the place after its id.
+    static uint32_t PlaceSingleDrawPayload(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                           GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                           const DrawBuffersRange& range, VertexDeclaration* declaration);
+    // The queue's write position held from BeginDraws to EndDraws, with no other call on the client
+    // between them: a draw that fits below limit is written at once, into the open run command (one
+    // whose draws set the same states), whose count is stored when it closes.
+    struct DrawBatch
+    {
+        char* buffer = nullptr;
+        uint32_t position = 0;
+        uint32_t limit = 0;
+        uint32_t countAt = 0; // the open run's count, then its states and its bytes
+        uint32_t count = 0;
+        uint32_t states = 0;
+    };
+    DrawBatch BeginDraws() const;
+    void EndDraws(DrawBatch& batch);
+    // The run command's id, count, states and bytes.
+    static constexpr uint32_t kRunHeadBytes = 16u;
+    // Stores the open run's count and bytes; none is open after it.
+    static void CloseRun(DrawBatch& batch)
+    {
+        GfxStoreItem(batch.buffer + batch.countAt, batch.count);
+        GfxStoreItem(batch.buffer + batch.countAt + 8u, batch.position - (batch.countAt + 12u));
+        batch.count = 0;
+    }
+    // The most a run's draw takes before its draw's payload: a run's head, the world matrix and the
+    // three states' addresses with the padding before them.
+    static constexpr uint32_t kRunDrawHeadMostBytes =
+        kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize + 4u + 3u * 8u;
+    // The most the draw's payload takes, with the padding before the record and before the buffers.
+    static constexpr uint32_t kSingleDrawPayloadMostBytes = 4u + kSingleDrawBytes;
+    // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
+    // records: written back, the draw's calls one at a time, and the batch from the queue again.
+    [[gnu::noinline]] DrawBatch RecordDrawOneCallAtATime(DrawBatch batch, const GfxDrawRun::Draw& draw);
 
     // The state objects of one kind, one per distinct description (GfxDeviceClientState.cpp).
     struct StateCaches;
@@ -799,10 +853,14 @@ inline void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     const uint32_t position = queue.GetWritePosition();
     if (position + kWorldMatrixCommandBytes > queue.GetWritableEnd())
         return WriteWorldMatrixItemByItem(matrix);
-    char* const buffer = queue.GetWriteBuffer();
+    queue.SetWritePosition(PlaceWorldMatrix(queue.GetWriteBuffer(), position, matrix));
+}
+
+inline uint32_t GfxDeviceClient::PlaceWorldMatrix(char* buffer, uint32_t position, const Matrix4x4f& matrix)
+{
     GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::SetWorldMatrix));
     GfxStoreItem(buffer + position + 4u, matrix);
-    queue.SetWritePosition(position + kWorldMatrixCommandBytes);
+    return position + kWorldMatrixCommandBytes;
 }
 
 // The common draw, one stream without strides and one range, at places known at compile time.
@@ -820,9 +878,24 @@ inline void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveTyp
         position + kSingleDrawMostBytes > queue.GetWritableEnd())
         return DrawBuffersOfAnyShape(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
                                      declaration);
-    char* const buffer = queue.GetWriteBuffer();
+    queue.SetWritePosition(
+        PlaceSingleDraw(queue.GetWriteBuffer(), position, indexBuffer, topology, vertexBuffers[0], ranges[0], declaration));
+    SubmitDraw();
+}
+
+inline uint32_t GfxDeviceClient::PlaceSingleDraw(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                                 GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                                 const DrawBuffersRange& range, VertexDeclaration* declaration)
+{
     GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawBuffers));
-    const uint32_t record = GfxAlignPosition(position + 4u, 8u);
+    return PlaceSingleDrawPayload(buffer, position + 4u, indexBuffer, topology, vertexBuffer, range, declaration);
+}
+
+inline uint32_t GfxDeviceClient::PlaceSingleDrawPayload(char* buffer, uint32_t position, GfxBuffer* indexBuffer,
+                                                        GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
+                                                        const DrawBuffersRange& range, VertexDeclaration* declaration)
+{
+    const uint32_t record = GfxAlignPosition(position, 8u);
     // Filled in place: a record assembled on the stack from its byte fields would be read back whole
     // before those stores reach it.
     auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
@@ -832,10 +905,32 @@ inline void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveTyp
     draw->streamCount = 1;
     draw->drawCount = 1;
     draw->declaration = declaration;
-    GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffers[0]);
-    GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, ranges[0]);
-    queue.SetWritePosition(record + kSingleDrawBytes);
-    SubmitDraw();
+    GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffer);
+    GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, range);
+    return record + kSingleDrawBytes;
+}
+
+inline GfxDeviceClient::DrawBatch GfxDeviceClient::BeginDraws() const
+{
+    if (!m_Serialize || !RecordsWorkerTimeline() || m_CurrentQueue != m_RecordingContexts[0].queue)
+        return DrawBatch{};
+    const ThreadedStreamBuffer& queue = *m_CurrentQueue;
+    const uint32_t position = queue.GetWritePosition();
+    const uint32_t unsubmitted = queue.GetUnsubmittedBytes();
+    DrawBatch batch{queue.GetWriteBuffer(), position, 0u};
+    // A draw that may end at the submission block's end goes one call at a time, which publishes it.
+    if (unsubmitted < m_SubmissionBlockBytes)
+        batch.limit = std::min(queue.GetWritableEnd(), position + (m_SubmissionBlockBytes - unsubmitted) - 1u);
+    return batch;
+}
+
+inline void GfxDeviceClient::EndDraws(DrawBatch& batch)
+{
+    if (batch.buffer == nullptr)
+        return;
+    if (batch.count != 0)
+        CloseRun(batch);
+    m_CurrentQueue->SetWritePosition(batch.position);
 }
 
 // Creates the device for the current threading mode: the real device alone in modes 0 and 5, else

@@ -40,11 +40,9 @@ struct BufferDraw
     uint32_t rangeBytes;
 };
 
-// The id, the record and the arrays, written through reserve(size, alignment).
-template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Reserve&& reserve)
+// The record and the arrays, written through reserve(size, alignment).
+template <class Reserve> inline void WriteBufferDrawPayload(const BufferDraw& call, Reserve&& reserve)
 {
-    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
-    std::memcpy(reserve(4u, 4u), &id, 4);
     // Filled in place: a record assembled on the stack from its byte fields would be read back
     // whole before those stores reach it.
     auto* draw =
@@ -62,6 +60,40 @@ template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Res
         CopyArray<sizeof(uint32_t)>(reserve(call.strideBytes, 4u), call.strides, call.strideBytes);
     if (call.rangeBytes != 0)
         CopyArray<sizeof(DrawBuffersRange)>(reserve(call.rangeBytes, 4u), call.ranges, call.rangeBytes);
+}
+
+inline BufferDraw DescribeBufferDraw(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                                     const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                                     int32_t rangeCount, VertexDeclaration* declaration)
+{
+    BufferDraw call;
+    call.indexBuffer = indexBuffer;
+    call.topology = topology;
+    call.vertexBuffers = vertexBuffers;
+    call.strides = strides;
+    call.streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
+    call.ranges = ranges;
+    call.draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
+    call.declaration = declaration;
+    call.bufferBytes = call.streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
+    call.strideBytes = strides != nullptr ? call.streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
+    call.rangeBytes = call.draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
+    return call;
+}
+
+// The id, then the payload.
+template <class Reserve> inline void WriteBufferDraw(const BufferDraw& call, Reserve&& reserve)
+{
+    const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
+    std::memcpy(reserve(4u, 4u), &id, 4);
+    WriteBufferDrawPayload(call, reserve);
+}
+
+// The most the draw's payload takes, with the padding before the record and before the buffers.
+inline uint32_t MostPayloadBytesOf(const BufferDraw& call)
+{
+    return 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes + call.strideBytes +
+           call.rangeBytes;
 }
 
 // Item by item, each with its own room check, where the draw may wrap or wait for the reader. Kept
@@ -83,27 +115,10 @@ void GfxDeviceClient::DrawBuffersOfAnyShape(GfxBuffer* indexBuffer, GfxPrimitive
     using namespace GfxDeviceClientDrawsCpp;
     // Made where it is used: a record the rare path hands on stays off the stack of the common one.
     const auto describe = [&]
-    {
-        BufferDraw call;
-        call.indexBuffer = indexBuffer;
-        call.topology = topology;
-        call.vertexBuffers = vertexBuffers;
-        call.strides = strides;
-        call.streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
-        call.ranges = ranges;
-        call.draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
-        call.declaration = declaration;
-        call.bufferBytes = call.streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
-        call.strideBytes = strides != nullptr ? call.streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
-        call.rangeBytes = call.draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
-        return call;
-    };
+    { return DescribeBufferDraw(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount, declaration); };
     const BufferDraw call = describe();
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
-    // With the padding before the record and before the buffers.
-    const uint32_t mostBytes = 4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + call.bufferBytes +
-                               call.strideBytes + call.rangeBytes;
-    if (queue.GetWritePosition() + mostBytes <= queue.GetWritableEnd())
+    if (queue.GetWritePosition() + 4u + MostPayloadBytesOf(call) <= queue.GetWritableEnd())
     {
         GfxPlacedWriter placed{queue.GetWriteBuffer(), queue.GetWritePosition()};
         WriteBufferDraw(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
@@ -318,4 +333,97 @@ void GfxDeviceClient::IncrementDrawCounter()
     if (!RecordsWorkerTimeline())
         return m_RealDevice->IncrementDrawCounter();
     WriteCommand(GfxCommand::IncrementDrawCounter);
+}
+
+GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch batch, const GfxDrawRun::Draw& draw)
+{
+    EndDraws(batch);
+    SetWorldMatrix(*draw.worldMatrix);
+    if (draw.blendState != nullptr)
+        SetBlendState(draw.blendState);
+    if (draw.depthState != nullptr)
+        SetDepthState(draw.depthState);
+    if (draw.rasterState != nullptr)
+        SetRasterState(draw.rasterState);
+    DrawBuffers(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides, draw.streamCount, draw.range, 1,
+                draw.declaration);
+    return BeginDraws();
+}
+
+namespace GfxDeviceClientDrawsCpp
+{
+// The states a draw sets, as the run command names them.
+inline uint32_t StatesOf(const GfxDrawRun::Draw& draw)
+{
+    return (draw.blendState != nullptr ? GfxDrawRunStates::kBlend : 0u) |
+           (draw.depthState != nullptr ? GfxDrawRunStates::kDepth : 0u) |
+           (draw.rasterState != nullptr ? GfxDrawRunStates::kRaster : 0u);
+}
+} // namespace GfxDeviceClientDrawsCpp
+
+// Each draw written at the batch's position with one room check for all its items, into a run
+// command of draws that set the same states (a draw that sets others closes it and opens the next).
+void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
+{
+    using namespace GfxDeviceClientDrawsCpp;
+    DrawBatch batch = BeginDraws();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const GfxDrawRun::Draw& draw = draws[i];
+        const bool common = draw.streamCount == 1 && draw.strides == nullptr;
+        const BufferDraw call = DescribeBufferDraw(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides,
+                                                   draw.streamCount, draw.range, 1, draw.declaration);
+        const uint32_t mostBytes =
+            kRunDrawHeadMostBytes + (common ? kSingleDrawPayloadMostBytes : MostPayloadBytesOf(call));
+        if (batch.position + mostBytes > batch.limit)
+        {
+            batch = RecordDrawOneCallAtATime(batch, draw);
+            continue;
+        }
+        char* const buffer = batch.buffer;
+        const uint32_t states = StatesOf(draw);
+        if (batch.count != 0 && states != batch.states)
+            CloseRun(batch);
+        uint32_t position = batch.position;
+        if (batch.count == 0)
+        {
+            GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawRun));
+            GfxStoreItem(buffer + position + 8u, states);
+            batch.countAt = position + 4u;
+            batch.states = states;
+            position += kRunHeadBytes;
+        }
+        ++batch.count;
+        // Read once: after the store of the client's copy, the caller's matrix would be read again.
+        const Matrix4x4f world = *draw.worldMatrix;
+        GfxDevice::SetWorldMatrix(world);
+        GfxStoreItem(buffer + position, world);
+        position += GfxItemSlot<Matrix4x4f>::kSize;
+        if (states != 0)
+        {
+            position = GfxAlignPosition(position, 8u);
+            if (draw.blendState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdBlendState{const_cast<ClientBlendState*>(
+                                               static_cast<const ClientBlendState*>(draw.blendState))});
+            if (draw.depthState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdDepthState{const_cast<ClientDepthState*>(
+                                               static_cast<const ClientDepthState*>(draw.depthState))});
+            if (draw.rasterState != nullptr)
+                position = GfxPlacePayload(buffer, position,
+                                           GfxCmdRasterState{const_cast<ClientRasterState*>(
+                                               static_cast<const ClientRasterState*>(draw.rasterState))});
+        }
+        if (common)
+        {
+            batch.position = PlaceSingleDrawPayload(buffer, position, draw.indexBuffer, draw.topology,
+                                                    draw.vertexBuffers[0], *draw.range, draw.declaration);
+            continue;
+        }
+        GfxPlacedWriter placed{buffer, position};
+        WriteBufferDrawPayload(call, [&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
+        batch.position = placed.position;
+    }
+    EndDraws(batch);
 }

@@ -157,6 +157,9 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
     case GfxCommand::DrawBuffers:
         GfxDeviceWorkerDraws::DrawBuffers(device, queue);
         break;
+    case GfxCommand::DrawRun:
+        GfxDeviceWorkerDraws::DrawRun(device, queue);
+        break;
     default:
         return ExecuteOtherCommand(commandId, queue);
     }

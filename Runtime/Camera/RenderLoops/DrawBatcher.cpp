@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -224,8 +225,16 @@ void DrawBatcher::Flush(BatchFlushReason reason)
                        !m_Pass.forbidsBatching;
     if (!batch)
     {
-        for (const RenderNodeRunEntry& draw : m_Pending)
-            SubmitSingle(draw.nodeIndex, draw.subMeshIndex);
+        // Mesh nodes drawn on the current device go through its run of draws where it has one.
+        GfxDrawRun* run = m_DrawCallback == &MeshRenderNodeDraw && &m_Device == GetUncheckedGfxDevice()
+                              ? m_Device.GetDrawRun()
+                              : nullptr;
+        if (run != nullptr)
+            DrawMeshRenderNodeRun(m_Device, *run, m_Nodes, m_Pending.data(), static_cast<uint32_t>(m_Pending.size()),
+                                  static_cast<uint32_t>(m_ShaderChannels));
+        else
+            for (const RenderNodeRunEntry& draw : m_Pending)
+                SubmitSingle(draw.nodeIndex, draw.subMeshIndex);
         m_Pending.clear();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Batching/RenderMultipleMeshes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDrawRun.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -79,6 +80,69 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
         return;
     SetupRenderNodeCustomProps(device, node, subMeshIndex);
     RenderNodeDrawCpp::IssueDraw(device, buffers);
+}
+
+namespace RenderNodeDrawCpp
+{
+// The run's block: draws handed to the device together, their buffers beside them.
+constexpr uint32_t kRunBlockDraws = 32;
+
+// The node's draw as the run takes it: false where its draw calls the device for more than the draw
+// or draws nothing.
+bool PrepareRunDraw(const RenderNode& node, uint32_t vertexChannels, int32_t subMeshIndex, bool tessellationActive,
+                    GfxDevice& device, MeshDrawBuffers& buffers)
+{
+    const MeshRenderNodeData* data = static_cast<const MeshRenderNodeData*>(node.customData);
+    if (data == nullptr || data->mesh == nullptr || GetRenderNodeCustomProps(node, subMeshIndex) != nullptr)
+        return false;
+    const uint32_t available = data->mesh->GetChannelMask() |
+                               (data->additionalStreams != nullptr ? data->additionalStreams->GetChannelMask() : 0u);
+    // Without a missing channel the set-up reads the device for nothing.
+    return !NeedsDefaultStream(vertexChannels, available) &&
+           data->mesh->SetupDrawBuffers(device, vertexChannels, subMeshIndex, tessellationActive,
+                                        data->additionalStreams, buffers);
+}
+} // namespace RenderNodeDrawCpp
+
+void DrawMeshRenderNodeRun(GfxDevice& device, GfxDrawRun& run, const RenderNodeQueue& queue,
+                           const RenderNodeRunEntry* entries, uint32_t count, uint32_t vertexChannels)
+{
+    using namespace RenderNodeDrawCpp;
+    MeshDrawBuffers buffers[kRunBlockDraws];
+    GfxDrawRun::Draw draws[kRunBlockDraws];
+    uint32_t pending = 0;
+    // No program changes within a run.
+    const bool tessellation = IsTessellationStageActive(device);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(entries[i].nodeIndex);
+        MeshDrawBuffers& drawn = buffers[pending];
+        if (!PrepareRunDraw(node, vertexChannels, entries[i].subMeshIndex, tessellation, device, drawn))
+        {
+            if (pending != 0)
+                run.RecordDraws(draws, pending);
+            pending = 0;
+            device.SetWorldMatrix(node.localToWorld);
+            MeshRenderNodeDraw(queue, entries[i].nodeIndex, vertexChannels, entries[i].subMeshIndex);
+            continue;
+        }
+        GfxDrawRun::Draw& draw = draws[pending];
+        draw.worldMatrix = &node.localToWorld;
+        draw.indexBuffer = drawn.streams.indexBuffer;
+        draw.topology = drawn.range.topology;
+        draw.vertexBuffers = drawn.streams.vertexBuffers;
+        draw.strides = drawn.streams.strides;
+        draw.streamCount = drawn.streams.streamCount;
+        draw.range = &drawn.range;
+        draw.declaration = drawn.declaration;
+        if (++pending == kRunBlockDraws)
+        {
+            run.RecordDraws(draws, pending);
+            pending = 0;
+        }
+    }
+    if (pending != 0)
+        run.RecordDraws(draws, pending);
 }
 
 namespace RenderNodeDrawCpp

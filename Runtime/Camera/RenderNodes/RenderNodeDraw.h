@@ -15,6 +15,7 @@
 
 struct DeviceStencilState;
 class GfxDevice;
+class GfxDrawRun;
 class Mesh;
 class MeshRenderingData;
 struct SharedMeshData;
@@ -41,6 +42,12 @@ void MeshRenderNodeCleanup(RenderNodeQueue& queue, uint32_t nodeIndex);
 // The draw callback of mesh nodes: one DrawBuffers of the sub-mesh on the current device, after
 // the node's custom properties; nothing when the mesh data has no buffers for it.
 void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t vertexChannels, int32_t subMeshIndex);
+// Mesh nodes' draws of a run (each entry's node draws through MeshRenderNodeDraw) through the device's
+// run of draws, a block at a time: the calls SetWorldMatrix with the node's matrix and then its draw
+// callback make, in their order. A node whose draw calls the device for more (a sheet of its own, the
+// default stream) or draws nothing makes those calls itself, on device.
+void DrawMeshRenderNodeRun(GfxDevice& device, GfxDrawRun& run, const RenderNodeQueue& queue,
+                           const RenderNodeRunEntry* entries, uint32_t count, uint32_t vertexChannels);
 // Fills the node's custom data with references to the two rendering data records (the second may be
 // null) from the queue's cursor and sets the mesh callbacks (a run draws through RenderMultipleMeshes).
 // The node takes over the reference the caller holds on sharedMesh (null: the node never joins a

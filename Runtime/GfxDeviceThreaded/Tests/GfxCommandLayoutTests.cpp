@@ -71,6 +71,8 @@ GfxBuffer* const kBufferObject = static_cast<GfxBuffer*>(const_cast<void*>(kBuff
 GfxBuffer* const kStreamA = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xA0A0A0A0A0ull));
 GfxBuffer* const kStreamB = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xB0B0B0B0B0ull));
 VertexDeclaration* const kDeclaration = reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(0xDEC1ull));
+// A blend state object the client hands on without reading it.
+const DeviceBlendState* const kBlendObject = reinterpret_cast<const DeviceBlendState*>(static_cast<uintptr_t>(0xB1E0D0ull));
 
 std::vector<int> Float(float value)
 {
@@ -255,6 +257,42 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          {{0, Join({Word(10001), Word(10131), Quad(0), {0, 0, 1, 0}, Word(1), Quad(0), Quad(0xB0B0B0B0B0ull),
                     Word(0), Word(9), Word(8), Word(7), Word(6), Word(5), Word(4), Word(3)})}},
          72},
+        // Draws that set the same states share one run command; the next states begin another.
+        {"10138: two draws with a blend state, then one without states",
+         [](GfxDeviceClient& c)
+         {
+             GfxBuffer* const streams[2] = {kStreamA, kStreamB};
+             const uint32_t strides[2] = {12, 24};
+             const DrawBuffersRange range{GfxPrimitiveType::Lines, 1, 2, 3, 4, 5, 6, 7};
+             GfxDrawRun::Draw draws[3];
+             for (GfxDrawRun::Draw& draw : draws)
+             {
+                 draw.worldMatrix = &kMatrix;
+                 draw.indexBuffer = kBufferObject;
+                 draw.topology = GfxPrimitiveType::Lines;
+                 draw.vertexBuffers = streams;
+                 draw.streamCount = 1;
+                 draw.range = &range;
+                 draw.declaration = kDeclaration;
+             }
+             draws[0].blendState = kBlendObject;
+             draws[1].blendState = kBlendObject;
+             draws[1].strides = strides;
+             draws[1].streamCount = 2;
+             c.GetDrawRun()->RecordDraws(draws, 3);
+         },
+         {{0, Join({Word(10138), Word(2), Word(1), Word(288)})},
+          {16, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
+                     Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
+                     Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})},
+          {152, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
+                      Quad(0x1122334455667788ull), {3, 1, 2, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
+                      Quad(0xB0B0B0B0B0ull), Word(12), Word(24), Word(3), Word(1), Word(2), Word(3), Word(4),
+                      Word(5), Word(6), Word(7)})},
+          {304, Join({Word(10138), Word(1), Word(0), Word(128),
+                      Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0x1122334455667788ull),
+                      {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
+         448},
         {"10128 with no region: the header alone, submitted",
          [](GfxDeviceClient& c)
          {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace GfxDeviceReplayTests
 {
@@ -105,28 +106,72 @@ template <class Device> FrameObjects MakeFrameObjects(Device& device)
     return objects;
 }
 
+// Draw i of the frame.
+struct FrameDraw
+{
+    Matrix4x4f world;
+    DeviceBlendState* blend = nullptr;
+    DeviceDepthState* depth = nullptr;
+    DeviceRasterState* raster = nullptr;
+    GfxBuffer* stream = nullptr;
+    DrawBuffersRange range;
+};
+
+FrameDraw MakeFrameDraw(const FrameObjects& objects, int i)
+{
+    FrameDraw draw;
+    draw.world.m_Data[12] = static_cast<float>(i);
+    draw.world.m_Data[13] = static_cast<float>(i % 7);
+    draw.blend = objects.blend[i % 2];
+    // Now and then a draw keeps the depth or raster state of the one before: the client's run of
+    // draws starts a run of other states there.
+    draw.depth = i % 9 == 8 ? nullptr : objects.depth[(i / 2) % 2];
+    draw.raster = i % 13 == 12 ? nullptr : objects.raster[(i / 3) % 2];
+    draw.range.firstVertex = static_cast<uint32_t>(i % 5);
+    draw.range.vertexCount = static_cast<uint32_t>(3 + i % 11);
+    draw.stream = objects.buffers[(i / 5) % 2];
+    return draw;
+}
+
 template <class Device> void DrawFrame(Device& device, const FrameObjects& objects, int draws)
 {
     for (int i = 0; i < draws; ++i)
     {
-        Matrix4x4f world;
-        world.m_Data[12] = static_cast<float>(i);
-        world.m_Data[13] = static_cast<float>(i % 7);
-        device.SetWorldMatrix(world);
-        device.SetBlendState(objects.blend[i % 2]);
-        device.SetDepthState(objects.depth[(i / 2) % 2]);
-        device.SetRasterState(objects.raster[(i / 3) % 2]);
-        DrawBuffersRange range;
-        range.firstVertex = static_cast<uint32_t>(i % 5);
-        range.vertexCount = static_cast<uint32_t>(3 + i % 11);
-        GfxBuffer* const stream = objects.buffers[(i / 5) % 2];
-        device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &stream, nullptr, 1, &range, 1, nullptr);
+        const FrameDraw draw = MakeFrameDraw(objects, i);
+        device.SetWorldMatrix(draw.world);
+        device.SetBlendState(draw.blend);
+        if (draw.depth != nullptr)
+            device.SetDepthState(draw.depth);
+        if (draw.raster != nullptr)
+            device.SetRasterState(draw.raster);
+        device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &draw.stream, nullptr, 1, &draw.range, 1, nullptr);
     }
+}
+
+// The same frame through the client's run of draws, asked for once as a render loop asks for it.
+void DrawFrameInABatch(GfxDeviceClient& client, const FrameObjects& objects, int draws)
+{
+    std::vector<FrameDraw> frame;
+    for (int i = 0; i < draws; ++i)
+        frame.push_back(MakeFrameDraw(objects, i));
+    std::vector<GfxDrawRun::Draw> run(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+    {
+        run[i].worldMatrix = &frame[i].world;
+        run[i].blendState = frame[i].blend;
+        run[i].depthState = frame[i].depth;
+        run[i].rasterState = frame[i].raster;
+        run[i].vertexBuffers = &frame[i].stream;
+        run[i].streamCount = 1;
+        run[i].range = &frame[i].range;
+    }
+    client.GetDrawRun()->RecordDraws(run.data(), static_cast<uint32_t>(run.size()));
 }
 
 // Recorded in mode 2 on the small ring (the frame passes its end many times, so commands take the
 // paths that wrap), forwarded in mode 1, and recorded into a display list in mode 1 and replayed:
-// each the direct call log.
+// each the direct call log, made one call at a time and through the client's run of draws (which
+// hands the draws that may wrap or end a submission block to the calls one at a time).
 TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallLog)
 {
     constexpr int kDraws = 3000;
@@ -137,21 +182,22 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         expected = device->GetLog();
         QUARN_DELETE(device, kMemGfxDevice);
     }
-    enum class Way
-    {
-        RecordedOnTheSmallRing,
-        Forwarded,
-        RecordedIntoADisplayList,
-    };
+    using Way = ClientCalls;
     const struct
     {
         const char* name;
         Way way;
         GfxThreadingMode mode;
+        bool batched;
     } cases[] = {
-        {"recorded in mode 2 on the small ring", Way::RecordedOnTheSmallRing, GfxThreadingMode::Threaded},
-        {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded},
-        {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded},
+        {"recorded in mode 2 on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::Threaded, false},
+        {"forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, false},
+        {"recorded into a display list in mode 1", Way::RecordedIntoADisplayList, GfxThreadingMode::SingleThreaded,
+         false},
+        {"batched, recorded in mode 2 on the small ring", Way::RecordedOnTheRing, GfxThreadingMode::Threaded, true},
+        {"batched, forwarded in mode 1", Way::Forwarded, GfxThreadingMode::SingleThreaded, true},
+        {"batched, recorded into a display list in mode 1", Way::RecordedIntoADisplayList,
+         GfxThreadingMode::SingleThreaded, true},
     };
     for (const auto& c : cases)
     {
@@ -161,23 +207,15 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
         GfxDeviceClient* client = MakeClient(c.mode, kSmallRing, device);
         GfxDeviceClient& own = *client;
         const FrameObjects objects = MakeFrameObjects(own);
-        if (c.way == Way::RecordedOnTheSmallRing)
-        {
-            DrawFrame(own, objects, kDraws);
-            Finish(own);
-        }
-        else if (c.way == Way::Forwarded)
-        {
-            DrawFrame(own, objects, kDraws);
-        }
-        else
-        {
-            ASSERT_TRUE(own.BeginRecording());
-            DrawFrame(own, objects, kDraws);
-            ThreadedDisplayList* list = nullptr;
-            ASSERT_TRUE(own.EndRecording(&list, nullptr));
-            list->Release();
-        }
+        // The frame's list is kept: it holds nothing that runs once.
+        EXPECT_TRUE(MakeCalls(own, c.way,
+                              [&]
+                              {
+                                  if (c.batched)
+                                      DrawFrameInABatch(own, objects, kDraws);
+                                  else
+                                      DrawFrame(own, objects, kDraws);
+                              }));
         ExpectSameLog(expected, device->GetLog());
         DestroyClient(client);
     }

@@ -36,6 +36,24 @@ void ThreadedDeviceTest::Finish(GfxDeviceClient& client)
     client.GetWorker().WaitForSignal();
 }
 
+bool ThreadedDeviceTest::MakeCalls(GfxDeviceClient& client, ClientCalls way, const std::function<void()>& calls)
+{
+    if (way != ClientCalls::RecordedIntoADisplayList)
+    {
+        calls();
+        if (way == ClientCalls::RecordedOnTheRing)
+            Finish(client);
+        return true;
+    }
+    EXPECT_TRUE(client.BeginRecording());
+    calls();
+    ThreadedDisplayList* list = nullptr;
+    const bool kept = client.EndRecording(&list, nullptr);
+    if (list != nullptr)
+        list->Release();
+    return kept;
+}
+
 void ThreadedDeviceTest::DestroyClient(GfxDeviceClient* client)
 {
     QUARN_DELETE(client, kMemGfxDevice);

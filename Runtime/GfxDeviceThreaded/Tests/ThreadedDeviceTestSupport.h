@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ protected:
     GfxDeviceClient* MakeClient(GfxThreadingMode mode, uint32_t queueSize, CallLogGfxDevice*& device);
     // Records FinishRendering into the command queue and waits until the worker ran it.
     static void Finish(GfxDeviceClient& client);
+    // How a test's calls on a client reach the device behind it.
+    enum class ClientCalls
+    {
+        RecordedOnTheRing, // in a threaded mode, then finished
+        Forwarded,         // in mode 1
+        RecordedIntoADisplayList, // in mode 1, the list run once at its end and released
+    };
+    // Makes the calls the way says; EndRecording's result for a display list (false: the list runs
+    // once and is not kept), else true.
+    static bool MakeCalls(GfxDeviceClient& client, ClientCalls way, const std::function<void()>& calls);
     static void DestroyClient(GfxDeviceClient* client);
 
 private:
