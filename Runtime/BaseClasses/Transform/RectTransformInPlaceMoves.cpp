@@ -191,9 +191,11 @@ size_t RectTransform::InPlaceMoves::MoveKept(const AxisPlacement* placements, Ke
         const Vector2f pivot = Axis == 0 ? Vector2f(along, entry.otherPivot) : Vector2f(entry.otherPivot, along);
         if (local.x != pivot.x || local.y != pivot.y)
         {
-            const Vector4f moved(pivot.x, pivot.y, local.z, 0.0f);
-            local = moved;
-            rect.SetLayoutPositionBeside(Vector4f(moved.x, moved.y, moved.z, 1.0f), laidOut);
+            // z is the laid-out one (compared above), so x and y alone change in the slot and in both
+            // copies of the laid-out position.
+            local.x = pivot.x;
+            local.y = pivot.y;
+            rect.SetLayoutPositionXYBeside(pivot.x, pivot.y, laidOut);
             leafMarks.Mark(slot);
             marked = true;
         }

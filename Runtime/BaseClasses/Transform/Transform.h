@@ -381,11 +381,14 @@ protected:
         if (m_HierarchySlot.hierarchy != nullptr)
             m_HierarchySlot.hierarchy->layoutPosition[m_HierarchySlot.index] = position;
     }
-    // The same store from a caller holding the slot's copy (a layout run's loop over one hierarchy).
-    void SetLayoutPositionBeside(const Vector4f& position, Vector4f& slotCopy)
+    // The same store of x and y alone (z and w stay as both copies hold them), from a caller holding the
+    // slot's copy: a layout run's loop over one hierarchy.
+    void SetLayoutPositionXYBeside(float x, float y, Vector4f& slotCopy)
     {
-        m_LayoutPosition = position;
-        slotCopy = position;
+        m_LayoutPosition.x = x;
+        m_LayoutPosition.y = y;
+        slotCopy.x = x;
+        slotCopy.y = y;
     }
     const Vector4f& GetLayoutPosition() const { return m_LayoutPosition; }
 
