@@ -223,23 +223,49 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup
                                                       RectTransform::AxisPlacement* placements, int32_t count)
 {
     const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
+    if (count <= 0)
+        return;
     const float spacing = *along.spacing;
     // Mathf::Lerp's arithmetic, its clamp of the constant fraction taken once.
     const float fraction = Mathf::Clamp01(along.minMaxLerp);
-    // The placement before each, kept in registers.
-    bool first = before == nullptr;
-    float position = first ? 0.0f : before->position;
-    float extent = first ? 0.0f : before->size * before->scaleFactor;
-    for (int32_t i = 0; i < count; ++i)
+    const float multiplier = along.itemFlexibleMultiplier;
+    // One loop for each value of the expansion, the first placement's start taken before it: the
+    // placement before each is kept in registers.
+    const auto measure = [&]<bool ForceExpand>()
     {
-        const float flexible = along.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
-        float childSize = (kept[i].preferred - kept[i].min) * fraction + kept[i].min;
-        childSize += flexible * along.itemFlexibleMultiplier;
-        position = first ? along.start : position + (extent + spacing);
-        first = false;
-        extent = childSize * 1.0f;
-        placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), position, childSize, 1.0f};
-    }
+        const auto childSizeAt = [&](int32_t i)
+        {
+            const float flexible = ForceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+            const float childSize = (kept[i].preferred - kept[i].min) * fraction + kept[i].min;
+            return childSize + flexible * multiplier;
+        };
+        int32_t i = 0;
+        float position;
+        float extent;
+        if (before == nullptr)
+        {
+            position = along.start;
+            extent = childSizeAt(0);
+            placements[0] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[0]), position, extent, 1.0f};
+            i = 1;
+        }
+        else
+        {
+            position = before->position;
+            extent = before->size * before->scaleFactor;
+        }
+        for (; i < count; ++i)
+        {
+            const float childSize = childSizeAt(i);
+            position = position + (extent + spacing);
+            extent = childSize;
+            placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), position, childSize, 1.0f};
+        }
+    };
+    if (along.forceExpand)
+        measure.template operator()<true>();
+    else
+        measure.template operator()<false>();
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)

@@ -212,8 +212,16 @@ private:
     }
     // Every change of this rectangle's layout values, rectangle, dirty mark or laid-out position takes a
     // new stamp, so that what a run kept from its values (InPlaceMoves) is known current while the stamp
-    // is older than the keeping.
-    void StampLayout() { m_LayoutStamp = ++s_LayoutStamps; }
+    // is older than the keeping. Kept beside the slot (TransformHierarchy::layoutStamp), where the run
+    // reads it with the slot's positions: what it kept holds only while no slot changed, so a rectangle
+    // without a slot needs none.
+    void StampLayout()
+    {
+        const uint64_t stamp = ++s_LayoutStamps;
+        const TransformAccess slot = GetTransformAccessUnsynced();
+        if (slot.hierarchy != nullptr)
+            slot.hierarchy->layoutStamp[slot.index] = stamp;
+    }
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
     // The set after the fold: compare, store, lay out with messages.
     bool StoreLayoutValue(Vector2f& field, Vector2f value);
@@ -222,10 +230,6 @@ private:
     static inline uint64_t s_RunPlacementChanges = 0;
     static inline uint64_t s_LayoutStamps = 0;
 
-    // Above every stamp until the first change (made on whichever thread creates the object, which
-    // takes no stamp): a rectangle made where a forgotten one was is never taken for it.
-    // Beside the values on their cache line: a run reads it with the anchored position it stores.
-    uint64_t m_LayoutStamp = UINT64_MAX;
     Rectf m_Rect;
     Vector2f m_AnchorMin = Vector2f(0.5f, 0.5f);
     Vector2f m_AnchorMax = Vector2f(0.5f, 0.5f);

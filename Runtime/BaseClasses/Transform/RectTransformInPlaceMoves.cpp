@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -19,6 +20,19 @@ namespace RectTransformInPlaceMovesCpp
 inline bool SameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The anchored position on the axis a placement gives (StoreLayoutAlongAxis's sums): along x from the
+// start by the part before the pivot, along y down from the top by the part after it.
+template <int32_t Axis>
+float PivotOffset(float size, float pivot, float scaleFactor)
+{
+    return Axis == 0 ? size * pivot * scaleFactor : size * (1.0f - pivot) * scaleFactor;
+}
+template <int32_t Axis>
+float Placed(float position, float pivotOffset)
+{
+    return Axis == 0 ? position + pivotOffset : -position - pivotOffset;
 }
 } // namespace RectTransformInPlaceMovesCpp
 
@@ -39,7 +53,10 @@ struct RectTransform::InPlaceMoves
         int32_t slot = -1;
         float size = 0.0f; // the placement's, which the size delta holds on the axis
         float scaleFactor = 0.0f;
-        float pivotFraction = 0.0f; // the pivot on the axis
+        // The placement's size times its pivot's share on the axis (the part after the pivot along y)
+        // times the scale factor, as the move computes it: with the size and the scale factor the same,
+        // the anchored position is the placement's position and this.
+        float pivotOffset = 0.0f;
         float anchored = 0.0f;      // the anchored position on the axis
         float cornerMin = 0.0f;     // the anchors' lower corner on the axis
         float spanPivot = 0.0f;     // the anchors' span times the pivot on the axis
@@ -108,9 +125,88 @@ struct RectTransform::InPlaceMoves
         }
         static size_t KeptLimit(size_t childCount) { return 2 * childCount + 16; }
     };
+    // What a stretch of kept moves reads and adds to, over one hierarchy in one run.
+    struct KeptRun
+    {
+        TransformTRS* values;
+        Vector4f* laidOutPositions;
+        uint64_t* stamps;
+        uint64_t runStamp;
+        LeafSlotMarks leafMarks;
+        uint64_t stores = 0;
+        bool marked = false;
+        // The stretch stopped at a direct move (its local position is not as laid out): the run ends.
+        bool directMove = false;
+    };
+    // Moves the children of `placements` from their entries of `kept` (side by side, from `at` up to
+    // `end`) while each entry holds, reading the entries, the placements and the slots' arrays alone and
+    // storing into the child only its anchored position and laid-out position. Returns where it stopped:
+    // `end`, a child whose entry does not hold (for the full test), or a direct move (`directMove`).
+    // Its own loop: the values it reads stay in registers across the stretch.
+    template <int32_t Axis>
+    static size_t MoveKept(const AxisPlacement* placements, Kept* kept, size_t at, size_t end, KeptRun& run);
     static constexpr size_t kNotFound = SIZE_MAX;
     Axis axes[2];
 };
+
+template <int32_t Axis>
+size_t RectTransform::InPlaceMoves::MoveKept(const AxisPlacement* placements, Kept* kept, size_t at, size_t end,
+                                             KeptRun& run)
+{
+    using namespace RectTransformCpp;
+    using RectTransformInPlaceMovesCpp::Placed;
+    using RectTransformInPlaceMovesCpp::SameBits;
+    TransformTRS* const values = run.values;
+    Vector4f* const laidOutPositions = run.laidOutPositions;
+    uint64_t* const stamps = run.stamps;
+    const uint64_t runStamp = run.runStamp;
+    LeafSlotMarks leafMarks = run.leafMarks;
+    uint64_t stores = 0;
+    bool marked = false;
+    size_t i = at;
+    for (; i < end; ++i)
+    {
+        const AxisPlacement& placement = placements[i];
+        Kept& entry = kept[i];
+        const int32_t slot = entry.slot;
+        if (entry.rect != placement.rect || stamps[slot] > entry.stamp || !SameBits(entry.size, placement.size) ||
+            !SameBits(entry.scaleFactor, placement.scaleFactor))
+            break;
+        // The full test's answers stand but for a direct move, which no stamp follows.
+        Vector4f& local = values[slot].position;
+        Vector4f& laidOut = laidOutPositions[slot];
+        if (DiffersFromLaidOut(local, laidOut))
+        {
+            run.directMove = true;
+            break;
+        }
+        const float placed = Placed<Axis>(placement.position, entry.pivotOffset);
+        if (SameValue(entry.anchored, placed))
+            continue;
+        RectTransform& rect = *placement.rect;
+        (Axis == 0 ? rect.m_AnchoredPosition.x : rect.m_AnchoredPosition.y) = placed;
+        entry.anchored = placed;
+        ++stores;
+        const float along = entry.cornerMin + placed + entry.spanPivot;
+        const Vector2f pivot = Axis == 0 ? Vector2f(along, entry.otherPivot) : Vector2f(entry.otherPivot, along);
+        if (local.x != pivot.x || local.y != pivot.y)
+        {
+            // z is the laid-out one (compared above), so x and y alone change in the slot and in both
+            // copies of the laid-out position.
+            local.x = pivot.x;
+            local.y = pivot.y;
+            rect.SetLayoutPositionXYBeside(pivot.x, pivot.y, laidOut);
+            leafMarks.Mark(slot);
+            marked = true;
+        }
+        stamps[slot] = runStamp;
+        entry.stamp = runStamp;
+    }
+    run.leafMarks = leafMarks;
+    run.stores += stores;
+    run.marked = run.marked || marked;
+    return i;
+}
 
 
 RectTransform::~RectTransform()
@@ -131,7 +227,8 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
                                            bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
 {
     using namespace RectTransformCpp;
-    using RectTransformInPlaceMovesCpp::SameBits;
+    using RectTransformInPlaceMovesCpp::Placed;
+    using RectTransformInPlaceMovesCpp::PivotOffset;
     // One hierarchy for the whole run, its job fence completed once: no job is scheduled while no other
     // code runs.
     const TransformAccess first = placements[0].rect->GetTransformAccess();
@@ -140,7 +237,8 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
     TransformHierarchy& hierarchy = *first.hierarchy;
     // The arrays taken once: the loop changes no hierarchy's arrays, only the values in them.
     TransformTRS* const values = hierarchy.localTRS;
-    const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
+    Vector4f* const laidOutPositions = hierarchy.layoutPosition;
+    uint64_t* const stamps = hierarchy.layoutStamp;
     const int32_t* const nextSlots = hierarchy.nextSlot;
     const int32_t* const depths = hierarchy.depth;
     const Rectf& parentRect = parent.m_Rect;
@@ -163,52 +261,17 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
     uint64_t stores = 0;
     bool marked = false;
     size_t i = 0;
+    InPlaceMoves::KeptRun keptRun{values, laidOutPositions, stamps, runStamp, LeafSlotMarks(hierarchy, selfMarks)};
     for (; i < count; ++i)
     {
-        const AxisPlacement& placement = placements[i];
-        RectTransform& rect = *placement.rect;
         if (i < keptCount)
         {
-            // The lines a kept move touches (the transform's first two, with its slot's place and laid-out
-            // position, and the stamp's beside the values), asked for a few children ahead: the
-            // rectangles lie apart in memory.
-            if (i + kRunReadAhead < count)
-            {
-                const RectTransform* const ahead = placements[i + kRunReadAhead].rect;
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                __builtin_prefetch(&ahead->m_LayoutStamp);
-            }
-            InPlaceMoves::Kept& entry = kept[i];
-            if (entry.rect == &rect && rect.m_LayoutStamp <= entry.stamp && SameBits(entry.size, placement.size) &&
-                SameBits(entry.scaleFactor, placement.scaleFactor))
-            {
-                // The full test's answers stand but for a direct move, which no stamp follows.
-                Vector4f& local = values[entry.slot].position;
-                if (DiffersFromLaidOut(local, laidOutPositions[entry.slot]))
-                    break;
-                const float placed = Axis == 0 ? placement.position + placement.size * entry.pivotFraction * placement.scaleFactor
-                                               : -placement.position - placement.size * (1.0f - entry.pivotFraction) * placement.scaleFactor;
-                if (SameValue(entry.anchored, placed))
-                    continue;
-                (Axis == 0 ? rect.m_AnchoredPosition.x : rect.m_AnchoredPosition.y) = placed;
-                entry.anchored = placed;
-                ++stores;
-                const float along = entry.cornerMin + placed + entry.spanPivot;
-                const Vector2f pivot = Axis == 0 ? Vector2f(along, entry.otherPivot) : Vector2f(entry.otherPivot, along);
-                if (local.x != pivot.x || local.y != pivot.y)
-                {
-                    const Vector4f moved(pivot.x, pivot.y, local.z, 0.0f);
-                    local = moved;
-                    rect.SetLayoutPosition(Vector4f(moved.x, moved.y, moved.z, 1.0f));
-                    MarkLeafSlot(hierarchy, entry.slot, selfMarks);
-                    marked = true;
-                }
-                rect.m_LayoutStamp = runStamp;
-                entry.stamp = runStamp;
-                continue;
-            }
+            i = InPlaceMoves::MoveKept<Axis>(placements, kept, i, std::min(count, keptCount), keptRun);
+            if (keptRun.directMove || i == count)
+                break;
         }
+        const AxisPlacement& placement = placements[i];
+        RectTransform& rect = *placement.rect;
         if (i + kRunReadAhead < count)
         {
             const char* const ahead = reinterpret_cast<const char*>(placements[i + kRunReadAhead].rect);
@@ -237,10 +300,9 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
         Vector2f anchored = rect.m_AnchoredPosition;
         float& placed = Axis == 0 ? anchored.x : anchored.y;
         const float held = placed;
-        if constexpr (Axis == 0)
-            placed = placement.position + placement.size * pivotFraction.x * placement.scaleFactor;
-        else
-            placed = -placement.position - placement.size * (1.0f - pivotFraction.y) * placement.scaleFactor;
+        const float pivotOffset =
+            PivotOffset<Axis>(placement.size, Axis == 0 ? pivotFraction.x : pivotFraction.y, placement.scaleFactor);
+        placed = Placed<Axis>(placement.position, pivotOffset);
         // UpdateRect's values with the new anchored position (GetAnchorCorners from the parent's current
         // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
         const Corners corners =
@@ -271,7 +333,7 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
                 rect.SetLayoutPosition(Vector4f(moved.x, moved.y, moved.z, 1.0f));
                 const int32_t next = nextSlots[index];
                 if (next < 0 || depths[next] <= depths[index])
-                    MarkLeafSlot(hierarchy, index, selfMarks);
+                    keptRun.leafMarks.Mark(index);
                 else
                     MarkSlotSubtree(TransformAccess{&hierarchy, access.index}, selfMarks, descendantMarks);
                 marked = true;
@@ -280,7 +342,7 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
         // The entry for the next run: a leaf whose rectangle is as laid out (the test a move makes).
         const int32_t next = nextSlots[index];
         const bool leaf = rect.GetChildrenCount() == 0 && (next < 0 || depths[next] <= depths[index]);
-        rect.m_LayoutStamp = runStamp;
+        stamps[index] = runStamp;
         const size_t childCount = parent.GetChildrenCount();
         if (base == InPlaceMoves::kNotFound)
             base = memo.PlaceRunStart(placements[0].rect, count, childCount);
@@ -292,7 +354,7 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
         entry.slot = index;
         entry.size = placement.size;
         entry.scaleFactor = placement.scaleFactor;
-        entry.pivotFraction = Axis == 0 ? pivotFraction.x : pivotFraction.y;
+        entry.pivotOffset = pivotOffset;
         entry.anchored = Axis == 0 ? now.x : now.y;
         entry.cornerMin = Axis == 0 ? corners.min.x : corners.min.y;
         entry.spanPivot = Axis == 0 ? span.x * pivotFraction.x : span.y * pivotFraction.y;
@@ -301,6 +363,9 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
     }
     if (base != InPlaceMoves::kNotFound)
         memo.cursor = base + i;
+    keptRun.leafMarks.Apply(hierarchy);
+    stores += keptRun.stores;
+    marked = marked || keptRun.marked;
     // Counted once for the run: no other code read the counts meanwhile.
     s_LayoutValueChanges += stores;
     if (countAsRun)

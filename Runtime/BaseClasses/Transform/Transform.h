@@ -189,16 +189,38 @@ public:
             ++s_WriteBackWatchedChanges;
     }
 
-    // MarkSlotSubtree's marking of a slot that has no descendants. Inline: a layout run marks every
-    // slot it moves.
-    static void MarkLeafSlot(TransformHierarchy& hierarchy, int32_t slot, uint64_t selfSystems)
+    // MarkSlotSubtree's marking of slots that have no descendants, over one hierarchy: a layout run marks
+    // every slot it moves, so the hierarchy's sum and the watch system's count are added once at the end
+    // (Apply) and the arrays are taken once.
+    class LeafSlotMarks
     {
-        const uint64_t bits = selfSystems & hierarchy.interestBits[slot];
-        hierarchy.changedBits[slot] |= bits;
-        hierarchy.anyChanged |= bits;
-        if ((bits & s_WriteBackWatchMask) != 0)
-            ++s_WriteBackWatchedChanges;
-    }
+    public:
+        LeafSlotMarks(TransformHierarchy& hierarchy, uint64_t selfSystems)
+            : m_Changed(hierarchy.changedBits), m_Interest(hierarchy.interestBits), m_Self(selfSystems),
+              m_Watched(s_WriteBackWatchMask)
+        {
+        }
+        void Mark(int32_t slot)
+        {
+            const uint64_t bits = m_Self & m_Interest[slot];
+            m_Changed[slot] |= bits;
+            m_Any |= bits;
+            m_WatchedChanges += (bits & m_Watched) != 0 ? 1u : 0u;
+        }
+        void Apply(TransformHierarchy& hierarchy) const
+        {
+            hierarchy.anyChanged |= m_Any;
+            s_WriteBackWatchedChanges += m_WatchedChanges;
+        }
+
+    private:
+        uint64_t* m_Changed;
+        const uint64_t* m_Interest;
+        uint64_t m_Self;
+        uint64_t m_Watched;
+        uint64_t m_Any = 0;
+        uint32_t m_WatchedChanges = 0;
+    };
 
     // --- serialized values and the slot ---
     void CopySerializedToSlot();
@@ -340,7 +362,10 @@ private:
     {
         m_HierarchySlot = access;
         if (access.hierarchy != nullptr)
+        {
             access.hierarchy->layoutPosition[access.index] = m_LayoutPosition;
+            access.hierarchy->layoutStamp[access.index] = kUnknownLayoutStamp;
+        }
         s_SlotChanges.fetch_add(1, std::memory_order_relaxed);
     }
     static inline std::atomic<uint64_t> s_SlotChanges{0};
@@ -355,6 +380,15 @@ protected:
         m_LayoutPosition = position;
         if (m_HierarchySlot.hierarchy != nullptr)
             m_HierarchySlot.hierarchy->layoutPosition[m_HierarchySlot.index] = position;
+    }
+    // The same store of x and y alone (z and w stay as both copies hold them), from a caller holding the
+    // slot's copy: a layout run's loop over one hierarchy.
+    void SetLayoutPositionXYBeside(float x, float y, Vector4f& slotCopy)
+    {
+        m_LayoutPosition.x = x;
+        m_LayoutPosition.y = y;
+        slotCopy.x = x;
+        slotCopy.y = y;
     }
     const Vector4f& GetLayoutPosition() const { return m_LayoutPosition; }
 

@@ -22,7 +22,7 @@ size_t AlignUp(size_t offset, size_t alignment)
 struct Layout
 {
     size_t localTRS, parentSlot, depth, slotTransform, changedBits, interestBits, hierarchyInterestBits,
-        scaleClass, layoutPosition, nextSlot, prevSlot, total;
+        scaleClass, layoutPosition, layoutStamp, nextSlot, prevSlot, total;
 };
 
 Layout ComputeLayout(uint32_t capacity)
@@ -38,6 +38,7 @@ Layout ComputeLayout(uint32_t capacity)
     };
     layout.localTRS = place(sizeof(TransformTRS), alignof(TransformTRS));
     layout.layoutPosition = place(sizeof(Vector4f), alignof(Vector4f));
+    layout.layoutStamp = place(sizeof(uint64_t), alignof(uint64_t));
     layout.changedBits = place(sizeof(uint64_t), alignof(uint64_t));
     layout.interestBits = place(sizeof(uint64_t), alignof(uint64_t));
     layout.slotTransform = place(sizeof(Transform*), alignof(Transform*));
@@ -64,6 +65,7 @@ void CopySlot(const TransformHierarchy& source, int32_t from, TransformHierarchy
     target.localTRS[to] = source.localTRS[from];
     target.scaleClass[to] = source.scaleClass[from];
     target.layoutPosition[to] = source.layoutPosition[from];
+    target.layoutStamp[to] = source.layoutStamp[from];
     target.depth[to] = source.depth[from] - topDepth;
     target.slotTransform[to] = source.slotTransform[from];
     uint64_t interest = source.interestBits[from];
@@ -104,6 +106,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
     hierarchy->hierarchyInterestBits = At<uint32_t>(block, layout.hierarchyInterestBits);
     hierarchy->scaleClass = At<uint8_t>(block, layout.scaleClass);
     hierarchy->layoutPosition = At<Vector4f>(block, layout.layoutPosition);
+    hierarchy->layoutStamp = At<uint64_t>(block, layout.layoutStamp);
     hierarchy->nextSlot = At<int32_t>(block, layout.nextSlot);
     hierarchy->prevSlot = At<int32_t>(block, layout.prevSlot);
     for (uint32_t i = 0; i < slotCapacity; ++i)
@@ -113,6 +116,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
         // Defined values for untaken slots: a stale owner pointer must never be followed.
         hierarchy->slotTransform[i] = nullptr;
         hierarchy->layoutPosition[i] = Vector4f(0.0f);
+        hierarchy->layoutStamp[i] = kUnknownLayoutStamp;
     }
     hierarchy->freeHead = slotCapacity > 0 ? 0 : -1;
     s_LiveCount.fetch_add(1, std::memory_order_relaxed);

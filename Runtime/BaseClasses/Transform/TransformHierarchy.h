@@ -34,6 +34,9 @@ constexpr uint8_t kScaledNonUniformly = 2; // also set for any mirrored scale
 constexpr uint8_t kMirrored = 4;           // x*y*z negative (from the sign bits)
 } // namespace ScaleClass
 
+// A slot's layout stamp before its rectangle made any change in it (TransformHierarchy::layoutStamp).
+constexpr uint64_t kUnknownLayoutStamp = UINT64_MAX;
+
 struct TransformHierarchy
 {
     JobFence jobFence; // last job scheduled on this hierarchy; completed before main-thread use
@@ -63,6 +66,10 @@ struct TransformHierarchy
     // transform the local position its layout last placed or read, w 1; w 0 for any other owner. Read
     // side by side, it tells a subtree's pending moves without touching the owners.
     Vector4f* layoutPosition = nullptr;
+    // Beside each slot, the stamp of its rectangle's last layout change (RectTransform::StampLayout),
+    // so that a layout run knows a child unchanged from the slots alone; kUnknownLayoutStamp, above
+    // every stamp, for a slot taken since.
+    uint64_t* layoutStamp = nullptr;
     int32_t* nextSlot = nullptr;
     int32_t* prevSlot = nullptr;
     MemLabelId memoryLabel;

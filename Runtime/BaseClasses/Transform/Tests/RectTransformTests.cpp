@@ -796,6 +796,8 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
         kRehomed,
         kParentResized,
         kDeactivatedAndBack,
+        kPlacedLonger,
+        kPlacedScaled,
     };
     struct Case
     {
@@ -820,7 +822,10 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
                           {"a grandchild added", Change::kGrandchildAdded},
                           {"a child in another hierarchy and back", Change::kRehomed},
                           {"the parent resized", Change::kParentResized},
-                          {"a child's object deactivated and activated again", Change::kDeactivatedAndBack}};
+                          {"a child's object deactivated and activated again", Change::kDeactivatedAndBack},
+                          {"a child placed longer", Change::kPlacedLonger},
+                          {"a child placed longer, along x", Change::kPlacedLonger, 0},
+                          {"a child placed with another scale factor", Change::kPlacedScaled}};
     constexpr size_t kChildren = 6;
     constexpr size_t kChanged = 3;
     for (const Case& c : cases)
@@ -840,12 +845,17 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
             }
             return side;
         };
-        // Each child 30 long with 2 between, shifted by `shift`: every run moves each child.
+        // Each child 30 long with 2 between, shifted by `shift`: every run moves each child. After a
+        // change of the placement itself, the changed child is placed 36 long or at twice its size.
+        bool placedOtherwise = false;
         const auto placements = [&](const Side& side, float shift)
         {
             std::vector<RectTransform::AxisPlacement> run;
             for (size_t i = 0; i < side.children.size(); ++i)
                 run.push_back({side.children[i], shift + 32.0f * static_cast<float>(i), 30.0f, 1.0f});
+            if (placedOtherwise)
+                (c.change == Change::kPlacedLonger ? run[kChanged].size : run[kChanged].scaleFactor) =
+                    c.change == Change::kPlacedLonger ? 36.0f : 2.0f;
             return run;
         };
         const auto change = [&](Side& side)
@@ -911,6 +921,10 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAfterAChangeBetweenRuns)
             case Change::kDeactivatedAndBack:
                 changed->GetGameObject().Deactivate(DeactivateOperation::Normal);
                 changed->GetGameObject().Activate();
+                break;
+            case Change::kPlacedLonger:
+            case Change::kPlacedScaled:
+                placedOtherwise = true;
                 break;
             }
         };
