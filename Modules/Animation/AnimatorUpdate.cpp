@@ -102,12 +102,16 @@ bool IsLive(AnimatorJob& job)
     return true;
 }
 
-bool IsValid(AnimatorJob& job)
+// Whether a live record's animator still has its avatar data and controller bindings.
+bool HasBoundData(const AnimatorJob& job)
 {
-    if (!IsLive(job))
-        return false;
     const AnimatorAvatarData* data = job.animator->GetAvatarData();
     return data != nullptr && data->valid && job.animator->GetControllerBindings() != nullptr;
+}
+
+bool IsValid(AnimatorJob& job)
+{
+    return IsLive(job) && HasBoundData(job);
 }
 
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
@@ -215,10 +219,12 @@ dynamic_array<size_t> WriteGroups(const dynamic_array<AnimatorJob>& jobs, bool h
     for (size_t i = 0; i < jobs.size(); ++i)
         if (!humanOnly || jobs[i].human)
             order.push_back(i);
-    std::stable_sort(
-        order.begin(), order.end(),
-        [&](size_t a, size_t b)
-        { return std::less<const TransformHierarchy*>()(jobs[a].access.hierarchy, jobs[b].access.hierarchy); });
+    const auto before = [&](size_t a, size_t b)
+    { return std::less<const TransformHierarchy*>()(jobs[a].access.hierarchy, jobs[b].access.hierarchy); };
+    // Records made in hierarchy order (each animator its own hierarchy, made one after another) need
+    // only the check.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 
@@ -507,9 +513,9 @@ void ApplyRootMotion(AnimatorJob& job)
         const kinetra::xform& root = AnimatorBatchAccess::AvatarData(animator)->memory->m_AvatarX;
         WriteRootTransform(*job.transform, Vector3f(root.t.x, root.t.y, root.t.z),
                            Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w));
+        if (!IsValid(job))
+            return;
     }
-    if (!IsValid(job))
-        return;
     const AnimationBindingContext& context = animator.GetBindingContext();
     const kinetra::ValueArray* values = AnimatorBatchAccess::AvatarData(animator)->output->m_Values;
     if (values != nullptr)
@@ -547,10 +553,9 @@ void PreparePass(dynamic_array<AnimatorJob>& jobs)
     SetDisallowedCallFlags(flags);
     for (AnimatorJob& job : jobs)
     {
-        if (IsValid(job))
-            job.animator->MarkControllerPlayablesAdvanced();
         if (!IsValid(job))
             continue;
+        job.animator->MarkControllerPlayablesAdvanced();
         ApplyRootMotion(job);
         if (IsValid(job) && !job.animator->IsVisible())
             kinetra::ClearAvatarMemoryPending(*AnimatorBatchAccess::AvatarData(*job.animator)->memory, job.deltaTime);
@@ -657,7 +662,7 @@ void EndOfUpdate(AnimatorJob& job, float batchDelta)
     if (!IsLive(job))
         return;
     animator.SetCallbackFlag(AnimatorCallbackFlag::kEndOfUpdate, false);
-    if (!IsValid(job) || !animator.IsInitialized())
+    if (!HasBoundData(job) || !animator.IsInitialized())
         return;
     if (animator.IsRecording())
         animator.RecordPlaybackFrame(job.deltaTime);

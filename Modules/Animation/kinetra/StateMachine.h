@@ -15,6 +15,7 @@
 namespace kinetra
 {
 class StateMachineMixer;
+class StateBlendTreeInput;
 
 // A test of one parameter (m_EventID, its name hash) against a threshold, or of the state's time.
 struct ConditionConstant
@@ -316,6 +317,9 @@ struct StateMachineWorkspace
     BlendTreeInput** m_BlendTreeInputs = nullptr;
     BlendTreeOutput** m_BlendTreeOutputs = nullptr;
     BlendTreeWorkspace** m_BlendTreeWorkspaces = nullptr;
+    // A state's advance reads each layer's slot input twice (its duration, then its times): resolved
+    // once per layer into here.
+    StateBlendTreeInput** m_SlotInputs = nullptr;
     const ValueArrayConstant* m_Parameters = nullptr;
     bool* m_TriggerResetArray = nullptr;
     uint32_t m_TriggerResetCount = 0;

@@ -164,6 +164,7 @@ float Evaluation::EvaluateStateDuration(const StateConstant& state, Slot slot)
     for (uint32_t k = 0; k < layers && k < m_Workspace.m_SynchronizedLayerCount; ++k)
     {
         StateBlendTreeInput* slotInput = SlotInput(k, slot);
+        m_Workspace.m_SlotInputs[k] = slotInput;
         const BlendTreeConstant* tree = GetStateBlendTree(state, k);
         if (tree == nullptr)
         {
@@ -242,7 +243,9 @@ void Evaluation::AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages,
         const bool fromParameter =
             ReadFloat(m_Workspace.m_Parameters, m_Input.m_Values, state->m_TimeParamID, handed);
         bool weighted = false;
-        if (StateBlendTreeInput* slotInput = SlotInput(k, slot))
+        StateBlendTreeInput* slotInput =
+            k < m_Workspace.m_SynchronizedLayerCount ? m_Workspace.m_SlotInputs[k] : SlotInput(k, slot);
+        if (slotInput != nullptr)
         {
             slotInput->SetStateTransition(&m_Memory);
             weighted = slotInput->UpdateBlendTreeTimes(duration, speedValue, fromParameter, handed, next, previous);
