@@ -90,26 +90,31 @@ struct JobPhase
     void (*run)(AnimatorJob& job) = nullptr;
 };
 
-// Whether the record's animator is still live; callbacks between the checks may destroy it.
-bool IsLive(AnimatorJob& job)
+// The look-up once an object went: whether the record's animator is among the live objects.
+bool FoundLive(AnimatorJob& job, uint64_t unregistered)
 {
-    const uint64_t unregistered = GetUnregisterCount();
-    if (unregistered == job.liveAt)
-        return true;
     if (FindLiveObject(job.instanceID) != job.animator)
         return false;
     job.liveAt = unregistered;
     return true;
 }
 
+// Whether the record's animator is still live; callbacks between the checks may destroy it. Checked
+// about ten times a record a frame: kept in line, the look-up out of it.
+[[gnu::always_inline]] inline bool IsLive(AnimatorJob& job)
+{
+    const uint64_t unregistered = GetUnregisterCount();
+    return unregistered == job.liveAt || FoundLive(job, unregistered);
+}
+
 // Whether a live record's animator still has its avatar data and controller bindings.
-bool HasBoundData(const AnimatorJob& job)
+[[gnu::always_inline]] inline bool HasBoundData(const AnimatorJob& job)
 {
     const AnimatorAvatarData* data = job.animator->GetAvatarData();
     return data != nullptr && data->valid && job.animator->GetControllerBindings() != nullptr;
 }
 
-bool IsValid(AnimatorJob& job)
+[[gnu::always_inline]] inline bool IsValid(AnimatorJob& job)
 {
     return IsLive(job) && HasBoundData(job);
 }
