@@ -2,8 +2,8 @@
 // type and mode, exit-time windows with their overshoot, transitions stepped update by update (state,
 // normalized times, mixer weights), triggers consumed only by the transition that fires, transitions
 // to self, selector chains and their messages, interruption sources and ordered interruption,
-// transition timing in seconds and in normalized time, a blend tree's weights and duration, and the
-// update allocating nothing.
+// transition timing in seconds and in normalized time, a blend tree's weights and duration, a state's
+// kept duration and what makes it worked out again, and the update allocating nothing.
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -773,6 +774,75 @@ TEST(StateMachineBlendTrees, SynchronizedLayersShareOneEvaluationAndWeighItsDura
         SCOPED_TRACE(c.synchronizedTiming);
         EXPECT_NEAR(memory->m_CurrentStateDuration, c.duration, 1e-5f);
         EXPECT_NEAR(memory->m_CurrentStateTime, 0.3f / c.duration, 1e-5f);
+    }
+}
+
+// A state of one clip keeps its duration from one update to the next; each case changes one thing
+// the duration or the slot's weights come from and checks the update follows it.
+TEST(StateMachineDurations, AKeptDurationFollowsWhatItWasWorkedOutFrom)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ControllerRun&)> change;
+        float currentDuration; // after the update that follows the change
+        float nextDuration;    // 0: no hand-over then
+        float leafWeight;      // the current slot's first leaf
+    };
+    std::vector<float> swapped = {4.0f, 2.0f};
+    StateMachineClipList otherList;
+    otherList.m_Lengths = BlendTreeClipLengths{2, swapped.data()};
+    const Case cases[] = {
+        {"a parameter the state's tree reads set", [](ControllerRun& run) { run.SetFloat("blend", 1.0f); }, 2.0f, 0.0f,
+         0.0f},
+        {"the state changed", [](ControllerRun& run) { run.SetBool("c0", true); }, 2.0f, 0.0f, 1.0f},
+        {"a hand-over started", [](ControllerRun& run) { run.SetBool("c1", true); }, 1.0f, 2.0f, 1.0f},
+        {"another controller's clip list in its place",
+         [&](ControllerRun& run)
+         {
+             otherList.m_Count = run.m_ClipList.m_Count;
+             otherList.m_Clips = run.m_ClipList.m_Clips;
+             otherList.m_Revision = run.m_ClipList.m_Revision + 1;
+             run.m_ClipList = otherList;
+         },
+         4.0f, 0.0f, 1.0f},
+        {"a clip's length changed, the list made again",
+         [](ControllerRun& run)
+         {
+             run.m_Lengths[0] = 3.0f;
+             ++run.m_ClipList.m_Revision;
+         },
+         3.0f, 0.0f, 1.0f},
+        {"the slot's leaf weight written from outside",
+         [](ControllerRun& run) { run.Mixer().Slot(true)->SetInputWeight(0, 0.25f); }, 1.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        memory::ChainedAllocator trees(kMemTest);
+        AnimationDataWriter::BlendTreeWriter writer(trees);
+        writer.Set1D(writer.AddNode(BlendTreeType::kSimple1D, {1, 2}, NameID("blend")), {0.0f, 1.0f});
+        writer.AddLeaf(0);
+        writer.AddLeaf(1);
+        StateDescription idle = State("Idle", 0);
+        idle.transitions = {To("A", {When("c0")}, 0.0f), To("A", {When("c1")}, 0.5f)};
+        StateDescription blended = State("Blended", -1);
+        blended.blendTree = writer.Build();
+        const bool tree = std::string(c.name).find("parameter") != std::string::npos;
+        std::vector<StateDescription> states = {tree ? blended : idle, State("A", 1)};
+        ControllerRun run(OneLayer(states), {1.0f, 2.0f});
+        run.Start();
+        run.Step(0.1f);
+        run.Step(0.1f);
+        ASSERT_NEAR(run.Memory().m_CurrentStateDuration, 1.0f, 1e-6f) << "before the change";
+        c.change(run);
+        run.Step(0.1f);
+        run.Step(0.1f);
+        EXPECT_NEAR(run.Memory().m_CurrentStateDuration, c.currentDuration, 1e-6f);
+        EXPECT_EQ(run.Memory().m_InTransition, c.nextDuration != 0.0f);
+        if (c.nextDuration != 0.0f)
+            EXPECT_NEAR(run.Memory().m_NextStateDuration, c.nextDuration, 1e-6f);
+        EXPECT_EQ(run.Mixer().Slot(true)->GetInputWeight(0), c.leafWeight);
     }
 }
 

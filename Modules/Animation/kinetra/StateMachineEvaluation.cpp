@@ -115,7 +115,11 @@ private:
     }
     const TransitionConstant* RunningTransition() const;
 
+    KeptStateDuration& Kept(Slot slot) const { return m_Workspace.m_KeptDurations[slot == Slot::kCurrent ? 0 : 1]; }
+    bool HoldsKeptDuration(const KeptStateDuration& kept, const StateConstant& state, Slot slot) const;
+    void KeepDuration(const StateConstant& state, Slot slot, float raw);
     float EvaluateStateDuration(const StateConstant& state, Slot slot);
+    float WorkOutStateDuration(const StateConstant& state, Slot slot);
     float EvaluateStateSpeed(const StateConstant& state, Slot slot);
     void AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages, bool requestPending);
     uint32_t CountWeightedInputs(uint32_t k, Slot slot) const;
@@ -147,7 +151,53 @@ const TransitionConstant* Evaluation::RunningTransition() const
     return source->m_TransitionConstantArray[index].Get();
 }
 
+bool Evaluation::HoldsKeptDuration(const KeptStateDuration& kept, const StateConstant& state, Slot slot) const
+{
+    return kept.state == &state && kept.clips == m_Input.m_ClipList &&
+           (kept.clips == nullptr || kept.clips->m_Revision == kept.clipsRevision) &&
+           kept.timingWeight == TimingWeight(0) && SlotInput(0, slot) == kept.input &&
+           kept.input->GetInputsRevision() == kept.inputsRevision;
+}
+
+// Kept only for a state whose duration reads no parameter and whose one layer's slot input takes
+// the tree's weights; the input's revision is noted once the advance has written its inputs.
+void Evaluation::KeepDuration(const StateConstant& state, Slot slot, float raw)
+{
+    KeptStateDuration& kept = Kept(slot);
+    kept.state = nullptr;
+    const uint32_t layers = state.m_BlendTreeConstantIndexCount < LayerCount() ? state.m_BlendTreeConstantIndexCount
+                                                                                : LayerCount();
+    if (layers != 1 || m_Workspace.m_SynchronizedLayerCount == 0 || state.m_MirrorParamID != 0 ||
+        state.m_CycleOffsetParamID != 0)
+        return;
+    const BlendTreeConstant* tree = GetStateBlendTree(state, 0);
+    StateBlendTreeInput* input = m_Workspace.m_SlotInputs[0];
+    if (tree == nullptr || !IsSingleMotion(*tree) || input == nullptr)
+        return;
+    kept.state = &state;
+    kept.input = input;
+    kept.clips = m_Input.m_ClipList;
+    kept.clipsRevision = kept.clips != nullptr ? kept.clips->m_Revision : 0;
+    kept.timingWeight = TimingWeight(0);
+    kept.raw = raw;
+}
+
+// A state that reads no parameter lasts as long as it did at the last advance while nothing it was
+// worked out from changed: its slot input's weights are those the tree gave then.
 float Evaluation::EvaluateStateDuration(const StateConstant& state, Slot slot)
+{
+    const KeptStateDuration& kept = Kept(slot);
+    if (HoldsKeptDuration(kept, state, slot))
+    {
+        m_Workspace.m_SlotInputs[0] = kept.input;
+        return kept.raw;
+    }
+    const float raw = WorkOutStateDuration(state, slot);
+    KeepDuration(state, slot, raw);
+    return raw;
+}
+
+float Evaluation::WorkOutStateDuration(const StateConstant& state, Slot slot)
 {
     const ValueArrayConstant* parameters = m_Workspace.m_Parameters;
     bool mirror = state.m_Mirror;
@@ -258,6 +308,8 @@ void Evaluation::AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages,
     }
     time = next;
     m_Output.m_IKOnFeet |= state->m_IKOnFeet;
+    if (KeptStateDuration& kept = Kept(slot); kept.state == state)
+        kept.inputsRevision = kept.input->GetInputsRevision();
 }
 
 uint32_t Evaluation::CountWeightedInputs(uint32_t k, Slot slot) const
