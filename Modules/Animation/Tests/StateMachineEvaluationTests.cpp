@@ -1,9 +1,9 @@
-// The state-machine update over controller constants from the data writer: conditions by parameter
-// type and mode, exit-time windows with their overshoot, transitions stepped update by update (state,
-// normalized times, mixer weights), triggers consumed only by the transition that fires, transitions
-// to self, selector chains and their messages, interruption sources and ordered interruption,
-// transition timing in seconds and in normalized time, a blend tree's weights and duration, a state's
-// kept duration and what makes it worked out again, and the update allocating nothing.
+// The state-machine update over controller constants from the data writer: conditions by parameter type and
+// mode, exit-time windows with their overshoot (and the updates whose windows cross none), transitions
+// stepped update by update (state, normalized times, mixer weights), triggers consumed only by the
+// transition that fires, transitions to self, selector chains and their messages, interruption sources and
+// ordered interruption, transition timing in seconds and in normalized time, a blend tree's weights and
+// duration, a state's kept duration and what makes it worked out again, and the update allocating nothing.
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 
 #include "Modules/Animation/AnimationSetBinding.h"
@@ -429,6 +429,73 @@ TEST(StateMachineExitTimes, WindowsFireWithTheirOvershoot)
         if (c.fires)
         {
             EXPECT_NEAR(result.overshoot, c.overshoot, 1e-5f) << c.name;
+        }
+    }
+}
+
+TransitionDescription AtExit(const char* destination, float exitTime, std::vector<ConditionDescription> conditions = {})
+{
+    TransitionDescription transition = To(destination, std::move(conditions), 0.0f);
+    transition.hasExitTime = true;
+    transition.exitTime = exitTime;
+    return transition;
+}
+
+// Updates of 0.125 s (exact in binary) over states whose transitions have exit times, the scan left
+// out where no exit time is crossed: each case's transition still fires in the update whose window
+// crosses its exit time (or, with a condition, the first such update once it holds).
+TEST(StateMachineExitTimes, AnUpdateCrossingNoExitTimeScansNothingAndTheCrossingOneFires)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<TransitionDescription> idle;
+        std::vector<TransitionDescription> a;
+        std::vector<TransitionDescription> anyState;
+        const char* conditionSetBeforeUpdate; // "" for none; set before update 5
+        float speedParameter;
+        int32_t firstUpdate;  // the update the first hand-over starts
+        int32_t secondUpdate; // the update A's own hand-over starts (0: none checked)
+    };
+    const Case cases[] = {
+        {"0.8 within the loop", {AtExit("A", 0.8f)}, {}, {}, "", 1.0f, 7, 0},
+        {"0.7 between 0.3 on a condition never set and 0.9",
+         {AtExit("A", 0.3f, {When("flag")}), AtExit("A", 0.7f), AtExit("A", 0.9f)}, {}, {}, "", 1.0f, 6, 0},
+        {"0 on a condition set late: in the loop the window ends in", {AtExit("A", 0.0f, {When("flag")})}, {}, {}, "flag",
+         1.0f, 8, 0},
+        {"1.6 beyond the loop", {AtExit("A", 1.6f)}, {}, {}, "", 1.0f, 13, 0},
+        {"-0.3 backwards", {AtExit("A", -0.3f)}, {}, {}, "", -1.0f, 3, 0},
+        {"an any-state transition on a condition", {AtExit("A", 0.9f)}, {}, {To("A", {When("anyGo")}, 0.0f)}, "anyGo",
+         1.0f, 5, 0},
+        {"the next state's own exit time", {AtExit("A", 0.25f)}, {AtExit("Idle", 0.75f)}, {}, "", 1.0f, 2, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StateDescription idle = State("Idle", 0);
+        idle.transitions = c.idle;
+        idle.speedParameter = "speed";
+        StateDescription a = State("A", 1);
+        a.transitions = c.a;
+        ControllerRun run(OneLayer({idle, a}, c.anyState));
+        run.SetFloat("speed", c.speedParameter);
+        run.Start();
+        std::vector<int32_t> started;
+        for (int32_t update = 1; update <= 16 && started.size() < 2; ++update)
+        {
+            if (update == 5 && c.conditionSetBeforeUpdate[0] != '\0')
+                run.SetBool(c.conditionSetBeforeUpdate, true);
+            const uint32_t before = run.Memory().m_CurrentState;
+            run.Step(0.125f);
+            if (run.Memory().m_InTransition || run.Memory().m_CurrentState != before)
+                started.push_back(update);
+        }
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started[0], c.firstUpdate);
+        if (c.secondUpdate != 0)
+        {
+            ASSERT_EQ(started.size(), 2u);
+            EXPECT_EQ(started[1], c.secondUpdate);
         }
     }
 }

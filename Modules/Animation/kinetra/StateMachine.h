@@ -327,6 +327,22 @@ struct KeptStateDuration
     float raw = 0.0f;
 };
 
+// The exit times a state's scan outside a hand-over reads (the any-state list's and the state's own)
+// when each of those transitions has one: none of them fires in an update whose window crosses none
+// of those times, whatever the parameters. Kept as the lowest and highest within one loop (at most
+// 1) and beyond it. No state: nothing kept.
+struct KeptExitTimes
+{
+    const StateConstant* state = nullptr;
+    bool onlyExitTimes = false;
+    bool withinLoop = false;
+    bool beyondLoop = false;
+    float withinLow = 0.0f;
+    float withinHigh = 0.0f;
+    float beyondLow = 0.0f;
+    float beyondHigh = 0.0f;
+};
+
 struct StateMachineWorkspace
 {
     uint32_t m_SynchronizedLayerCount = 0;
@@ -337,6 +353,7 @@ struct StateMachineWorkspace
     // once per layer into here.
     StateBlendTreeInput** m_SlotInputs = nullptr;
     KeptStateDuration m_KeptDurations[2]; // the current slot's, the next slot's
+    KeptExitTimes m_KeptExitTimes;
     const ValueArrayConstant* m_Parameters = nullptr;
     bool* m_TriggerResetArray = nullptr;
     uint32_t m_TriggerResetCount = 0;

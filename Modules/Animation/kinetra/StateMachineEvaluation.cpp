@@ -124,6 +124,8 @@ private:
     void AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages, bool requestPending);
     uint32_t CountWeightedInputs(uint32_t k, Slot slot) const;
     void BindStatePlayables(Slot slot);
+    const KeptExitTimes& ExitTimesOf(const StateConstant& state);
+    bool CrossesNoExitTime();
     bool Scan(bool wasInTransition, bool requested, float& overshoot);
     void Complete();
 
@@ -337,6 +339,70 @@ enum class ScanList
     kNextState,
 };
 
+const KeptExitTimes& Evaluation::ExitTimesOf(const StateConstant& state)
+{
+    KeptExitTimes& kept = m_Workspace.m_KeptExitTimes;
+    if (kept.state == &state)
+        return kept;
+    kept = KeptExitTimes{};
+    kept.state = &state;
+    kept.onlyExitTimes = true;
+    const auto take = [&kept](const OffsetPtr<TransitionConstant>* transitions, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count && kept.onlyExitTimes; ++i)
+        {
+            const TransitionConstant* transition = transitions[i].Get();
+            if (transition == nullptr)
+                continue;
+            const float exitTime = transition->m_ExitTime;
+            if (!transition->m_HasExitTime || std::isnan(exitTime))
+                kept.onlyExitTimes = false;
+            else if (exitTime > 1.0f)
+            {
+                kept.beyondLow = kept.beyondLoop ? std::fmin(kept.beyondLow, exitTime) : exitTime;
+                kept.beyondHigh = kept.beyondLoop ? std::fmax(kept.beyondHigh, exitTime) : exitTime;
+                kept.beyondLoop = true;
+            }
+            else
+            {
+                kept.withinLow = kept.withinLoop ? std::fmin(kept.withinLow, exitTime) : exitTime;
+                kept.withinHigh = kept.withinLoop ? std::fmax(kept.withinHigh, exitTime) : exitTime;
+                kept.withinLoop = true;
+            }
+        }
+    };
+    take(m_Machine.m_AnyStateTransitionConstantArray.Get(), m_Machine.m_AnyStateTransitionConstantCount);
+    take(state.m_TransitionConstantArray.Get(), state.m_TransitionConstantCount);
+    return kept;
+}
+
+// Whether this update's window, outside a hand-over, crosses none of the exit times of the current
+// state's scan, each tested as the transition's own test does (within a loop from the loop the
+// window starts and ends in, beyond it from the state's times).
+bool Evaluation::CrossesNoExitTime()
+{
+    const StateConstant* state = State(m_Memory.m_CurrentState);
+    if (state == nullptr)
+        return false;
+    const KeptExitTimes& kept = ExitTimesOf(*state);
+    if (!kept.onlyExitTimes)
+        return false;
+    const float before = m_Before;
+    const float now = m_Memory.m_CurrentStateTime;
+    const bool forward = m_Memory.m_CurrentStateSpeed >= 0.0f;
+    const auto none = [forward](float from, float to, float low, float high)
+    { return forward ? (to < low || from >= high) : (high < to || low >= from); };
+    if (kept.beyondLoop && !none(before, now, kept.beyondLow, kept.beyondHigh))
+        return false;
+    if (!kept.withinLoop)
+        return true;
+    const float first = std::trunc(before);
+    const float second = std::trunc(now);
+    if (!none(before - first, now - first, kept.withinLow, kept.withinHigh))
+        return false;
+    return second == first || none(before - second, now - second, kept.withinLow, kept.withinHigh);
+}
+
 bool Evaluation::Scan(bool wasInTransition, bool requested, float& overshoot)
 {
     const TransitionConstant* running = RunningTransition();
@@ -358,6 +424,14 @@ bool Evaluation::Scan(bool wasInTransition, bool requested, float& overshoot)
 
     if (passes == 0 || requested || m_Memory.m_InForcedTransition)
         return false;
+    // Outside a hand-over only exit times can make such a state's lists fire; a transition that does
+    // not fire leaves nothing behind.
+    if (running == nullptr && !wasInTransition && CrossesNoExitTime())
+    {
+        if (IsEvaluationAborted(m_Input))
+            m_Aborted = true;
+        return false;
+    }
     auto listOf = [&](int32_t pass) {
         if (pass == 0)
             return ScanList::kAnyState;
