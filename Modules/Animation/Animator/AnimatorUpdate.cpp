@@ -90,24 +90,33 @@ struct JobPhase
     void (*run)(AnimatorJob& job) = nullptr;
 };
 
-// Whether the record's animator is still live; callbacks between the checks may destroy it.
-bool IsLive(AnimatorJob& job)
+// The look-up once an object went: whether the record's animator is among the live objects.
+bool FoundLive(AnimatorJob& job, uint64_t unregistered)
 {
-    const uint64_t unregistered = GetUnregisterCount();
-    if (unregistered == job.liveAt)
-        return true;
     if (FindLiveObject(job.instanceID) != job.animator)
         return false;
     job.liveAt = unregistered;
     return true;
 }
 
-bool IsValid(AnimatorJob& job)
+// Whether the record's animator is still live; callbacks between the checks may destroy it. Checked
+// about ten times a record a frame: kept in line, the look-up out of it.
+[[gnu::always_inline]] inline bool IsLive(AnimatorJob& job)
 {
-    if (!IsLive(job))
-        return false;
+    const uint64_t unregistered = GetUnregisterCount();
+    return unregistered == job.liveAt || FoundLive(job, unregistered);
+}
+
+// Whether a live record's animator still has its avatar data and controller bindings.
+[[gnu::always_inline]] inline bool HasBoundData(const AnimatorJob& job)
+{
     const AnimatorAvatarData* data = job.animator->GetAvatarData();
     return data != nullptr && data->valid && job.animator->GetControllerBindings() != nullptr;
+}
+
+[[gnu::always_inline]] inline bool IsValid(AnimatorJob& job)
+{
+    return IsLive(job) && HasBoundData(job);
 }
 
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
@@ -215,10 +224,12 @@ dynamic_array<size_t> WriteGroups(const dynamic_array<AnimatorJob>& jobs, bool h
     for (size_t i = 0; i < jobs.size(); ++i)
         if (!humanOnly || jobs[i].human)
             order.push_back(i);
-    std::stable_sort(
-        order.begin(), order.end(),
-        [&](size_t a, size_t b)
-        { return std::less<const TransformHierarchy*>()(jobs[a].access.hierarchy, jobs[b].access.hierarchy); });
+    const auto before = [&](size_t a, size_t b)
+    { return std::less<const TransformHierarchy*>()(jobs[a].access.hierarchy, jobs[b].access.hierarchy); };
+    // Records made in hierarchy order (each animator its own hierarchy, made one after another) need
+    // only the check.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 
@@ -507,9 +518,9 @@ void ApplyRootMotion(AnimatorJob& job)
         const kinetra::xform& root = AnimatorBatchAccess::AvatarData(animator)->memory->m_AvatarX;
         WriteRootTransform(*job.transform, Vector3f(root.t.x, root.t.y, root.t.z),
                            Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w));
+        if (!IsValid(job))
+            return;
     }
-    if (!IsValid(job))
-        return;
     const AnimationBindingContext& context = animator.GetBindingContext();
     const kinetra::ValueArray* values = AnimatorBatchAccess::AvatarData(animator)->output->m_Values;
     if (values != nullptr)
@@ -547,10 +558,9 @@ void PreparePass(dynamic_array<AnimatorJob>& jobs)
     SetDisallowedCallFlags(flags);
     for (AnimatorJob& job : jobs)
     {
-        if (IsValid(job))
-            job.animator->MarkControllerPlayablesAdvanced();
         if (!IsValid(job))
             continue;
+        job.animator->MarkControllerPlayablesAdvanced();
         ApplyRootMotion(job);
         if (IsValid(job) && !job.animator->IsVisible())
             kinetra::ClearAvatarMemoryPending(*AnimatorBatchAccess::AvatarData(*job.animator)->memory, job.deltaTime);
@@ -657,7 +667,7 @@ void EndOfUpdate(AnimatorJob& job, float batchDelta)
     if (!IsLive(job))
         return;
     animator.SetCallbackFlag(AnimatorCallbackFlag::kEndOfUpdate, false);
-    if (!IsValid(job) || !animator.IsInitialized())
+    if (!HasBoundData(job) || !animator.IsInitialized())
         return;
     if (animator.IsRecording())
         animator.RecordPlaybackFrame(job.deltaTime);

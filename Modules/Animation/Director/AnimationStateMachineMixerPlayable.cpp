@@ -124,8 +124,13 @@ void AnimationStateMachineMixerPlayable::CollectStateEvents(dynamic_array<Animat
     {
         if (current && m_PoseSlot == kCurrentInput)
             continue;
+        const float slotWeight = weight * GetInputWeight(current ? kCurrentInput : kNextInput);
+        // Without events a tree only records the weight of a leaf at weight 0 under a weighted slot:
+        // a slot without weight (the next slot outside a hand-over) has nothing to record.
+        if (noEvents && !(slotWeight > 0.0f))
+            continue;
         if (AnimationBlendTreePlayable* tree = GetStateTree(current))
-            tree->CollectLeafEvents(events, weight * GetInputWeight(current ? kCurrentInput : kNextInput),
+            tree->CollectLeafEvents(events, slotWeight,
                                     current ? output.m_CurrentStateMessages : output.m_NextStateMessages, noEvents);
     }
 }

@@ -232,6 +232,7 @@ void AnimatorControllerPlayable::BuildClipList()
     m_ClipList.m_Count = static_cast<uint32_t>(m_Clips.size());
     m_ClipList.m_Clips = m_Clips.data();
     m_ClipList.m_Lengths = BlendTreeClipLengths{static_cast<uint32_t>(m_ClipLengths.size()), m_ClipLengths.data()};
+    ++m_ClipList.m_Revision;
 }
 
 void AnimatorControllerPlayable::BuildGraph()

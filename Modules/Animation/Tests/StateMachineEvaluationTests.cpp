@@ -1,9 +1,9 @@
-// The state-machine update over controller constants from the data writer: conditions by parameter
-// type and mode, exit-time windows with their overshoot, transitions stepped update by update (state,
-// normalized times, mixer weights), triggers consumed only by the transition that fires, transitions
-// to self, selector chains and their messages, interruption sources and ordered interruption,
-// transition timing in seconds and in normalized time, a blend tree's weights and duration, and the
-// update allocating nothing.
+// The state-machine update over controller constants from the data writer: conditions by parameter type and
+// mode, exit-time windows with their overshoot (and the updates whose windows cross none), transitions
+// stepped update by update (state, normalized times, mixer weights), triggers consumed only by the
+// transition that fires, transitions to self, selector chains and their messages, interruption sources and
+// ordered interruption, transition timing in seconds and in normalized time, a blend tree's weights and
+// duration, a state's kept duration and what makes it worked out again, and the update allocating nothing.
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 
 #include "Modules/Animation/Assets/AnimationClip.h"
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -433,6 +434,73 @@ TEST(StateMachineExitTimes, WindowsFireWithTheirOvershoot)
     }
 }
 
+TransitionDescription AtExit(const char* destination, float exitTime, std::vector<ConditionDescription> conditions = {})
+{
+    TransitionDescription transition = To(destination, std::move(conditions), 0.0f);
+    transition.hasExitTime = true;
+    transition.exitTime = exitTime;
+    return transition;
+}
+
+// Updates of 0.125 s (exact in binary) over states whose transitions have exit times, the scan left
+// out where no exit time is crossed: each case's transition still fires in the update whose window
+// crosses its exit time (or, with a condition, the first such update once it holds).
+TEST(StateMachineExitTimes, AnUpdateCrossingNoExitTimeScansNothingAndTheCrossingOneFires)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<TransitionDescription> idle;
+        std::vector<TransitionDescription> a;
+        std::vector<TransitionDescription> anyState;
+        const char* conditionSetBeforeUpdate; // "" for none; set before update 5
+        float speedParameter;
+        int32_t firstUpdate;  // the update the first hand-over starts
+        int32_t secondUpdate; // the update A's own hand-over starts (0: none checked)
+    };
+    const Case cases[] = {
+        {"0.8 within the loop", {AtExit("A", 0.8f)}, {}, {}, "", 1.0f, 7, 0},
+        {"0.7 between 0.3 on a condition never set and 0.9",
+         {AtExit("A", 0.3f, {When("flag")}), AtExit("A", 0.7f), AtExit("A", 0.9f)}, {}, {}, "", 1.0f, 6, 0},
+        {"0 on a condition set late: in the loop the window ends in", {AtExit("A", 0.0f, {When("flag")})}, {}, {}, "flag",
+         1.0f, 8, 0},
+        {"1.6 beyond the loop", {AtExit("A", 1.6f)}, {}, {}, "", 1.0f, 13, 0},
+        {"-0.3 backwards", {AtExit("A", -0.3f)}, {}, {}, "", -1.0f, 3, 0},
+        {"an any-state transition on a condition", {AtExit("A", 0.9f)}, {}, {To("A", {When("anyGo")}, 0.0f)}, "anyGo",
+         1.0f, 5, 0},
+        {"the next state's own exit time", {AtExit("A", 0.25f)}, {AtExit("Idle", 0.75f)}, {}, "", 1.0f, 2, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StateDescription idle = State("Idle", 0);
+        idle.transitions = c.idle;
+        idle.speedParameter = "speed";
+        StateDescription a = State("A", 1);
+        a.transitions = c.a;
+        ControllerRun run(OneLayer({idle, a}, c.anyState));
+        run.SetFloat("speed", c.speedParameter);
+        run.Start();
+        std::vector<int32_t> started;
+        for (int32_t update = 1; update <= 16 && started.size() < 2; ++update)
+        {
+            if (update == 5 && c.conditionSetBeforeUpdate[0] != '\0')
+                run.SetBool(c.conditionSetBeforeUpdate, true);
+            const uint32_t before = run.Memory().m_CurrentState;
+            run.Step(0.125f);
+            if (run.Memory().m_InTransition || run.Memory().m_CurrentState != before)
+                started.push_back(update);
+        }
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started[0], c.firstUpdate);
+        if (c.secondUpdate != 0)
+        {
+            ASSERT_EQ(started.size(), 2u);
+            EXPECT_EQ(started[1], c.secondUpdate);
+        }
+    }
+}
+
 // One update's expected view: the current state, the next (-1 outside a transition), their times and
 // the current and next slots' weights.
 struct Expected
@@ -774,6 +842,75 @@ TEST(StateMachineBlendTrees, SynchronizedLayersShareOneEvaluationAndWeighItsDura
         SCOPED_TRACE(c.synchronizedTiming);
         EXPECT_NEAR(memory->m_CurrentStateDuration, c.duration, 1e-5f);
         EXPECT_NEAR(memory->m_CurrentStateTime, 0.3f / c.duration, 1e-5f);
+    }
+}
+
+// A state of one clip keeps its duration from one update to the next; each case changes one thing
+// the duration or the slot's weights come from and checks the update follows it.
+TEST(StateMachineDurations, AKeptDurationFollowsWhatItWasWorkedOutFrom)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ControllerRun&)> change;
+        float currentDuration; // after the update that follows the change
+        float nextDuration;    // 0: no hand-over then
+        float leafWeight;      // the current slot's first leaf
+    };
+    std::vector<float> swapped = {4.0f, 2.0f};
+    StateMachineClipList otherList;
+    otherList.m_Lengths = BlendTreeClipLengths{2, swapped.data()};
+    const Case cases[] = {
+        {"a parameter the state's tree reads set", [](ControllerRun& run) { run.SetFloat("blend", 1.0f); }, 2.0f, 0.0f,
+         0.0f},
+        {"the state changed", [](ControllerRun& run) { run.SetBool("c0", true); }, 2.0f, 0.0f, 1.0f},
+        {"a hand-over started", [](ControllerRun& run) { run.SetBool("c1", true); }, 1.0f, 2.0f, 1.0f},
+        {"another controller's clip list in its place",
+         [&](ControllerRun& run)
+         {
+             otherList.m_Count = run.m_ClipList.m_Count;
+             otherList.m_Clips = run.m_ClipList.m_Clips;
+             otherList.m_Revision = run.m_ClipList.m_Revision + 1;
+             run.m_ClipList = otherList;
+         },
+         4.0f, 0.0f, 1.0f},
+        {"a clip's length changed, the list made again",
+         [](ControllerRun& run)
+         {
+             run.m_Lengths[0] = 3.0f;
+             ++run.m_ClipList.m_Revision;
+         },
+         3.0f, 0.0f, 1.0f},
+        {"the slot's leaf weight written from outside",
+         [](ControllerRun& run) { run.Mixer().Slot(true)->SetInputWeight(0, 0.25f); }, 1.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        memory::ChainedAllocator trees(kMemTest);
+        AnimationDataWriter::BlendTreeWriter writer(trees);
+        writer.Set1D(writer.AddNode(BlendTreeType::kSimple1D, {1, 2}, NameID("blend")), {0.0f, 1.0f});
+        writer.AddLeaf(0);
+        writer.AddLeaf(1);
+        StateDescription idle = State("Idle", 0);
+        idle.transitions = {To("A", {When("c0")}, 0.0f), To("A", {When("c1")}, 0.5f)};
+        StateDescription blended = State("Blended", -1);
+        blended.blendTree = writer.Build();
+        const bool tree = std::string(c.name).find("parameter") != std::string::npos;
+        std::vector<StateDescription> states = {tree ? blended : idle, State("A", 1)};
+        ControllerRun run(OneLayer(states), {1.0f, 2.0f});
+        run.Start();
+        run.Step(0.1f);
+        run.Step(0.1f);
+        ASSERT_NEAR(run.Memory().m_CurrentStateDuration, 1.0f, 1e-6f) << "before the change";
+        c.change(run);
+        run.Step(0.1f);
+        run.Step(0.1f);
+        EXPECT_NEAR(run.Memory().m_CurrentStateDuration, c.currentDuration, 1e-6f);
+        EXPECT_EQ(run.Memory().m_InTransition, c.nextDuration != 0.0f);
+        if (c.nextDuration != 0.0f)
+            EXPECT_NEAR(run.Memory().m_NextStateDuration, c.nextDuration, 1e-6f);
+        EXPECT_EQ(run.Mixer().Slot(true)->GetInputWeight(0), c.leafWeight);
     }
 }
 

@@ -170,9 +170,9 @@ float LeafDuration(const BlendTreeNodeConstant& node, const BlendTreeClipLengths
 // walk's result, without its weights' passes. False for any other tree.
 bool EvaluateSingleMotion(const BlendTreeConstant& tree, BlendTreeOutput& output, const BlendTreeClipLengths& clips)
 {
-    const BlendTreeNodeConstant* root = tree.m_NodeCount == 1 ? tree.m_NodeArray[0].Get() : nullptr;
-    if (root == nullptr || !root->IsLeaf() || root->m_ChildCount != 0)
+    if (!IsSingleMotion(tree))
         return false;
+    const BlendTreeNodeConstant* root = tree.m_NodeArray[0].Get();
     if (output.m_LeafCount > 0)
         FillLeaf(output.m_Leaves[0], *root, 1.0f, 0);
     output.m_BlendDuration = LeafDuration(*root, clips);
@@ -318,6 +318,12 @@ uint32_t CountLeaves(const BlendTreeConstant& tree)
 } // namespace BlendTreeDetail
 
 using namespace BlendTreeDetail;
+
+bool IsSingleMotion(const BlendTreeConstant& tree)
+{
+    const BlendTreeNodeConstant* root = tree.m_NodeCount == 1 ? tree.m_NodeArray[0].Get() : nullptr;
+    return root != nullptr && root->IsLeaf() && root->m_ChildCount == 0;
+}
 
 BlendTreeInput* CreateBlendTreeInput(RuntimeBaseAllocator& allocator)
 {

@@ -264,6 +264,8 @@ void DestroyBlendTreeWorkspace(BlendTreeWorkspace* workspace, RuntimeBaseAllocat
 void DestroyBlendTreeConstant(BlendTreeConstant* tree, RuntimeBaseAllocator& allocator);
 
 uint32_t GetBlendTreeLeafCount(const BlendTreeConstant& tree);
+// Whether the tree is one node that plays its motion: its evaluation reads no parameter.
+bool IsSingleMotion(const BlendTreeConstant& tree);
 // The child weights of one inner node of the four parameter-driven types.
 void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights, float x,
                          float y);

@@ -87,6 +87,7 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& s
     workspace->m_BlendTreeInputs = NewZeroedArray<BlendTreeInput*>(allocator, layers, 8);
     workspace->m_BlendTreeOutputs = NewZeroedArray<BlendTreeOutput*>(allocator, layers, 8);
     workspace->m_BlendTreeWorkspaces = NewZeroedArray<BlendTreeWorkspace*>(allocator, layers, 8);
+    workspace->m_SlotInputs = NewZeroedArray<StateBlendTreeInput*>(allocator, layers, 8);
     for (uint32_t k = 0; k < layers; ++k)
     {
         workspace->m_BlendTreeInputs[k] = CreateBlendTreeInput(allocator);
@@ -106,6 +107,7 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, RuntimeBaseA
         DestroyBlendTreeOutput(workspace->m_BlendTreeOutputs[k], allocator);
         DestroyBlendTreeWorkspace(workspace->m_BlendTreeWorkspaces[k], allocator);
     }
+    allocator.Deallocate(workspace->m_SlotInputs);
     allocator.Deallocate(workspace->m_BlendTreeWorkspaces);
     allocator.Deallocate(workspace->m_BlendTreeOutputs);
     allocator.Deallocate(workspace->m_BlendTreeInputs);

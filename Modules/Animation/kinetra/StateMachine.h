@@ -15,6 +15,8 @@
 namespace kinetra
 {
 class StateMachineMixer;
+class StateBlendTreeInput;
+struct StateMachineClipList;
 
 // A test of one parameter (m_EventID, its name hash) against a threshold, or of the state's time.
 struct ConditionConstant
@@ -310,12 +312,48 @@ struct StateMachineMemory
 
 // One set of blend-tree records per synchronized layer, and what the controller sets before each
 // evaluation: its parameter description and its trigger-reset flags (one per bool value).
+// A state's raw duration as last worked out for one slot, for a state whose duration reads no
+// parameter (one layer of one motion, no mirror or cycle offset parameter): it holds while the slot's
+// input and that input's revision, the clip list and its revision and the layer's timing weight are
+// those it was worked out with. No state: nothing kept.
+struct KeptStateDuration
+{
+    const StateConstant* state = nullptr;
+    StateBlendTreeInput* input = nullptr;
+    const StateMachineClipList* clips = nullptr;
+    uint32_t inputsRevision = 0;
+    uint32_t clipsRevision = 0;
+    float timingWeight = 0.0f;
+    float raw = 0.0f;
+};
+
+// The exit times a state's scan outside a hand-over reads (the any-state list's and the state's own)
+// when each of those transitions has one: none of them fires in an update whose window crosses none
+// of those times, whatever the parameters. Kept as the lowest and highest within one loop (at most
+// 1) and beyond it. No state: nothing kept.
+struct KeptExitTimes
+{
+    const StateConstant* state = nullptr;
+    bool onlyExitTimes = false;
+    bool withinLoop = false;
+    bool beyondLoop = false;
+    float withinLow = 0.0f;
+    float withinHigh = 0.0f;
+    float beyondLow = 0.0f;
+    float beyondHigh = 0.0f;
+};
+
 struct StateMachineWorkspace
 {
     uint32_t m_SynchronizedLayerCount = 0;
     BlendTreeInput** m_BlendTreeInputs = nullptr;
     BlendTreeOutput** m_BlendTreeOutputs = nullptr;
     BlendTreeWorkspace** m_BlendTreeWorkspaces = nullptr;
+    // A state's advance reads each layer's slot input twice (its duration, then its times): resolved
+    // once per layer into here.
+    StateBlendTreeInput** m_SlotInputs = nullptr;
+    KeptStateDuration m_KeptDurations[2]; // the current slot's, the next slot's
+    KeptExitTimes m_KeptExitTimes;
     const ValueArrayConstant* m_Parameters = nullptr;
     bool* m_TriggerResetArray = nullptr;
     uint32_t m_TriggerResetCount = 0;

@@ -115,11 +115,17 @@ private:
     }
     const TransitionConstant* RunningTransition() const;
 
+    KeptStateDuration& Kept(Slot slot) const { return m_Workspace.m_KeptDurations[slot == Slot::kCurrent ? 0 : 1]; }
+    bool HoldsKeptDuration(const KeptStateDuration& kept, const StateConstant& state, Slot slot) const;
+    void KeepDuration(const StateConstant& state, Slot slot, float raw);
     float EvaluateStateDuration(const StateConstant& state, Slot slot);
+    float WorkOutStateDuration(const StateConstant& state, Slot slot);
     float EvaluateStateSpeed(const StateConstant& state, Slot slot);
     void AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages, bool requestPending);
     uint32_t CountWeightedInputs(uint32_t k, Slot slot) const;
     void BindStatePlayables(Slot slot);
+    const KeptExitTimes& ExitTimesOf(const StateConstant& state);
+    bool CrossesNoExitTime();
     bool Scan(bool wasInTransition, bool requested, float& overshoot);
     void Complete();
 
@@ -147,7 +153,53 @@ const TransitionConstant* Evaluation::RunningTransition() const
     return source->m_TransitionConstantArray[index].Get();
 }
 
+bool Evaluation::HoldsKeptDuration(const KeptStateDuration& kept, const StateConstant& state, Slot slot) const
+{
+    return kept.state == &state && kept.clips == m_Input.m_ClipList &&
+           (kept.clips == nullptr || kept.clips->m_Revision == kept.clipsRevision) &&
+           kept.timingWeight == TimingWeight(0) && SlotInput(0, slot) == kept.input &&
+           kept.input->GetInputsRevision() == kept.inputsRevision;
+}
+
+// Kept only for a state whose duration reads no parameter and whose one layer's slot input takes
+// the tree's weights; the input's revision is noted once the advance has written its inputs.
+void Evaluation::KeepDuration(const StateConstant& state, Slot slot, float raw)
+{
+    KeptStateDuration& kept = Kept(slot);
+    kept.state = nullptr;
+    const uint32_t layers = state.m_BlendTreeConstantIndexCount < LayerCount() ? state.m_BlendTreeConstantIndexCount
+                                                                                : LayerCount();
+    if (layers != 1 || m_Workspace.m_SynchronizedLayerCount == 0 || state.m_MirrorParamID != 0 ||
+        state.m_CycleOffsetParamID != 0)
+        return;
+    const BlendTreeConstant* tree = GetStateBlendTree(state, 0);
+    StateBlendTreeInput* input = m_Workspace.m_SlotInputs[0];
+    if (tree == nullptr || !IsSingleMotion(*tree) || input == nullptr)
+        return;
+    kept.state = &state;
+    kept.input = input;
+    kept.clips = m_Input.m_ClipList;
+    kept.clipsRevision = kept.clips != nullptr ? kept.clips->m_Revision : 0;
+    kept.timingWeight = TimingWeight(0);
+    kept.raw = raw;
+}
+
+// A state that reads no parameter lasts as long as it did at the last advance while nothing it was
+// worked out from changed: its slot input's weights are those the tree gave then.
 float Evaluation::EvaluateStateDuration(const StateConstant& state, Slot slot)
+{
+    const KeptStateDuration& kept = Kept(slot);
+    if (HoldsKeptDuration(kept, state, slot))
+    {
+        m_Workspace.m_SlotInputs[0] = kept.input;
+        return kept.raw;
+    }
+    const float raw = WorkOutStateDuration(state, slot);
+    KeepDuration(state, slot, raw);
+    return raw;
+}
+
+float Evaluation::WorkOutStateDuration(const StateConstant& state, Slot slot)
 {
     const ValueArrayConstant* parameters = m_Workspace.m_Parameters;
     bool mirror = state.m_Mirror;
@@ -164,6 +216,7 @@ float Evaluation::EvaluateStateDuration(const StateConstant& state, Slot slot)
     for (uint32_t k = 0; k < layers && k < m_Workspace.m_SynchronizedLayerCount; ++k)
     {
         StateBlendTreeInput* slotInput = SlotInput(k, slot);
+        m_Workspace.m_SlotInputs[k] = slotInput;
         const BlendTreeConstant* tree = GetStateBlendTree(state, k);
         if (tree == nullptr)
         {
@@ -242,7 +295,9 @@ void Evaluation::AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages,
         const bool fromParameter =
             ReadFloat(m_Workspace.m_Parameters, m_Input.m_Values, state->m_TimeParamID, handed);
         bool weighted = false;
-        if (StateBlendTreeInput* slotInput = SlotInput(k, slot))
+        StateBlendTreeInput* slotInput =
+            k < m_Workspace.m_SynchronizedLayerCount ? m_Workspace.m_SlotInputs[k] : SlotInput(k, slot);
+        if (slotInput != nullptr)
         {
             slotInput->SetStateTransition(&m_Memory);
             weighted = slotInput->UpdateBlendTreeTimes(duration, speedValue, fromParameter, handed, next, previous);
@@ -255,6 +310,8 @@ void Evaluation::AdvanceState(uint32_t stateIndex, Slot slot, int32_t& messages,
     }
     time = next;
     m_Output.m_IKOnFeet |= state->m_IKOnFeet;
+    if (KeptStateDuration& kept = Kept(slot); kept.state == state)
+        kept.inputsRevision = kept.input->GetInputsRevision();
 }
 
 uint32_t Evaluation::CountWeightedInputs(uint32_t k, Slot slot) const
@@ -282,6 +339,70 @@ enum class ScanList
     kNextState,
 };
 
+const KeptExitTimes& Evaluation::ExitTimesOf(const StateConstant& state)
+{
+    KeptExitTimes& kept = m_Workspace.m_KeptExitTimes;
+    if (kept.state == &state)
+        return kept;
+    kept = KeptExitTimes{};
+    kept.state = &state;
+    kept.onlyExitTimes = true;
+    const auto take = [&kept](const OffsetPtr<TransitionConstant>* transitions, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count && kept.onlyExitTimes; ++i)
+        {
+            const TransitionConstant* transition = transitions[i].Get();
+            if (transition == nullptr)
+                continue;
+            const float exitTime = transition->m_ExitTime;
+            if (!transition->m_HasExitTime || std::isnan(exitTime))
+                kept.onlyExitTimes = false;
+            else if (exitTime > 1.0f)
+            {
+                kept.beyondLow = kept.beyondLoop ? std::fmin(kept.beyondLow, exitTime) : exitTime;
+                kept.beyondHigh = kept.beyondLoop ? std::fmax(kept.beyondHigh, exitTime) : exitTime;
+                kept.beyondLoop = true;
+            }
+            else
+            {
+                kept.withinLow = kept.withinLoop ? std::fmin(kept.withinLow, exitTime) : exitTime;
+                kept.withinHigh = kept.withinLoop ? std::fmax(kept.withinHigh, exitTime) : exitTime;
+                kept.withinLoop = true;
+            }
+        }
+    };
+    take(m_Machine.m_AnyStateTransitionConstantArray.Get(), m_Machine.m_AnyStateTransitionConstantCount);
+    take(state.m_TransitionConstantArray.Get(), state.m_TransitionConstantCount);
+    return kept;
+}
+
+// Whether this update's window, outside a hand-over, crosses none of the exit times of the current
+// state's scan, each tested as the transition's own test does (within a loop from the loop the
+// window starts and ends in, beyond it from the state's times).
+bool Evaluation::CrossesNoExitTime()
+{
+    const StateConstant* state = State(m_Memory.m_CurrentState);
+    if (state == nullptr)
+        return false;
+    const KeptExitTimes& kept = ExitTimesOf(*state);
+    if (!kept.onlyExitTimes)
+        return false;
+    const float before = m_Before;
+    const float now = m_Memory.m_CurrentStateTime;
+    const bool forward = m_Memory.m_CurrentStateSpeed >= 0.0f;
+    const auto none = [forward](float from, float to, float low, float high)
+    { return forward ? (to < low || from >= high) : (high < to || low >= from); };
+    if (kept.beyondLoop && !none(before, now, kept.beyondLow, kept.beyondHigh))
+        return false;
+    if (!kept.withinLoop)
+        return true;
+    const float first = std::trunc(before);
+    const float second = std::trunc(now);
+    if (!none(before - first, now - first, kept.withinLow, kept.withinHigh))
+        return false;
+    return second == first || none(before - second, now - second, kept.withinLow, kept.withinHigh);
+}
+
 bool Evaluation::Scan(bool wasInTransition, bool requested, float& overshoot)
 {
     const TransitionConstant* running = RunningTransition();
@@ -303,6 +424,14 @@ bool Evaluation::Scan(bool wasInTransition, bool requested, float& overshoot)
 
     if (passes == 0 || requested || m_Memory.m_InForcedTransition)
         return false;
+    // Outside a hand-over only exit times can make such a state's lists fire; a transition that does
+    // not fire leaves nothing behind.
+    if (running == nullptr && !wasInTransition && CrossesNoExitTime())
+    {
+        if (IsEvaluationAborted(m_Input))
+            m_Aborted = true;
+        return false;
+    }
     auto listOf = [&](int32_t pass) {
         if (pass == 0)
             return ScanList::kAnyState;

@@ -38,6 +38,7 @@ struct StateMachineClipList
     uint32_t m_Count = 0;
     AnimationClip* const* m_Clips = nullptr;
     BlendTreeClipLengths m_Lengths;
+    uint32_t m_Revision = 0; // moves whenever the list is made again
     AnimationClip* ClipAt(int32_t index) const
     {
         return index >= 0 && static_cast<uint32_t>(index) < m_Count ? m_Clips[index] : nullptr;
@@ -65,6 +66,8 @@ public:
     // Inputs whose weight is not 0.
     virtual uint32_t CountWeightedInputs() const = 0;
     virtual void SetStateTransition(const StateMachineMemory* memory) = 0;
+    // Moves whenever an input's weight, the inputs or the leaves' binding change.
+    virtual uint32_t GetInputsRevision() const = 0;
 };
 
 // The mixer of one synchronized layer: input 0 the current slot, input 1 the next.
