@@ -90,6 +90,12 @@ bool AnimationBlendTreePlayable::ConnectInput(Playable* source, int32_t index, i
     return AnimationMixerPlayable::ConnectInput(source, index, sourcePort);
 }
 
+void AnimationBlendTreePlayable::DisconnectInput(int32_t index)
+{
+    ++m_InputsRevision;
+    AnimationMixerPlayable::DisconnectInput(index);
+}
+
 void AnimationBlendTreePlayable::ClearLeafWeights()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)

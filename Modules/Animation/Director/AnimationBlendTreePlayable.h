@@ -39,6 +39,7 @@ public:
     void SetInputWeight(int32_t index, float weight) override;
     void SetInputCount(int32_t count) override;
     bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
+    void DisconnectInput(int32_t index) override;
 
     uint32_t GetLeafCount() const { return m_LeafCount; }
     // The clip playable at input index; null when that input is something else.

@@ -855,7 +855,8 @@ TEST(StateMachineDurations, AKeptDurationFollowsWhatItWasWorkedOutFrom)
         std::function<void(ControllerRun&)> change;
         float currentDuration; // after the update that follows the change
         float nextDuration;    // 0: no hand-over then
-        float leafWeight;      // the current slot's first leaf
+        float leafWeight;      // the current slot's input `leaf`
+        int32_t leaf = 0;
     };
     std::vector<float> swapped = {4.0f, 2.0f};
     StateMachineClipList otherList;
@@ -883,6 +884,8 @@ TEST(StateMachineDurations, AKeptDurationFollowsWhatItWasWorkedOutFrom)
          3.0f, 0.0f, 1.0f},
         {"the slot's leaf weight written from outside",
          [](ControllerRun& run) { run.Mixer().Slot(true)->SetInputWeight(0, 0.25f); }, 1.0f, 0.0f, 1.0f},
+        {"the slot's leaf input disconnected through the graph",
+         [](ControllerRun& run) { run.Mixer().Slot(true)->DisconnectInput(1); }, 1.0f, 0.0f, 0.0f, 1},
     };
     for (const Case& c : cases)
     {
@@ -910,7 +913,7 @@ TEST(StateMachineDurations, AKeptDurationFollowsWhatItWasWorkedOutFrom)
         EXPECT_EQ(run.Memory().m_InTransition, c.nextDuration != 0.0f);
         if (c.nextDuration != 0.0f)
             EXPECT_NEAR(run.Memory().m_NextStateDuration, c.nextDuration, 1e-6f);
-        EXPECT_EQ(run.Mixer().Slot(true)->GetInputWeight(0), c.leafWeight);
+        EXPECT_EQ(run.Mixer().Slot(true)->GetInputWeight(c.leaf), c.leafWeight);
     }
 }
 

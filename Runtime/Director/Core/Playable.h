@@ -83,7 +83,7 @@ public:
     // Both halves of a connection; a failed input side frees the output side again.
     static bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
     bool ConnectOutput(Playable* destination, int32_t port);
-    void DisconnectInput(int32_t index);
+    virtual void DisconnectInput(int32_t index);
     void DisconnectAllInputs();
     void DisconnectAllOutputs();
 
