@@ -403,7 +403,9 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
     }
 }
 
-bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet, uint8_t* values)
+// Inlined into the calls: the nested calls around the plan's copy cost a call a tenth of its time.
+[[gnu::always_inline]] inline bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet,
+                                                                          uint8_t* values)
 {
     // A sheet of the layout resolved last: the plan's stretches, no find by name a call.
     const uint64_t stamp = sheet != nullptr ? sheet->GetLayoutStamp() : 0;
@@ -416,11 +418,16 @@ bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet, 
     return true;
 }
 
-void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values)
+[[gnu::always_inline]] inline void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties,
+                                                                       uint8_t* values)
 {
     const ShaderPropertyLookup* sheet = ThreadedDisplayListCpp::LookupOf(properties);
-    if (WritePlannedValues(sheet, values))
-        return;
+    if (!WritePlannedValues(sheet, values))
+        WriteLookedUpValues(sheet, values);
+}
+
+[[gnu::noinline]] void ThreadedDisplayList::WriteLookedUpValues(const ShaderPropertyLookup* sheet, uint8_t* values)
+{
     for (const CallStep& step : m_Steps)
         ThreadedDisplayListCpp::EvaluatePatch(m_Client, step.kind, *step.patch, sheet, values + step.valueAt);
 }
