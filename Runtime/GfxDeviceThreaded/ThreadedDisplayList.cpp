@@ -53,14 +53,21 @@ void CopyBuiltin(const GfxDeviceClient& client, int32_t nameID, uint8_t* destina
 }
 
 // A stretch of a call's values (a multiple of 4 bytes) 16 bytes at a time: the stretches are a few
-// dozen bytes, which the library's copy spends more on choosing its way for than on moving.
+// dozen bytes, which the library's copy spends more on choosing its way for than on moving. A tail
+// shorter than 16 bytes goes as the stretch's last 16, rewriting a few bytes with the same values.
 inline void CopyWords(uint8_t* destination, const uint8_t* source, uint32_t bytes)
 {
+    if (bytes < 16u)
+    {
+        for (uint32_t at = 0; at < bytes; at += 4u)
+            std::memcpy(destination + at, source + at, 4);
+        return;
+    }
     uint32_t at = 0;
     for (; at + 16u <= bytes; at += 16u)
         std::memcpy(destination + at, source + at, 16);
-    for (; at < bytes; at += 4u)
-        std::memcpy(destination + at, source + at, 4);
+    if (at < bytes)
+        std::memcpy(destination + bytes - 16u, source + bytes - 16u, 16);
 }
 
 const ShaderPropertyLookup* LookupOf(const ShaderPropertySheet* sheet)
@@ -403,7 +410,9 @@ bool ThreadedDisplayList::Resolve(const ShaderPropertyLookup& sheet, uint64_t la
     }
 }
 
-bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet, uint8_t* values)
+// Inlined into the calls: the nested calls around the plan's copy cost a call a tenth of its time.
+[[gnu::always_inline]] inline bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet,
+                                                                          uint8_t* values)
 {
     // A sheet of the layout resolved last: the plan's stretches, no find by name a call.
     const uint64_t stamp = sheet != nullptr ? sheet->GetLayoutStamp() : 0;
@@ -416,11 +425,16 @@ bool ThreadedDisplayList::WritePlannedValues(const ShaderPropertyLookup* sheet, 
     return true;
 }
 
-void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values)
+[[gnu::always_inline]] inline void ThreadedDisplayList::WriteCallValues(const ShaderPropertySheet* properties,
+                                                                       uint8_t* values)
 {
     const ShaderPropertyLookup* sheet = ThreadedDisplayListCpp::LookupOf(properties);
-    if (WritePlannedValues(sheet, values))
-        return;
+    if (!WritePlannedValues(sheet, values))
+        WriteLookedUpValues(sheet, values);
+}
+
+[[gnu::noinline]] void ThreadedDisplayList::WriteLookedUpValues(const ShaderPropertyLookup* sheet, uint8_t* values)
+{
     for (const CallStep& step : m_Steps)
         ThreadedDisplayListCpp::EvaluatePatch(m_Client, step.kind, *step.patch, sheet, values + step.valueAt);
 }

@@ -172,6 +172,8 @@ private:
     void RunCallHere(const ShaderPropertySheet* properties);
     // One call's values (m_CallValueBytes of them), kind by kind as the worker reads them.
     void WriteCallValues(const ShaderPropertySheet* properties, uint8_t* values);
+    // Each patch's value looked up now: a sheet the plan does not answer for, or none.
+    void WriteLookedUpValues(const ShaderPropertyLookup* sheet, uint8_t* values);
     // The values by the plan from the sheet's block; false (nothing written) when the plan does not
     // answer for this sheet.
     bool WritePlannedValues(const ShaderPropertyLookup* sheet, uint8_t* values);

@@ -190,7 +190,9 @@ void ThreadedStreamBuffer::WriteChunked(const void* source, uint32_t size, uint3
         SubmitWrite();
         done += length;
     }
-    SubmitWrite();
+    // The last chunk's publication covers the whole block; an empty block publishes its length.
+    if (size == 0)
+        SubmitWrite();
 }
 
 void ThreadedStreamBuffer::ReadChunked(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
