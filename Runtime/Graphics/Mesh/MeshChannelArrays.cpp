@@ -135,6 +135,18 @@ template <class PositionOf> PointBox JoinedBoxes(PointBox box, const PointBox& o
     return box;
 }
 
+// Position i of positions of three floats packed at bytes of no alignment.
+struct PackedPositions
+{
+    const uint8_t* at = nullptr;
+    Vector3f operator()(uint32_t i) const
+    {
+        Vector3f position;
+        std::memcpy(&position, at + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
+        return position;
+    }
+};
+
 // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
 // back, not the one before; joined after (a minimum is the same whatever the order). Stretches of
 // vertices may be taken in turn, each from an even vertex: they give what one pass gives.
@@ -158,7 +170,52 @@ struct EvenOddBoxes
     {
         return JoinedBoxes(even, odd, positionOf, n);
     }
+    // ExtendPairs over positions of three floats packed at positions (bytes of no alignment).
+    void ExtendPackedPairs(const uint8_t* positions, uint32_t first, uint32_t end);
 };
+
+#if defined(__SSE2__)
+__m128 LanesOf(const Vector3f& v)
+{
+    return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+}
+
+Vector3f Vector3Of(__m128 v)
+{
+    float f[4];
+    _mm_storeu_ps(f, v);
+    return Vector3f(f[0], f[1], f[2]);
+}
+#endif
+
+void EvenOddBoxes::ExtendPackedPairs(const uint8_t* positions, uint32_t first, uint32_t end)
+{
+#if defined(__SSE2__)
+    // A pair's two positions are two 16-byte loads within its 24 bytes: the even one with the odd one's
+    // x in its fourth lane, the odd one from four bytes before it, moved down a lane; the fourth lanes
+    // are never read from the box. minps(p, lo) is p < lo ? p : lo, as std::min(lo, p) in Extend;
+    // maxps(p, hi) is hi < p ? p : hi, as std::max(hi, p).
+    __m128 evenLo = LanesOf(even.lo), evenHi = LanesOf(even.hi);
+    __m128 oddLo = LanesOf(odd.lo), oddHi = LanesOf(odd.hi);
+    for (uint32_t i = first; i + 1 < end; i += 2)
+    {
+        const float* pair = reinterpret_cast<const float*>(positions + static_cast<size_t>(i) * sizeof(Vector3f));
+        const __m128 p = _mm_loadu_ps(pair);
+        const __m128 shifted = _mm_loadu_ps(pair + 2);
+        const __m128 q = _mm_shuffle_ps(shifted, shifted, _MM_SHUFFLE(3, 3, 2, 1));
+        evenLo = _mm_min_ps(p, evenLo);
+        evenHi = _mm_max_ps(p, evenHi);
+        oddLo = _mm_min_ps(q, oddLo);
+        oddHi = _mm_max_ps(q, oddHi);
+    }
+    even.lo = Vector3Of(evenLo);
+    even.hi = Vector3Of(evenHi);
+    odd.lo = Vector3Of(oddLo);
+    odd.hi = Vector3Of(oddHi);
+#else
+    ExtendPairs(PackedPositions{positions}, first, end);
+#endif
+}
 
 template <class PositionOf> PointBox BoxOfEach(PositionOf positionOf, uint32_t n)
 {
@@ -299,11 +356,7 @@ constexpr uint32_t kBoxStretchVertices = 2048;
 PointBox CopyStridedChannelsWithBox(const StridedChannelCopy* channels, int32_t channelCount, uint32_t n,
                                     const uint8_t* positions)
 {
-    const auto positionOf = [positions](uint32_t i) {
-        Vector3f position;
-        std::memcpy(&position, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
-        return position;
-    };
+    const PackedPositions positionOf{positions};
     EvenOddBoxes boxes;
     std::array<StridedChannelCopy, 8> stretch{};
     QUARN_ASSERT(channelCount <= static_cast<int32_t>(stretch.size()));
@@ -317,7 +370,7 @@ PointBox CopyStridedChannelsWithBox(const StridedChannelCopy* channels, int32_t 
             stretch[k].to += first * channels[k].toStride;
         }
         CopyStridedChannels(stretch.data(), channelCount, count);
-        boxes.ExtendPairs(positionOf, first, first + count);
+        boxes.ExtendPackedPairs(positions, first, first + count);
     }
     return boxes.Joined(positionOf, n);
 }
@@ -410,16 +463,11 @@ PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n,
         if (move.move)
             MoveBytes(to + static_cast<size_t>(n - 1) * kPlacedVertexSize, move);
     }
-    const auto lanes = [](__m128 v) {
-        float f[4];
-        _mm_storeu_ps(f, v);
-        return Vector3f(f[0], f[1], f[2]);
-    };
     PointBox box, oddBox;
-    box.lo = lanes(evenLo);
-    box.hi = lanes(evenHi);
-    oddBox.lo = lanes(oddLo);
-    oddBox.hi = lanes(oddHi);
+    box.lo = Vector3Of(evenLo);
+    box.hi = Vector3Of(evenHi);
+    oddBox.lo = Vector3Of(oddLo);
+    oddBox.hi = Vector3Of(oddHi);
     return JoinedBoxes(box, oddBox, positionOf, n);
 #else
     std::memcpy(to, from, static_cast<size_t>(n) * kPlacedVertexSize);
