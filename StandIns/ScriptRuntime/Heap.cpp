@@ -35,6 +35,25 @@ void DestroyMarkedObject(System::Object* object, uint32_t flags);
 // read once for the round's objects, and those that die leave the collector's registry together.
 constexpr size_t kDrainRound = 64;
 void DestroyMarkedObjects(System::Object* const* objects, const uint32_t* flags, size_t count);
+
+// Blocks of objects a drain destroyed one at a time, freed together: a run of them in one bitmap word of
+// another thread's slab costs one atomic OR rather than one a block.
+class PendingFrees
+{
+public:
+    void Add(FreedBlock block)
+    {
+        if (m_Count == kDrainRound)
+            Flush();
+        m_Blocks[m_Count++] = block;
+    }
+    void Flush();
+
+private:
+    FreedBlock m_Blocks[kDrainRound];
+    size_t m_Count = 0;
+};
+void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees);
 } // namespace Detail
 
 namespace HeapCpp
@@ -148,7 +167,7 @@ bool g_ReportedOverRelease = false;
 // first. A thread that meets the object afterwards finds it unbiased with refCount 0, which reads as
 // dying (a weak handle gives null); a thread that began giving up the bias first makes the exchange
 // fail, and the general path decides. False when the object was not destroyed here.
-bool TryDestroyOwnLast(System::Object* object)
+bool TryDestroyOwnLast(System::Object* object, Detail::PendingFrees& frees)
 {
     if (!Detail::t_IsBiasOwner)
         return false;
@@ -160,7 +179,7 @@ bool TryDestroyOwnLast(System::Object* object)
     if (!prefix->flags.compare_exchange_strong(flags, (flags & ~kObjectOwnerBiased) | kObjectDestroying,
                                                std::memory_order_acq_rel))
         return false;
-    Detail::DestroyMarkedObject(object, flags);
+    Detail::DestroyMarkedObject(object, flags, frees);
     return true;
 }
 
@@ -359,17 +378,33 @@ size_t AllocationSizeOf(System::Object* object)
     }
 }
 
-// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before.
-void DestroyMarkedObject(System::Object* object, uint32_t flags)
+void PendingFrees::Flush()
+{
+    ThreadState* state = t_CurrentThreadState;
+    FreeObjectBlocks(state ? &state->blocks : nullptr, m_Blocks, m_Count);
+    m_Count = 0;
+}
+
+// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before. The block
+// joins frees, which the caller flushes.
+void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees)
 {
     if (flags & kObjectHasWeakHandles)
         ClearWeakHandlesOf(object);
     if (flags & kObjectTracked)
         UnregisterTracked(object);
     size_t size = AllocationSizeOf(object);
+    const FreedBlock block = BlockOf(object);
     object->~Object();
-    FreeObjectMemory(object);
+    frees.Add(block);
     HeapCpp::CountLive(t_CurrentThreadState, -static_cast<int64_t>(size), -1);
+}
+
+void DestroyMarkedObject(System::Object* object, uint32_t flags)
+{
+    PendingFrees frees;
+    DestroyMarkedObject(object, flags, frees);
+    frees.Flush();
 }
 
 void DestroyObject(System::Object* object)
@@ -529,10 +564,12 @@ System::Object* AllocateObject(Class* cls)
 namespace HeapCpp
 {
 // One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
-// or loses the count. In line: a thread alone runs it for every count of its drain.
-[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept)
+// or loses the count; a destroyed object's block joins frees. In line: a thread alone runs it for every
+// count of its drain.
+[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept,
+                                            Detail::PendingFrees& frees)
 {
-    if (TryDestroyOwnLast(object))
+    if (TryDestroyOwnLast(object, frees))
         return true;
     if (!SettleBiasForDrain(object))
         return false;
@@ -543,7 +580,8 @@ namespace HeapCpp
     }
     if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return false;
-    Detail::DestroyObject(object);
+    Detail::DestroyMarkedObject(object, PrefixOf(object)->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel),
+                                frees);
     return true;
 }
 
@@ -586,6 +624,7 @@ size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
     uint32_t dyingFlags[Detail::kDrainRound];
     size_t dyingCount = 0;
     size_t destroyed = 0;
+    Detail::PendingFrees frees;
     for (size_t i = 0; i < count; ++i)
     {
         System::Object* object = objects[i];
@@ -625,8 +664,9 @@ size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
             if (current > 1)
                 continue;
         }
-        destroyed += DrainOne(object, kept) ? 1 : 0;
+        destroyed += DrainOne(object, kept, frees) ? 1 : 0;
     }
+    frees.Flush();
     Detail::DestroyMarkedObjects(dying, dyingFlags, dyingCount);
     return destroyed + dyingCount;
 }
@@ -648,12 +688,16 @@ size_t DrainDeferredReleases()
         if (HeapCpp::s_StateCount.load(std::memory_order_relaxed) > 1)
             destroyed += HeapCpp::DrainRound(state, kept);
         else
+        {
+            Detail::PendingFrees frees;
             while (!state->deferred.empty())
             {
                 System::Object* object = state->deferred.back();
                 state->deferred.pop_back();
-                destroyed += HeapCpp::DrainOne(object, kept) ? 1 : 0;
+                destroyed += HeapCpp::DrainOne(object, kept, frees) ? 1 : 0;
             }
+            frees.Flush();
+        }
     for (System::Object* object : kept)
         state->deferred.push_back(object);
     TrimObjectSlabs(&state->blocks);
