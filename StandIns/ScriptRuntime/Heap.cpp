@@ -30,7 +30,6 @@ namespace ScriptRuntime
 {
 namespace Detail
 {
-void DestroyMarkedObject(System::Object* object, uint32_t flags);
 // A drain decides on its deferred counts this many at a time (a round): the frames of every thread are
 // read once for the round's objects, and those that die leave the collector's registry together.
 constexpr size_t kDrainRound = 64;
@@ -53,6 +52,8 @@ private:
     FreedBlock m_Blocks[kDrainRound];
     size_t m_Count = 0;
 };
+void DestroyMarkedObject(System::Object* object, uint32_t flags);
+// DestroyMarkedObject with the block joining frees, which the caller flushes, rather than freed at once.
 void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees);
 } // namespace Detail
 
@@ -167,7 +168,7 @@ bool g_ReportedOverRelease = false;
 // first. A thread that meets the object afterwards finds it unbiased with refCount 0, which reads as
 // dying (a weak handle gives null); a thread that began giving up the bias first makes the exchange
 // fail, and the general path decides. False when the object was not destroyed here.
-bool TryDestroyOwnLast(System::Object* object, Detail::PendingFrees& frees)
+bool TryDestroyOwnLast(System::Object* object)
 {
     if (!Detail::t_IsBiasOwner)
         return false;
@@ -179,7 +180,7 @@ bool TryDestroyOwnLast(System::Object* object, Detail::PendingFrees& frees)
     if (!prefix->flags.compare_exchange_strong(flags, (flags & ~kObjectOwnerBiased) | kObjectDestroying,
                                                std::memory_order_acq_rel))
         return false;
-    Detail::DestroyMarkedObject(object, flags, frees);
+    Detail::DestroyMarkedObject(object, flags);
     return true;
 }
 
@@ -385,26 +386,28 @@ void PendingFrees::Flush()
     m_Count = 0;
 }
 
-// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before. The block
-// joins frees, which the caller flushes.
-void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees)
+// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before. free takes
+// the object's memory once its destructor ran.
+template <class Free> inline void DestroyMarkedObjectWith(System::Object* object, uint32_t flags, Free free)
 {
     if (flags & kObjectHasWeakHandles)
         ClearWeakHandlesOf(object);
     if (flags & kObjectTracked)
         UnregisterTracked(object);
     size_t size = AllocationSizeOf(object);
-    const FreedBlock block = BlockOf(object);
     object->~Object();
-    frees.Add(block);
+    free(object);
     HeapCpp::CountLive(t_CurrentThreadState, -static_cast<int64_t>(size), -1);
 }
 
 void DestroyMarkedObject(System::Object* object, uint32_t flags)
 {
-    PendingFrees frees;
-    DestroyMarkedObject(object, flags, frees);
-    frees.Flush();
+    DestroyMarkedObjectWith(object, flags, [](System::Object* dead) { FreeObjectMemory(dead); });
+}
+
+void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees)
+{
+    DestroyMarkedObjectWith(object, flags, [&frees](System::Object* dead) { frees.Add(BlockOf(dead)); });
 }
 
 void DestroyObject(System::Object* object)
@@ -564,12 +567,12 @@ System::Object* AllocateObject(Class* cls)
 namespace HeapCpp
 {
 // One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
-// or loses the count; a destroyed object's block joins frees. In line: a thread alone runs it for every
-// count of its drain.
+// or loses the count; the block of a destroyed object that was not biased to this thread joins frees.
+// In line: a thread alone runs it for every count of its drain.
 [[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept,
                                             Detail::PendingFrees& frees)
 {
-    if (TryDestroyOwnLast(object, frees))
+    if (TryDestroyOwnLast(object))
         return true;
     if (!SettleBiasForDrain(object))
         return false;
