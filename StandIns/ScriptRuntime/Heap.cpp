@@ -30,11 +30,31 @@ namespace ScriptRuntime
 {
 namespace Detail
 {
-void DestroyMarkedObject(System::Object* object, uint32_t flags);
 // A drain decides on its deferred counts this many at a time (a round): the frames of every thread are
 // read once for the round's objects, and those that die leave the collector's registry together.
 constexpr size_t kDrainRound = 64;
 void DestroyMarkedObjects(System::Object* const* objects, const uint32_t* flags, size_t count);
+
+// Blocks of objects a drain destroyed one at a time, freed together: a run of them in one bitmap word of
+// another thread's slab costs one atomic OR rather than one a block.
+class PendingFrees
+{
+public:
+    void Add(FreedBlock block)
+    {
+        if (m_Count == kDrainRound)
+            Flush();
+        m_Blocks[m_Count++] = block;
+    }
+    void Flush();
+
+private:
+    FreedBlock m_Blocks[kDrainRound];
+    size_t m_Count = 0;
+};
+void DestroyMarkedObject(System::Object* object, uint32_t flags);
+// DestroyMarkedObject with the block joining frees, which the caller flushes, rather than freed at once.
+void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees);
 } // namespace Detail
 
 namespace HeapCpp
@@ -359,8 +379,16 @@ size_t AllocationSizeOf(System::Object* object)
     }
 }
 
-// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before.
-void DestroyMarkedObject(System::Object* object, uint32_t flags)
+void PendingFrees::Flush()
+{
+    ThreadState* state = t_CurrentThreadState;
+    FreeObjectBlocks(state ? &state->blocks : nullptr, m_Blocks, m_Count);
+    m_Count = 0;
+}
+
+// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before. free takes
+// the object's memory once its destructor ran.
+template <class Free> inline void DestroyMarkedObjectWith(System::Object* object, uint32_t flags, Free free)
 {
     if (flags & kObjectHasWeakHandles)
         ClearWeakHandlesOf(object);
@@ -368,8 +396,18 @@ void DestroyMarkedObject(System::Object* object, uint32_t flags)
         UnregisterTracked(object);
     size_t size = AllocationSizeOf(object);
     object->~Object();
-    FreeObjectMemory(object);
+    free(object);
     HeapCpp::CountLive(t_CurrentThreadState, -static_cast<int64_t>(size), -1);
+}
+
+void DestroyMarkedObject(System::Object* object, uint32_t flags)
+{
+    DestroyMarkedObjectWith(object, flags, [](System::Object* dead) { FreeObjectMemory(dead); });
+}
+
+void DestroyMarkedObject(System::Object* object, uint32_t flags, PendingFrees& frees)
+{
+    DestroyMarkedObjectWith(object, flags, [&frees](System::Object* dead) { frees.Add(BlockOf(dead)); });
 }
 
 void DestroyObject(System::Object* object)
@@ -529,8 +567,10 @@ System::Object* AllocateObject(Class* cls)
 namespace HeapCpp
 {
 // One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
-// or loses the count. In line: a thread alone runs it for every count of its drain.
-[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept)
+// or loses the count; the block of a destroyed object that was not biased to this thread joins frees.
+// In line: a thread alone runs it for every count of its drain.
+[[gnu::always_inline]] inline bool DrainOne(System::Object* object, RuntimeVector<System::Object*>& kept,
+                                            Detail::PendingFrees& frees)
 {
     if (TryDestroyOwnLast(object))
         return true;
@@ -543,7 +583,8 @@ namespace HeapCpp
     }
     if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return false;
-    Detail::DestroyObject(object);
+    Detail::DestroyMarkedObject(object, PrefixOf(object)->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel),
+                                frees);
     return true;
 }
 
@@ -586,6 +627,7 @@ size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
     uint32_t dyingFlags[Detail::kDrainRound];
     size_t dyingCount = 0;
     size_t destroyed = 0;
+    Detail::PendingFrees frees;
     for (size_t i = 0; i < count; ++i)
     {
         System::Object* object = objects[i];
@@ -625,8 +667,9 @@ size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
             if (current > 1)
                 continue;
         }
-        destroyed += DrainOne(object, kept) ? 1 : 0;
+        destroyed += DrainOne(object, kept, frees) ? 1 : 0;
     }
+    frees.Flush();
     Detail::DestroyMarkedObjects(dying, dyingFlags, dyingCount);
     return destroyed + dyingCount;
 }
@@ -648,12 +691,16 @@ size_t DrainDeferredReleases()
         if (HeapCpp::s_StateCount.load(std::memory_order_relaxed) > 1)
             destroyed += HeapCpp::DrainRound(state, kept);
         else
+        {
+            Detail::PendingFrees frees;
             while (!state->deferred.empty())
             {
                 System::Object* object = state->deferred.back();
                 state->deferred.pop_back();
-                destroyed += HeapCpp::DrainOne(object, kept) ? 1 : 0;
+                destroyed += HeapCpp::DrainOne(object, kept, frees) ? 1 : 0;
             }
+            frees.Flush();
+        }
     for (System::Object* object : kept)
         state->deferred.push_back(object);
     TrimObjectSlabs(&state->blocks);

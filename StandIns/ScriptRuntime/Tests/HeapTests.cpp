@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -235,6 +236,78 @@ TEST_F(HeapTest, ObjectsFreedOnAnotherThreadLeaveTheStatisticsWholeWhenTheThread
     }
     EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects);
     EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes);
+}
+
+// Makes nodes on the calling thread until every block of freed came back or limit nodes were made;
+// answers how many of freed came back.
+size_t CountBlocksHandedOutAgain(const std::set<const void*>& freed, size_t limit)
+{
+    std::vector<Ref<Node>> kept;
+    std::set<const void*> seen;
+    for (size_t i = 0; i < limit && seen.size() < freed.size(); ++i)
+    {
+        kept.push_back(New<Node>(0));
+        if (freed.count(kept.back().Get()) != 0)
+            seen.insert(kept.back().Get());
+    }
+    kept.clear();
+    DrainDeferredReleases();
+    return seen.size();
+}
+
+TEST_F(HeapTest, EveryBlockOfAnotherThreadsObjectsDyingInOneDrainIsHandedOutAgain)
+{
+    // The drain frees what it destroys a batch at a time (one bitmap word of the maker's slab at once):
+    // no block may stay taken, whether the maker still runs (it finds them in its slabs) or ended (its
+    // slabs go to the next thread that makes objects of their size).
+    constexpr int kObjects = 200; // three full batches and part of a fourth
+    constexpr size_t kLimit = 100000;
+    for (const bool makerEnds : {false, true})
+    {
+        SCOPED_TRACE(makerEnds ? "the maker ended before the drain" : "the maker runs during the drain");
+        DrainDeferredReleases();
+        const int32_t destroyed = Node::s_Destroyed;
+        std::vector<Ref<Node>> made;
+        std::set<const void*> blocks;
+        std::atomic<bool> ready{false};
+        std::atomic<bool> drained{false};
+        size_t returned = 0;
+        std::thread maker(
+            [&]
+            {
+                AttachCurrentThread();
+                for (int i = 0; i < kObjects; ++i)
+                {
+                    made.push_back(New<Node>(i));
+                    blocks.insert(made.back().Get());
+                }
+                ready.store(true, std::memory_order_release);
+                if (makerEnds)
+                    return;
+                while (!drained.load(std::memory_order_acquire))
+                    std::this_thread::yield();
+                returned = CountBlocksHandedOutAgain(blocks, kLimit);
+            });
+        while (!ready.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        if (makerEnds)
+            maker.join();
+        made.clear(); // the last counts move to this thread's deferred list
+        DrainDeferredReleases();
+        EXPECT_EQ(Node::s_Destroyed, destroyed + kObjects);
+        drained.store(true, std::memory_order_release);
+        if (makerEnds)
+            std::thread(
+                [&]
+                {
+                    AttachCurrentThread();
+                    returned = CountBlocksHandedOutAgain(blocks, kLimit);
+                })
+                .join();
+        else
+            maker.join();
+        EXPECT_EQ(returned, blocks.size());
+    }
 }
 
 TEST_F(HeapTest, ACollectionLeavesObjectsDyingOnAnotherThreadToThatThread)
