@@ -72,30 +72,6 @@ bool AnimationBlendTreePlayable::PlaysClipWithEvents() const
     return false;
 }
 
-void AnimationBlendTreePlayable::SetInputWeight(int32_t index, float weight)
-{
-    ++m_InputsRevision;
-    AnimationMixerPlayable::SetInputWeight(index, weight);
-}
-
-void AnimationBlendTreePlayable::SetInputCount(int32_t count)
-{
-    ++m_InputsRevision;
-    AnimationMixerPlayable::SetInputCount(count);
-}
-
-bool AnimationBlendTreePlayable::ConnectInput(Playable* source, int32_t index, int32_t sourcePort)
-{
-    ++m_InputsRevision;
-    return AnimationMixerPlayable::ConnectInput(source, index, sourcePort);
-}
-
-void AnimationBlendTreePlayable::DisconnectInput(int32_t index)
-{
-    ++m_InputsRevision;
-    AnimationMixerPlayable::DisconnectInput(index);
-}
-
 void AnimationBlendTreePlayable::ClearLeafWeights()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
@@ -133,7 +109,7 @@ void AnimationBlendTreePlayable::BindBlendTreeLeaves(const BlendTreeConstant* tr
     m_IKOnFeet = state->m_IKOnFeet;
     m_WriteDefaultValues = state->m_WriteDefaultValues;
     m_Speed = state->m_Speed;
-    ++m_InputsRevision;
+    ++m_LeafBindings;
 }
 
 bool AnimationBlendTreePlayable::UpdateBlendTreeTimes(float length, float speedMultiplier, bool timeFromParameter,

@@ -35,11 +35,7 @@ public:
                                const kinetra::BlendTreeClipLengths& clips, bool mirror, float cycleOffset) override;
     uint32_t CountWeightedInputs() const override;
     void SetStateTransition(const kinetra::StateMachineMemory* memory) override { m_StateTransition = memory; }
-    uint32_t GetInputsRevision() const override { return m_InputsRevision; }
-    void SetInputWeight(int32_t index, float weight) override;
-    void SetInputCount(int32_t count) override;
-    bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
-    void DisconnectInput(int32_t index) override;
+    uint32_t GetInputsRevision() const override { return GetInputChanges() + m_LeafBindings; }
 
     uint32_t GetLeafCount() const { return m_LeafCount; }
     // The clip playable at input index; null when that input is something else.
@@ -56,6 +52,6 @@ private:
     bool m_WriteDefaultValues = false;
     float m_Speed = 1.0f;
     uint32_t m_LeafCount = 0;
-    uint32_t m_InputsRevision = 0;
+    uint32_t m_LeafBindings = 0;
     const kinetra::StateMachineMemory* m_StateTransition = nullptr;
 };

@@ -55,6 +55,7 @@ PlayableHandle Playable::GetHandle()
 void Playable::MarkConnectionsChanged()
 {
     SetFlag(kPlayableConnectionsChanged, true);
+    ++m_InputChanges;
     m_Graph.MarkChanged();
 }
 
@@ -71,12 +72,16 @@ void Playable::SetInputCount(int32_t count)
     }
     ReserveInputs(static_cast<size_t>(count));
     Inputs().resize_initialized(static_cast<size_t>(count), PlayableInput{nullptr, 0.0f, 0});
+    ++m_InputChanges;
 }
 
 void Playable::SetInputWeight(int32_t index, float weight)
 {
     if (weight >= 0.0f && index >= 0 && index < GetInputCount())
+    {
         Inputs()[static_cast<size_t>(index)].m_Weight = weight;
+        ++m_InputChanges;
+    }
 }
 
 void Playable::SetTime(double time)

@@ -83,7 +83,7 @@ public:
     // Both halves of a connection; a failed input side frees the output side again.
     static bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
     bool ConnectOutput(Playable* destination, int32_t port);
-    virtual void DisconnectInput(int32_t index);
+    void DisconnectInput(int32_t index);
     void DisconnectAllInputs();
     void DisconnectAllOutputs();
 
@@ -173,6 +173,9 @@ public:
 
     // The block that holds the connections (its size class grows with the inputs).
     const ConnectionBlock& GetConnections() const { return *m_Connections; }
+    // Moves at every change of the inputs (their count, a connection, a weight), for what a caller
+    // keeps from them.
+    uint32_t GetInputChanges() const { return m_InputChanges; }
 
 protected:
     void SetRestrictions(uint32_t restrictions) { m_Restrictions = restrictions; }
@@ -197,6 +200,7 @@ private:
     ConnectionBlock* m_Connections; // inputs and one output port, never more
     uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;
     uint32_t m_Restrictions = 0;
+    uint32_t m_InputChanges = 0;
     int32_t m_TimeWrapMode = kDirectorWrapNone;
     // The graph evaluation's visit mark: the frame index of the last evaluation that visited this playable.
     uint64_t m_LastFrameIndex = ~0ull;
