@@ -98,14 +98,11 @@ bool IsLinkValue(uintptr_t slot)
     return slot <= static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators);
 }
 
-// The heap of small blocks the routing serves inline for a directly routed label: NewDelete's, whose
-// allocator is then always the IphoneNewLabelAllocator CreateAllocators binds it to; null for any
-// other label.
-[[gnu::always_inline]] inline SmallBlockHeap* SmallBlocksOf(MemLabelId label, BaseAllocator* allocator)
+// NewDelete's small-block heap while the label is routed directly, when its allocator is always the
+// IphoneNewLabelAllocator CreateAllocators binds it to; null when the allocators do not use the heap.
+SmallBlockHeap* NewDeleteSmallBlocksOf(BaseAllocator* allocator)
 {
     if constexpr (!SmallBlockHeap::kUsedByAllocators)
-        return nullptr;
-    if (label.identifier != kMemNewDeleteId)
         return nullptr;
     return &static_cast<IphoneNewLabelAllocator*>(allocator)->GetSmallBlocks();
 }
@@ -176,6 +173,13 @@ void MemoryManager::BindAllLabels(BaseAllocator* allocator)
         entry.allocator = allocator;
         entry.defaultAllocator = nullptr;
     }
+}
+
+void MemoryManager::UpdateDirectRouting()
+{
+    m_RoutesDirectly = m_IsActive && !m_UseDebugAllocator;
+    m_NewDeleteSmallBlocks =
+        m_RoutesDirectly ? MemoryManagerFile::NewDeleteSmallBlocksOf(m_Labels[kMemNewDeleteId].allocator) : nullptr;
 }
 
 void MemoryManager::RequestDebugAllocator(int32_t protectionMode)
@@ -461,13 +465,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     // register traffic of the general path below.
     if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
     {
-        const LabelEntry& entry = m_Labels[label.identifier];
-        if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator))
-        {
-            if (void* small = smallBlocks->AllocateCached(size))
-                return small;
-        }
-        else if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
+        // NewDelete's kept small blocks are served by the global new itself (GetNewDeleteSmallBlocks).
+        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = m_Labels[label.identifier].defaultAllocator)
         {
             if (void* kept = keeping->AllocateKeptWithoutCall(size))
                 return kept;
@@ -632,15 +631,12 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 
 void MemoryManager::DeallocateDirect(void* ptr, MemLabelId label)
 {
-    const LabelEntry& entry = m_Labels[label.identifier];
-    SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
-    if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
-    {
-        // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
-        // release of it is refused here.
-        smallBlocks->TryDeallocate(ptr);
+    // The global delete gives NewDelete's small blocks to their heap before it calls here; a release
+    // of one under the label from elsewhere goes there too.
+    if (label.identifier == kMemNewDeleteId && m_NewDeleteSmallBlocks != nullptr &&
+        m_NewDeleteSmallBlocks->ReleaseIfInRange(ptr))
         return;
-    }
+    const LabelEntry& entry = m_Labels[label.identifier];
     const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
                                                             : entry.allocator->TryDeallocate(ptr);
     if (!released)

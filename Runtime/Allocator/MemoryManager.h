@@ -12,6 +12,7 @@
 
 class BaseAllocator;
 class LowLevelAllocator;
+class SmallBlockHeap;
 class StackAllocator;
 template <class LLAllocator> class QuarnDefaultAllocator;
 template <class UnderlyingAllocator> class TLSAllocator;
@@ -98,6 +99,10 @@ public:
     void OutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file);
 
     bool IsActive() const { return m_IsActive; }
+    // The heap the NewDelete label's blocks of up to SmallBlockHeap::kMaxBlockSize come from while
+    // that label is routed directly (active, no debug allocator), else null: the global new and
+    // delete serve a kept block from it themselves, which is what Allocate and Deallocate would do.
+    SmallBlockHeap* GetNewDeleteSmallBlocks() const { return m_NewDeleteSmallBlocks; }
     // Temporary-label blocks the bootstrap allocator handed out before activation, still unfreed.
     int GetPreActivationTempAllocationCount() const
     {
@@ -122,7 +127,7 @@ private:
         return m_RoutesDirectly && id >= 0 && id < kMemLabelCount && !IsTemporaryLabel(label);
     }
 
-    void UpdateDirectRouting() { m_RoutesDirectly = m_IsActive && !m_UseDebugAllocator; }
+    void UpdateDirectRouting();
     template <class T, class... Args> T* ConstructInArena(Args&&... args);
     void CreateAllocators();
     // Allocate and Deallocate past their kept-block paths: the TempAlloc shortcuts, the direct
@@ -153,6 +158,9 @@ private:
     // UpdateDirectRouting wherever either changes.
     bool m_RoutesDirectly = false;
     bool m_DebugAllocatorRequested = false;
+    // NewDelete's small-block heap while the label is routed directly, else null; set with
+    // m_RoutesDirectly.
+    SmallBlockHeap* m_NewDeleteSmallBlocks = nullptr;
     int32_t m_DebugProtectionMode = 2;
     // Counted up only before activation (on the main thread, nothing else runs then); counted down
     // by whichever thread frees such a block later.

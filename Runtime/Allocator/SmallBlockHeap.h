@@ -110,6 +110,15 @@ public:
     [[gnu::always_inline]] void* AllocateCached(size_t size);
     // False, changing nothing, when ptr is not a live block of this heap.
     [[gnu::always_inline]] bool TryDeallocate(void* ptr);
+    // True when ptr lies in the heap's range, which no other allocator's block does: the block is
+    // released (TryDeallocate), or refused when it is not a live block of the heap (a second release).
+    [[gnu::always_inline]] bool ReleaseIfInRange(void* ptr)
+    {
+        if (!IsInRange(ptr))
+            return false;
+        TryDeallocate(ptr);
+        return true;
+    }
     // Whether ptr lies in the heap's range: a pointer outside it is none of its blocks.
     [[gnu::always_inline]] bool IsInRange(const void* ptr) const
     {

@@ -394,6 +394,8 @@ TEST(DebugAllocator, ServesEveryLabelWhenTheManagerIsAskedForIt)
     manager->RequestDebugAllocator(DebugAllocator::kReadOnlyGuard);
     manager->InitializeMainThread();
     ASSERT_TRUE(manager->IsUsingDebugAllocator());
+    // The global new and delete would otherwise serve blocks the debug allocator never sees.
+    EXPECT_EQ(manager->GetNewDeleteSmallBlocks(), nullptr);
     for (MemLabelId label : {kMemNewDelete, kMemBaseObject, kMemTexture, kMemDefault, kMemTempJob1Frame})
     {
         SCOPED_TRACE(testing::Message() << "label=" << label.identifier);

@@ -2,8 +2,10 @@
 
 #include "Runtime/Allocator/AllocationStatistics.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Allocator/SmallBlockHeap.h"
 #include "Runtime/Allocator/SystemBlockCache.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -588,6 +590,8 @@ void ReturnToBootstrapAfterCleanup()
     manager->FrameMaintenance(true);
     manager->ThreadCleanup();
     EXPECT_FALSE(manager->IsActive());
+    // The global delete must not hand a block to the destroyed allocator's heap.
+    EXPECT_EQ(manager->GetNewDeleteSmallBlocks(), nullptr);
     EXPECT_EQ(manager->GetRegisteredAllocatorCount(), 0);
     EXPECT_EQ(manager->GetAllocator(kMemTexture), bootstrap);
     EXPECT_EQ(manager->GetAllocator(kMemNewDelete), bootstrap);
@@ -615,11 +619,42 @@ void ReturnToBootstrapAfterCleanup()
     EXPECT_FALSE(bootstrap->Contains(after));
     EXPECT_FALSE(bootstrap->Contains(temp));
 }
+
+void ServeNewDeleteSmallBlocksFromOneHeap()
+{
+    MemoryManagerTestSupport::PrivateMemoryManager manager;
+    EXPECT_EQ(manager->GetNewDeleteSmallBlocks(), nullptr); // the bootstrap allocator serves them
+    manager->InitializeMainThread();
+    SmallBlockHeap& heap =
+        static_cast<IphoneNewLabelAllocator*>(manager->GetAllocator(kMemNewDelete))->GetSmallBlocks();
+    SmallBlockHeap* const expected = SmallBlockHeap::kUsedByAllocators ? &heap : nullptr;
+    ASSERT_EQ(manager->GetNewDeleteSmallBlocks(), expected);
+    if (expected == nullptr)
+        return;
+    const size_t liveBefore = heap.GetLiveBytes();
+    void* block = manager->Allocate(24, 16, kMemNewDelete, 0, __FILE__, __LINE__);
+    ASSERT_TRUE(heap.Contains(block));
+    EXPECT_EQ(heap.GetLiveBytes(), liveBefore + SmallBlockHeap::GetClassSize(SmallBlockHeap::GetClass(24)));
+    // Released under the label by the manager, as the global delete releases it: kept by the heap,
+    // and a second release refused there rather than passed to the system heap.
+    manager->Deallocate(block, kMemNewDelete);
+    EXPECT_FALSE(heap.Contains(block));
+    EXPECT_EQ(heap.GetLiveBytes(), liveBefore);
+    const size_t cachedAfterOne = heap.GetCachedBytes();
+    manager->Deallocate(block, kMemNewDelete);
+    EXPECT_EQ(heap.GetLiveBytes(), liveBefore);
+    EXPECT_EQ(heap.GetCachedBytes(), cachedAfterOne);
+}
 } // namespace MemoryManagerTests
 
 TEST(MemoryManagerDeathTest, ReleasesEarlyBlocksThroughBootstrapWhenActivatedLater)
 {
     MemoryManagerTests::RunInChildProcess(&MemoryManagerTests::ReleaseEarlyBlocksAfterActivation);
+}
+
+TEST(MemoryManagerDeathTest, ServesNewDeleteSmallBlocksFromOneHeapWhenRoutedDirectly)
+{
+    MemoryManagerTests::RunInChildProcess(&MemoryManagerTests::ServeNewDeleteSmallBlocksFromOneHeap);
 }
 
 TEST(MemoryManagerDeathTest, ReturnsToBootstrapForGoodWhenMainThreadCleansUp)

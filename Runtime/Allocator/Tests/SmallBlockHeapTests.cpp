@@ -33,10 +33,21 @@ TEST(SmallBlockHeap, OwnsOnlyTheStartsOfItsLiveBlocksAndRefusesASecondRelease)
         ASSERT_TRUE(heap.TryDeallocate(ptr));
         EXPECT_FALSE(heap.Contains(ptr));
         EXPECT_FALSE(heap.TryDeallocate(ptr)) << "a released block is no longer the heap's";
+        // The release of the global delete: any pointer of the range is the heap's to keep or refuse,
+        // never the system heap's.
+        char* again = static_cast<char*>(heap.Allocate(size));
+        const size_t cached = heap.GetCachedBytes();
+        EXPECT_TRUE(heap.ReleaseIfInRange(again));
+        EXPECT_FALSE(heap.Contains(again));
+        EXPECT_EQ(heap.GetCachedBytes(), cached + heap.GetClassSize(SmallBlockHeap::GetClass(size)));
+        EXPECT_TRUE(heap.ReleaseIfInRange(again)) << "a second release is refused in the range";
+        EXPECT_EQ(heap.GetCachedBytes(), cached + heap.GetClassSize(SmallBlockHeap::GetClass(size)));
     }
     EXPECT_FALSE(heap.Contains(&onStack));
     EXPECT_FALSE(heap.Contains(foreign));
     EXPECT_FALSE(heap.TryDeallocate(foreign));
+    EXPECT_FALSE(heap.ReleaseIfInRange(foreign));
+    EXPECT_FALSE(heap.ReleaseIfInRange(nullptr));
     EXPECT_FALSE(heap.Contains(nullptr));
     EXPECT_EQ(heap.Allocate(SmallBlockHeap::kMaxBlockSize + 1), nullptr);
     free(foreign);
