@@ -274,17 +274,22 @@ const PlayerRun& ReferenceRun()
     return s_Run;
 }
 
-// The peer's checks: its run finished, took the player's frames, carried every vehicle across and
-// ended with the player's summary line (outcome, steps and hashes).
-void CheckInProcessRun(const PlayerRun& run)
+// What is wrong with a peer's run, null when nothing: it must finish, take the player's frames, carry
+// every vehicle across and end with the player's summary line (outcome, steps and hashes).
+const char* InProcessRunFault(const PlayerRun& run)
 {
     const PlayerRun& player = ReferenceRun();
-    CheckResult(player.ok && player.framesRun > 0,
-                ("the player did not run, so its frames are not known: " + PlayerPath()).c_str());
-    CheckResult(run.ok, ("the in-process run did not finish on the player's data: " + PlayerFolder()).c_str());
-    CheckResult(run.framesRun == player.framesRun, "the in-process run did not take the player's frames");
-    CheckResult(run.arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
-    CheckResult(run.summary == player.summary, ("the in-process run did not end as the player's: " + run.summary).c_str());
+    if (!player.ok || player.framesRun <= 0)
+        return "the player did not run, so its frames and summary are not known";
+    if (!run.ok)
+        return "the in-process run did not finish on the player's data";
+    if (run.framesRun != player.framesRun)
+        return "the in-process run did not take the player's frames";
+    if (run.arrivals != kVehicleCount)
+        return "the in-process run did not carry every vehicle across";
+    if (run.summary != player.summary)
+        return "the in-process run did not end with the player's summary line";
+    return nullptr;
 }
 
 // ---- the benchmarks --------------------------------------------------------------------------------
@@ -399,10 +404,11 @@ void BM_InProcessRun(benchmark::State& state)
     int32_t steps = 0;
     int32_t arrivals = 0;
     int32_t frames = 0;
+    const char* fault = nullptr;
     for (auto _ : state)
     {
         const PlayerRun run = RunPlayerInThisProgram();
-        CheckInProcessRun(run);
+        fault = fault != nullptr ? fault : InProcessRunFault(run);
         state.SetIterationTime(run.frames);
         steps += run.steps;
         arrivals = run.arrivals;
@@ -411,6 +417,7 @@ void BM_InProcessRun(benchmark::State& state)
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
     state.counters["frames"] = frames;
+    CheckResult(fault == nullptr, fault);
 }
 
 BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -441,7 +448,8 @@ int CheckGoals()
     const auto inProcessRun = [&]
     {
         const PlayerRun run = RunPlayerInThisProgram();
-        CheckInProcessRun(run);
+        const char* fault = InProcessRunFault(run);
+        CheckResult(fault == nullptr, fault);
         peers.push_back(run.frames * 1e6);
         return run.frames * 1e6;
     };
