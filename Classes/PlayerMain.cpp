@@ -1,6 +1,6 @@
-// The player program's run (see PlayerMain.h), which the program's entry and the benchmarks' copies of
-// its process call; the launch's report (the boot configuration, the options, the allocators, the
-// classes the engine registered) is printed here.
+// The player program's run (see PlayerMain.h), which the program's entry calls, and so can another
+// program in a process of its own; the launch's report (the boot configuration, the options, the
+// allocators, the classes the engine registered) is printed here.
 #include "Classes/PlayerMain.h"
 
 #include "Classes/PlayerShell.h"
