@@ -1,7 +1,9 @@
-// The README's run, end to end, in two pairs that compare like with like. The run's cost: scripts/run's
+// The README's run, end to end, in pairs that compare like with like. The run's cost: scripts/run's
 // player (the release build's program, with its data folder) as a child process under "-nographics",
-// against the same level and bridge in this process with the first bridge run's code, which draws
-// nothing either (BM_PlayerRun, BM_InProcessRun). The drawing: the same player drawing every frame on
+// against the same run through the player's own entry (RunPlayerMain) in a copy of this process
+// forked for it: the same command line, data folder, scenes, behaviours, sound and arrival effect,
+// the same build script through the same run driver and frames, each timed from its build script's line
+// to its summary line (BM_PlayerRun, BM_InProcessRun). The drawing: the same player drawing every frame on
 // the OpenGL ES device (llvmpipe), the whole process held to the core the benchmark runs on, against
 // the same player under "-nographics" on that core (BM_PlayerDrawingRun, BM_PlayerNoGraphicsRun).
 // The particles: the whole player process under "-nographics" on its own data, whose arrival zone
@@ -17,57 +19,33 @@
 //   QUARN_BENCH_DATA_BUILDER: the data builder
 //     (build/release/Tools/PlayerDataBuilder/quarn-data-builder by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
-#include "SampleGame/Scripts/BuildScript.h"
-#include "Game/Vehicles/ArrivalZone.h"
-#include "Game/Bridge/BridgeController.h"
-#include "Game/Simulation/ContainerRegistry.h"
-#include "Game/LevelScene/LevelSceneBuilder.h"
-#include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/LevelModel/Messages/BridgeMessages.h"
-#include "Libraries/LevelModel/Messages/PackedSegment.h"
-#include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "Modules/Physics2D/Public/Physics2DSettings.h"
-#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
-#include "ScriptAPI/Core/Camera.h"
+#include "Classes/PlayerMain.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "bench/CheckResult.h"
-#include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace PlayerRunBench
 {
-using ScriptRuntime::Ref;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kVehicleCount = 4;
-constexpr float kGroundTop = -0.05f; // the sample's: half a deck below the road
-constexpr float kSurfaceFriction = 0.9f;
-constexpr float kStep = 0.02f;
-constexpr float kWorldPerModel = 2.0f;
-constexpr uint16_t kMainCameraTag = 5; // a built-in tag
+constexpr const char* kFrameLimit = "3000"; // more than the run takes: the build script's end quits it
 
 std::string Setting(const char* name, const char* fallback)
 {
@@ -107,6 +85,7 @@ struct PlayerRun
     int32_t framesRun = -1;       // from the frame count line, printed at the shut-down
     int32_t particleSystems = -1; // from the particle line
     int32_t audioSamples = -1;    // from the sound file's line
+    std::string summary;          // the summary line, the run's outcome and hashes
     bool ok = false;
 };
 
@@ -133,6 +112,31 @@ enum class Sound
     WavFile,
 };
 
+// Reads a run's output line by line as it comes (its lines are flushed one at a time), timing its
+// start-up and frames from `start`; `run.ok` is left to the caller, which knows how the run ended.
+void ReadRunOutput(FILE* output, Clock::time_point start, PlayerRun& run)
+{
+    char line[4096];
+    while (fgets(line, sizeof(line), output) != nullptr)
+    {
+        if (run.startup == 0.0 && std::strncmp(line, "Build script: ", 14) == 0)
+            run.startup = Seconds(Clock::now() - start);
+        if (std::strncmp(line, "Frames run: ", 12) == 0)
+            run.framesRun = NumberAfter(line, "Frames run: ");
+        if (std::strncmp(line, "Particles: ", 11) == 0)
+            run.particleSystems = NumberAfter(line, "Particles: ");
+        if (std::strncmp(line, "Audio: wrote ", 13) == 0)
+            run.audioSamples = NumberAfter(line, " (");
+        if (std::strncmp(line, "Run summary: ", 13) == 0)
+        {
+            run.frames = Seconds(Clock::now() - start) - run.startup;
+            run.steps = NumberAfter(line, " steps=");
+            run.arrivals = NumberAfter(line, " arrivals=");
+            run.summary = line;
+        }
+    }
+}
+
 __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::string& program = PlayerPath(),
                                               Sound sound = Sound::None)
 {
@@ -144,32 +148,16 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
                                 ? "taskset -c " + std::to_string(sched_getcpu()) + " "
                                 : std::string();
     const std::string command = "XDG_DATA_HOME='" + std::string(home) + "' XDG_CACHE_HOME='" + std::string(home) +
-                                "' " + pin + "stdbuf -oL '" + program + "' -frames 3000 -buildscript '" +
-                                BuildScriptPath() + "'" + (graphics == Graphics::None ? " -nographics" : "") +
+                                "' " + pin + "stdbuf -oL '" + program + "' -frames " + kFrameLimit +
+                                " -buildscript '" + BuildScriptPath() + "'" +
+                                (graphics == Graphics::None ? " -nographics" : "") +
                                 (sound == Sound::WavFile ? " -audio-wav '" + std::string(home) + "/sample.wav'" : "") +
                                 " 2>/dev/null";
     const Clock::time_point start = Clock::now();
     FILE* output = popen(command.c_str(), "r");
     if (output != nullptr)
     {
-        char line[4096];
-        while (fgets(line, sizeof(line), output) != nullptr)
-        {
-            if (run.startup == 0.0 && std::strncmp(line, "Build script: ", 14) == 0)
-                run.startup = Seconds(Clock::now() - start);
-            if (std::strncmp(line, "Frames run: ", 12) == 0)
-                run.framesRun = NumberAfter(line, "Frames run: ");
-            if (std::strncmp(line, "Particles: ", 11) == 0)
-                run.particleSystems = NumberAfter(line, "Particles: ");
-            if (std::strncmp(line, "Audio: wrote ", 13) == 0)
-                run.audioSamples = NumberAfter(line, " (");
-            if (std::strncmp(line, "Run summary: ", 13) == 0)
-            {
-                run.frames = Seconds(Clock::now() - start) - run.startup;
-                run.steps = NumberAfter(line, " steps=");
-                run.arrivals = NumberAfter(line, " arrivals=");
-            }
-        }
+        ReadRunOutput(output, start, run);
         run.ok = pclose(output) == 0 && run.steps > 0;
     }
     run.wall = Seconds(Clock::now() - start);
@@ -178,12 +166,14 @@ __attribute__((noinline)) PlayerRun RunPlayer(Graphics graphics, const std::stri
 }
 
 // A folder under /tmp removed with everything in it when the program ends.
+// Only the process that made it removes it: a forked run that ends through exit() leaves it.
 struct ScratchFolder
 {
     std::string path;
+    pid_t owner = getpid();
     ~ScratchFolder()
     {
-        if (!path.empty())
+        if (!path.empty() && getpid() == owner)
             std::system(("rm -rf '" + path + "'").c_str());
     }
 };
@@ -211,205 +201,105 @@ const std::string& PlayerWithoutParticles()
     return program;
 }
 
-// ---- the peer: the same level and bridge in this process --------------------------------------------
+// ---- the peer: the same run in this program ---------------------------------------------------------
 
-double s_Clock = 0.0;
-double ReadClock(void*)
+// The folder holding the player, whose "Data" the player runs on, as the player's own start finds it.
+std::string PlayerFolder()
 {
-    return s_Clock;
-}
-const EngineClockSource kClock{&ReadClock, nullptr};
-
-struct InProcessRun
-{
-    int32_t steps = 0;
-    int32_t arrivals = -1;
-    int32_t frames = 0;
-};
-
-// The build script's drags as the bridge's links: each end an anchor of the layout (by name) or a grid
-// point; level links (a horizontal road or chord) drivable, the others not, as the builder's slope rule
-// classes them.
-Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BridgeOfScript(const Brenvik::LevelSceneBuilder& builder,
-                                                                    const std::vector<BuildStep>& steps)
-{
-    using KolvaneProtocolBuffersModel::PackedSegment;
-    using KolvaneProtocolBuffersModel::Vector2Message;
-    const std::vector<Brenvik::LevelObjectPlacement> placements = builder.Placements();
-    const auto pointOf = [&](const BuildStepEnd& end) {
-        for (const Brenvik::LevelObjectPlacement& placement : placements)
-            if (!end.name.empty() && placement.name == end.name)
-                return QuarnEngine::Vector2{placement.position.x / kWorldPerModel, placement.position.y / kWorldPerModel};
-        return QuarnEngine::Vector2{end.x, end.y};
-    };
-    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model =
-        ScriptRuntime::New<KolvaneProtocolBuffersModel::BridgeModelMessage>();
-    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
-    for (const BuildStep& step : steps)
-    {
-        if (step.kind != BuildStepKind::Drag)
-            continue;
-        const QuarnEngine::Vector2 a = pointOf(step.from);
-        const QuarnEngine::Vector2 b = pointOf(step.to);
-        model->Segments->Add(ScriptRuntime::New<PackedSegment>(2, Vector2Message::FromVector(a.x, a.y),
-                                                               Vector2Message::FromVector(b.x, b.y), a.y == b.y ? 1 : 2));
-    }
-    return model;
+    char path[PATH_MAX];
+    if (realpath(PlayerPath().c_str(), path) == nullptr)
+        return "";
+    const std::string program = path;
+    return program.substr(0, program.find_last_of('/'));
 }
 
-// The methods the build script's console lines name, each with as many parameters as its line gives:
-// the peer plays only the drags and the start (a console line changes no link), and the player, the
-// subject, checks the lines against its run driver's own methods.
-std::vector<BuildScriptConsoleMethod> ConsoleMethodsNamedIn(const std::string& path)
+// The player's run through its own entry (RunPlayerMain), with the subject's command line and data
+// folder, in a process forked from this one before anything in it started the engine: the player's
+// start and shut-down run once a process, so each run takes a fresh copy of this program. The child's
+// output comes through a pipe, line-buffered as the subject's, and is read and timed the same way.
+__attribute__((noinline)) PlayerRun RunPlayerInThisProgram()
 {
-    std::vector<BuildScriptConsoleMethod> methods;
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr)
-        return methods;
-    char line[4096];
-    while (std::fgets(line, sizeof(line), file) != nullptr)
+    char home[] = "/tmp/quarn-player-run-XXXXXX";
+    PlayerRun run;
+    const std::string folder = PlayerFolder();
+    int ends[2];
+    if (folder.empty() || mkdtemp(home) == nullptr || pipe(ends) != 0)
+        return run;
+    std::vector<std::string> words = {"quarn-player", "-frames", kFrameLimit, "-buildscript", BuildScriptPath(),
+                                      "-nographics"};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    std::fflush(nullptr); // nothing buffered here is written twice
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0)
     {
-        std::string text(line);
-        text = text.substr(0, text.find('#'));
-        std::vector<std::string> words;
-        for (size_t at = text.find_first_not_of(" \t\r\n"); at != std::string::npos;
-             at = text.find_first_not_of(" \t\r\n", at))
-        {
-            const size_t end = text.find_first_of(" \t\r\n", at);
-            words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at = end;
-        }
-        if (words.size() < 2 || words[0] != "console")
-            continue;
-        BuildScriptConsoleMethod method;
-        method.name = words[1];
-        for (size_t i = 2; i < words.size(); ++i)
-            method.parameters.push_back("argument" + std::to_string(i - 1));
-        methods.push_back(std::move(method));
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        setvbuf(stdout, nullptr, _IOLBF, 0);
+        setenv("XDG_DATA_HOME", home, 1);
+        setenv("XDG_CACHE_HOME", home, 1);
+        SetConsolePrintHook(nullptr); // the console's texts to the standard output, as the player's
+        const int status = RunPlayerMain(static_cast<int>(words.size()), arguments.data(), folder.c_str());
+        std::fflush(stdout);
+        _exit(status);
     }
-    std::fclose(file);
-    return methods;
+    close(ends[1]);
+    if (FILE* output = child > 0 ? fdopen(ends[0], "r") : nullptr)
+    {
+        ReadRunOutput(output, start, run);
+        std::fclose(output);
+    }
+    else
+        close(ends[0]);
+    int status = -1;
+    run.ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             run.steps > 0;
+    run.wall = Seconds(Clock::now() - start);
+    std::system(("rm -rf '" + std::string(home) + "'").c_str());
+    return run;
 }
 
-class InProcessLevel
+// The frames and the summary line of the player's run, from one run of it made the first time: the
+// peer's run must take the same frames and end the same way. No frames (-1) when the player did not
+// finish its run.
+const PlayerRun& ReferenceRun()
 {
-public:
-    InProcessLevel()
-    {
-        GameBenchEngine::Start();
-        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
-        if (GetManagerFromContext(kTagManagerSlot) == nullptr)
-            StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot); // the main camera's tag
-        GetTimeManager().SetFixedDeltaTime(kStep);
-        m_Surface = Object::Produce<::PhysicsMaterial2D>();
-        m_Surface->SetFriction(kSurfaceFriction);
-        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps, ConsoleMethodsNamedIn(BuildScriptPath()));
-        for (const BuildStep& step : m_Steps)
-            if (step.kind == BuildStepKind::Start)
-                m_RunSteps = step.count;
-        // Stepped frames of one fixed step from a whole second, as the player's.
-        s_Clock = std::ceil(GetTimeSinceStartup());
-        SetEngineClockSource(&kClock);
-    }
-
-    // Builds the scene and the bridge, runs `frames` whole frames as the player's run does (the three
-    // of the initialisations, then building until the run's steps are all that is left, then the
-    // steps); the tear-down is left to TearDown.
-    __attribute__((noinline)) InProcessRun Run(int32_t frames)
-    {
-        const int32_t framesBefore = s_FramesRun;
-        Brenvik::LevelSceneLayout layout;
-        layout.vehicleCount = kVehicleCount;
-        layout.groundTop = kGroundTop;
-        layout.surface = ScriptRuntime::Cast<QuarnEngine::PhysicsMaterial2D>(GetOrCreateScriptingWrapper(m_Surface));
-        Brenvik::LevelSceneBuilder builder(layout);
-        m_Scene = builder.Build();
-        // The main camera the bridge controller looks for every frame, as the level scene's.
-        Ref<QuarnEngine::GameObject> camera = GameBenchEngine::MakeObject("Main Camera");
-        camera->SetActive(false); // tagged before it joins the active lists
-        static_cast<GameObject*>(camera->GetCachedPtr())->SetTag(kMainCameraTag);
-        camera->AddComponent<QuarnEngine::Camera>();
-        camera->SetActive(true);
-        m_Scene.roots.push_back(camera);
-        for (int frame = 0; frame < kInitialisationFrames; ++frame)
-            Frame(); // the initialisations
-        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
-        // The player's menu, level load and drags take the frames before its steps: here the level
-        // builds over as many.
-        for (int32_t frame = kInitialisationFrames + m_RunSteps; frame < frames; ++frame)
-            Frame();
-        m_Scene.controller->LoadBridge(BridgeOfScript(builder, m_Steps));
-        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
-        while (m_Scene.stepper->get_stepCount() < m_RunSteps)
-            Frame();
-        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count(), s_FramesRun - framesBefore};
-    }
-
-    void TearDown()
-    {
-        for (Ref<QuarnEngine::GameObject>& root : m_Scene.roots)
-            if (root)
-                QuarnEngine::Object::DestroyImmediate(root);
-        if (Ref<Brenvik::ContainerRegistry> registry = Brenvik::ContainerRegistry::get_ExistingInstance())
-            QuarnEngine::Object::DestroyImmediate(registry->get_gameObject());
-        Ostrevan::ObjectPoolController::ResetForTests();
-        OstrevanAudio::AudioController::ClearPlayed();
-        m_Scene = Brenvik::LevelScene{};
-        Frame();
-    }
-
-    int32_t RunSteps() const { return m_RunSteps; }
-    static constexpr int32_t kInitialisationFrames = 3;
-    // False when the build script did not load (it was logged): the run would build no bridge.
-    bool ScriptLoaded() const { return m_ScriptLoaded; }
-
-private:
-    static void Frame()
-    {
-        s_Clock += static_cast<double>(kStep);
-        PlayerLoop();
-        ++s_FramesRun;
-    }
-
-    static inline int32_t s_FramesRun = 0;
-
-    std::vector<BuildStep> m_Steps;
-    int32_t m_RunSteps = kDefaultStartSteps;
-    bool m_ScriptLoaded = false;
-    ::PhysicsMaterial2D* m_Surface = nullptr;
-    Brenvik::LevelScene m_Scene;
-};
-
-InProcessLevel& GetLevel()
-{
-    static InProcessLevel* const s_Level = new InProcessLevel();
-    return *s_Level;
+    static const PlayerRun s_Run = RunPlayer(Graphics::None);
+    return s_Run;
 }
 
-// The frames the player's run takes ("Frames run"), from one run of it made the first time: the peer
-// runs as many. -1 when the player did not finish its run.
-int32_t PlayerFrames()
+// What is wrong with a peer's run, null when nothing: it must finish, take the player's frames, carry
+// every vehicle across and end with the player's summary line (outcome, steps and hashes).
+const char* InProcessRunFault(const PlayerRun& run)
 {
-    static const int32_t s_Frames = [] {
-        const PlayerRun run = RunPlayer(Graphics::None);
-        return run.ok ? run.framesRun : -1;
-    }();
-    return s_Frames;
+    const PlayerRun& player = ReferenceRun();
+    if (!player.ok || player.framesRun <= 0)
+        return "the player did not run, so its frames and summary are not known";
+    if (!run.ok)
+        return "the in-process run did not finish on the player's data";
+    if (run.framesRun != player.framesRun)
+        return "the in-process run did not take the player's frames";
+    if (run.arrivals != kVehicleCount)
+        return "the in-process run did not carry every vehicle across";
+    if (run.summary != player.summary)
+        return "the in-process run did not end with the player's summary line";
+    return nullptr;
 }
 
 // ---- the benchmarks --------------------------------------------------------------------------------
 
 // The subject (under "-nographics") starts, loads the boot and level scenes and the level file, builds
-// the sample's bridge by touch from the build script and runs 1500 simulation steps. The peer is the level scene
-// builder's scene with the sample's layout, the build script's drags as a bridge model loaded after as
-// many building frames as the player's menu, level load and drags take, then 1500 whole player-loop
-// frames of one fixed step each, the player's frame count in all; no start-up, data or input (its
-// scene's making and bridge load are timed, its tear-down not). Each reports the wall time of
-// its run, steps per second and its arrivals. The subject's run is its frames: from the build
-// script's line (printed in the first frame, where the driver reads it) to the summary line (printed
-// when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
-// start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
-// are reported beside it.
+// the sample's bridge by touch from the build script and runs 1500 simulation steps; the peer runs the
+// same in a forked copy of this program (RunPlayerInThisProgram). Each is timed over its frames: from
+// the build script's line (printed in the first frame, where the driver reads it) to the summary line
+// (printed when the last frame raised the quit flag); the subject's start-up (the wall time from its
+// start to its first frame), shut-down and whole wall time are reported beside it.
 void PlayerRunBenchmark(benchmark::State& state, Graphics graphics, bool wholeProcess)
 {
     double startup = 0.0;
@@ -510,30 +400,28 @@ void BM_PlayerNoAudioRun(benchmark::State& state)
 
 void BM_InProcessRun(benchmark::State& state)
 {
-    InProcessLevel& level = GetLevel();
-    CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
-    const int32_t frames = PlayerFrames();
-    CheckResult(frames > level.RunSteps(), ("the player did not run, so its frames are not known: " + PlayerPath()).c_str());
+    ReferenceRun(); // the frames and summary the peer's runs are checked against, made before them
     int32_t steps = 0;
     int32_t arrivals = 0;
+    int32_t frames = 0;
+    const char* fault = nullptr;
     for (auto _ : state)
     {
-        const InProcessRun run = level.Run(frames);
+        const PlayerRun run = RunPlayerInThisProgram();
+        fault = fault != nullptr ? fault : InProcessRunFault(run);
+        state.SetIterationTime(run.frames);
         steps += run.steps;
         arrivals = run.arrivals;
-        CheckResult(run.frames == frames, "the in-process run did not take the player's frames");
-        state.PauseTiming();
-        level.TearDown();
-        state.ResumeTiming();
+        frames = run.framesRun;
     }
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
     state.counters["frames"] = frames;
-    CheckResult(arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
+    CheckResult(fault == nullptr, fault);
 }
 
 BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PlayerDrawingRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayerNoGraphicsRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayerParticlesRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -546,10 +434,7 @@ BENCHMARK(BM_PlayerNoAudioRun)->Unit(benchmark::kMillisecond)->UseManualTime()->
 int CheckGoals()
 {
     PinToOneCore(); // the drawing run is held to this core
-    InProcessLevel& level = GetLevel();
-    CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
-    const int32_t frames = PlayerFrames();
-    CheckResult(frames > level.RunSteps(), ("the player did not run, so its frames are not known: " + PlayerPath()).c_str());
+    const int32_t frames = ReferenceRun().framesRun;
     // The start-up goal reads the start-ups of the same player runs, paired with the same in-process runs.
     std::vector<double> startups, peers;
     const auto playerRun = [&]
@@ -562,19 +447,16 @@ int CheckGoals()
     };
     const auto inProcessRun = [&]
     {
-        const Clock::time_point start = Clock::now();
-        const InProcessRun inProcess = level.Run(frames);
-        const double seconds = Seconds(Clock::now() - start);
-        level.TearDown();
-        CheckResult(inProcess.arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
-        CheckResult(inProcess.frames == frames, "the in-process run did not take the player's frames");
-        peers.push_back(seconds * 1e6);
-        return seconds * 1e6;
+        const PlayerRun run = RunPlayerInThisProgram();
+        const char* fault = InProcessRunFault(run);
+        CheckResult(fault == nullptr, fault);
+        peers.push_back(run.frames * 1e6);
+        return run.frames * 1e6;
     };
     size_t pair = 0;
     const bool runMet = MeetsPairGoals(
-        {{"player run under -nographics / the in-process run, " + std::to_string(frames) + " frames, " +
-              std::to_string(level.RunSteps()) + " steps",
+        {{"player run under -nographics / the same run in-process, " + std::to_string(frames) + " frames, " +
+              std::to_string(ReferenceRun().steps) + " steps",
           1.5,
           playerRun, inProcessRun}},
         kMinimumPairs);
