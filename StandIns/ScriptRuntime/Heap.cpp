@@ -566,6 +566,19 @@ System::Object* AllocateObject(Class* cls)
 
 namespace HeapCpp
 {
+// The destroying mark of an object whose last count the calling thread has just taken, and its flags
+// before it. Only an object in the collector's registry or with weak handles has flags another thread
+// may change now (the collector's marks, a handle's clearing): it takes an atomic OR. No other thread
+// reaches any other object once its last count is gone, so a plain store marks it.
+uint32_t MarkDestroying(ObjectPrefix* prefix)
+{
+    const uint32_t flags = prefix->flags.load(std::memory_order_relaxed);
+    if ((flags & (kObjectTracked | kObjectHasWeakHandles)) != 0)
+        return prefix->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel);
+    prefix->flags.store(flags | kObjectDestroying, std::memory_order_relaxed);
+    return flags;
+}
+
 // One deferred count's decision on its own: the object is kept (a method runs on it), destroyed (true),
 // or loses the count; the block of a destroyed object that was not biased to this thread joins frees.
 // In line: a thread alone runs it for every count of its drain.
@@ -583,8 +596,7 @@ namespace HeapCpp
     }
     if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return false;
-    Detail::DestroyMarkedObject(object, PrefixOf(object)->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel),
-                                frees);
+    Detail::DestroyMarkedObject(object, MarkDestroying(PrefixOf(object)), frees);
     return true;
 }
 
@@ -653,7 +665,7 @@ size_t DrainRound(ThreadState* state, RuntimeVector<System::Object*>& kept)
             else if (prefix->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             {
                 dying[dyingCount] = object;
-                dyingFlags[dyingCount++] = prefix->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel);
+                dyingFlags[dyingCount++] = MarkDestroying(prefix);
             }
             continue;
         }

@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace StridedChannelCopyCpp
 {
 // 32 vertices of a mesh of every channel (88 bytes a vertex) are 2.8 KB of its block. The packed
@@ -26,11 +30,16 @@ enum class PackedSide
 
 // How a channel's elements are moved, resolved once a copy from the channels' places: a three-float
 // element is two moves (eight bytes and four) unless a move of sixteen may carry the four bytes after it
-// (Wide), and those go where a later move of the same run writes anyway.
+// (Wide), and those go where a later move of the same run writes anyway. Two two-float channels side by
+// side in each interleaved vertex and packed on the other side are moved together (WithNext, the next
+// one Paired): two vertices' pairs are two sixteen-byte moves on each side, where they were four of
+// eight.
 enum class ElementMove
 {
     Exact,
     Wide,
+    WithNext,
+    Paired,
 };
 
 // Move is the size the elements before the run's last are moved by; the last is moved exactly when it
@@ -60,6 +69,69 @@ void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count, 
         CopyRun<Size, Move, PackedSide::Neither>(channel, first, count, endsChannel);
 }
 
+// Two vertices' elements of a channel pair swapped between the interleaved side (each vertex's two
+// elements side by side) and the packed side (each channel's two elements side by side).
+#if defined(__SSE2__)
+struct PairedElements
+{
+    __m128i first, second;
+};
+PairedElements Swapped(const uint8_t* first, const uint8_t* second)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second));
+    return {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)};
+}
+void Store(uint8_t* to, __m128i value)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), value);
+}
+#endif
+
+constexpr size_t kPairedSize = 2 * sizeof(float);
+
+// The channel pair's run, two vertices a step; a last odd vertex one element of each. The places are
+// read into locals first: the stores could reach the records as far as the compiler knows.
+void CopyPairRun(const StridedChannelCopy& channel, const StridedChannelCopy& next, uint32_t first, uint32_t count)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const uint32_t pairs = count & ~1u;
+    if (channel.toStride == kPairedSize)
+    {
+        const size_t stride = channel.fromStride;
+        const uint8_t* vertex = channel.from + first * stride;
+        uint8_t* to = channel.to + first * kPairedSize;
+        uint8_t* nextTo = next.to + first * kPairedSize;
+        for (; i < pairs; i += 2, vertex += 2 * stride)
+        {
+            const PairedElements pair = Swapped(vertex, vertex + stride);
+            Store(to + i * kPairedSize, pair.first);
+            Store(nextTo + i * kPairedSize, pair.second);
+        }
+    }
+    else
+    {
+        const size_t stride = channel.toStride;
+        uint8_t* vertex = channel.to + first * stride;
+        const uint8_t* from = channel.from + first * kPairedSize;
+        const uint8_t* nextFrom = next.from + first * kPairedSize;
+        for (; i < pairs; i += 2, vertex += 2 * stride)
+        {
+            const PairedElements pair = Swapped(from + i * kPairedSize, nextFrom + i * kPairedSize);
+            Store(vertex, pair.first);
+            Store(vertex + stride, pair.second);
+        }
+    }
+#endif
+    for (const StridedChannelCopy* c : {&channel, &next})
+        for (uint32_t k = i; k < count; ++k)
+        {
+            const size_t v = first + k;
+            std::memcpy(c->to + v * c->toStride, c->from + v * c->fromStride, kPairedSize);
+        }
+}
+
 // A constant size a copy, so that each one is a move or two, not a call.
 void CopyRun(const StridedChannelCopy& channel, ElementMove move, uint32_t first, uint32_t count, bool endsChannel)
 {
@@ -77,12 +149,31 @@ void CopyRun(const StridedChannelCopy& channel, ElementMove move, uint32_t first
     }
 }
 
+// The channel after k moved with it: both two floats, packed on the same side, the second's elements
+// right after the first's in each vertex of the interleaved side.
+bool PairsWithNext(const StridedChannelCopy* channels, int32_t channelCount, int32_t k)
+{
+    if (k + 1 >= channelCount)
+        return false;
+    const StridedChannelCopy& a = channels[k];
+    const StridedChannelCopy& b = channels[k + 1];
+    if (a.size != kPairedSize || b.size != kPairedSize)
+        return false;
+    const bool toPacked = a.toStride == kPairedSize && b.toStride == kPairedSize && a.fromStride == b.fromStride &&
+                          a.fromStride >= 2 * kPairedSize && b.from == a.from + kPairedSize;
+    const bool fromPacked = a.fromStride == kPairedSize && b.fromStride == kPairedSize && a.toStride == b.toStride &&
+                            a.toStride >= 2 * kPairedSize && b.to == a.to + kPairedSize;
+    return toPacked || fromPacked;
+}
+
 // A three-float element's four bytes after it, on the side it is written to, are either its own
 // channel's next element (packed there) or the start of a channel copied after it onto the same
 // vertices; on the side it is read from they are its next element or more of the same vertex.
 ElementMove MoveOf(const StridedChannelCopy* channels, int32_t channelCount, int32_t k)
 {
     const StridedChannelCopy& channel = channels[k];
+    if (PairsWithNext(channels, channelCount, k))
+        return ElementMove::WithNext;
     if (channel.size != 3 * sizeof(float))
         return ElementMove::Exact;
     const bool fromWhole = channel.fromStride == channel.size || channel.fromStride >= channel.size + sizeof(float);
@@ -127,7 +218,8 @@ void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCoun
     for (int32_t k = 0; k < channelCount; ++k)
     {
         QUARN_ASSERT(channels[k].size == 4 || channels[k].size == 8 || channels[k].size == 12 || channels[k].size == 16);
-        moves[k] = MoveOf(channels, channelCount, k);
+        moves[k] = k > 0 && moves[k - 1] == ElementMove::WithNext ? ElementMove::Paired
+                                                                  : MoveOf(channels, channelCount, k);
     }
     for (uint32_t first = 0; first < vertexCount; first += kRunVertices)
     {
@@ -137,6 +229,11 @@ void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCoun
         if (channelCount > 0 && ahead < vertexCount)
             PrefetchInterleavedRun(channels[0], ahead, std::min(kRunVertices, vertexCount - ahead));
         for (int32_t k = 0; k < channelCount; ++k)
-            CopyRun(channels[k], moves[k], first, count, last);
+        {
+            if (moves[k] == ElementMove::WithNext)
+                CopyPairRun(channels[k], channels[k + 1], first, count);
+            else if (moves[k] != ElementMove::Paired)
+                CopyRun(channels[k], moves[k], first, count, last);
+        }
     }
 }

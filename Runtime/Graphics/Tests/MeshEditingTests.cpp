@@ -287,6 +287,16 @@ TEST_F(MeshEditingTest, IndexWritesMoveLaterSubMeshesAndKeepTheLowBitsOfWideIndi
         EXPECT_EQ(Indices(mesh, 1), (std::vector<uint32_t>{1, 2, 3}));
         EXPECT_EQ(mesh.GetSubMesh(1).firstVertex, 1u);
         EXPECT_EQ(mesh.GetSubMesh(1).vertexCount, 3u);
+        // A reserve that grows the first sub-mesh keeps its indices, reads zeros past them and moves the
+        // second whole; a write that grows it again leaves only its own indices there.
+        ASSERT_TRUE(mesh.SetIndices(nullptr, 9, 0, MeshTopology::Triangles, MeshIndexFlags::kReserveOnly, 0));
+        EXPECT_EQ(Indices(mesh, 0), (std::vector<uint32_t>{3, 2, 1, 0, 3, 0, 0, 0, 0}));
+        EXPECT_EQ(Indices(mesh, 1), (std::vector<uint32_t>{1, 2, 3}));
+        const uint32_t twelve[12] = {1, 2, 3, 3, 2, 1, 2, 3, 1, 3, 1, 2};
+        ASSERT_TRUE(mesh.SetIndices(twelve, 12, 0, MeshTopology::Triangles, 0, 0));
+        EXPECT_EQ(Indices(mesh, 0), std::vector<uint32_t>(std::begin(twelve), std::end(twelve)));
+        EXPECT_EQ(Indices(mesh, 1), (std::vector<uint32_t>{1, 2, 3}));
+        EXPECT_EQ(mesh.GetSharedMeshData().m_IndexBuffer.size(), 15u * z);
     }
 
     Mesh& wide = MakeLoose<Mesh>();

@@ -12,15 +12,15 @@
 
 namespace StridedChannelCopyTestsCpp
 {
-// A vertex of three-float positions and normals, a four-float tangent and two two-float coordinate
-// sets, with four bytes of pad at its end (48 bytes).
+// A vertex of three-float positions and normals, a four-float tangent, a one-float field and two
+// two-float coordinate sets side by side, with four bytes of pad at its end (64 bytes).
 struct Field
 {
     size_t offset;
     size_t size;
 };
-constexpr Field kFields[] = {{0, 12}, {12, 12}, {24, 16}, {40, 4}};
-constexpr size_t kStride = 48;
+constexpr Field kFields[] = {{0, 12}, {12, 12}, {24, 16}, {40, 4}, {44, 8}, {52, 8}};
+constexpr size_t kStride = 64;
 constexpr uint8_t kUntouched = 0xEE;
 
 // Bytes of their own heap block, exactly as long as asked, so that a read or write past them is an
@@ -61,6 +61,15 @@ TEST(StridedChannelCopyTest, EveryElementIsTheReferencesAndNoOtherByteMoves)
         {"out of the block, every field", {0, 1, 2, 3}, 97, false},
         {"out of the block, three-float fields alone", {1, 0}, 33, false},
         {"out of the block, one vertex", {0, 1}, 1, false},
+        {"coordinate sets side by side, an odd count", {4, 5}, 33, true},
+        {"out of the block, coordinate sets side by side, an odd count", {4, 5}, 65, false},
+        {"coordinate sets side by side, one vertex", {4, 5}, 1, true},
+        {"out of the block, coordinate sets side by side, one vertex", {4, 5}, 1, false},
+        {"coordinate sets in the other order", {5, 4}, 32, true},
+        {"out of the block, coordinate sets in the other order", {5, 4}, 32, false},
+        {"every field with both sets", {0, 1, 2, 3, 4, 5}, 100, true},
+        {"out of the block, every field with both sets", {0, 1, 2, 3, 4, 5}, 100, false},
+        {"out of the block, the second set alone after a three-float field", {1, 5}, 40, false},
     };
     for (const Case& c : cases)
     {

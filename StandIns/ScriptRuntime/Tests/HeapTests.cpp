@@ -1,4 +1,5 @@
 #include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/GCHandle.h"
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
@@ -335,6 +336,90 @@ TEST_F(HeapTest, ACollectionLeavesObjectsDyingOnAnotherThreadToThatThread)
         CollectGarbage();
     worker.join();
     EXPECT_EQ(Node::s_Destroyed, destroyed + kRounds * kObjects);
+}
+
+// A drain marks what dies with one atomic operation only where another thread may change its flags
+// meanwhile (in the collector's registry, or with weak handles). Whatever it holds and whoever made it
+// (this thread, a thread running through the drain's rounds, one that ended), an object whose last
+// count a drain takes dies once there, with what it holds, its weak handles reading null after it.
+TEST_F(HeapTest, AnObjectDiesOnceAtTheDrainTakingItsLastCountWhateverItHoldsAndWhoeverMadeIt)
+{
+    using MovedEvent = System::Action<int32_t>;
+    enum class Maker
+    {
+        kThisThread,
+        kRunningThread,
+        kEndedThread,
+    };
+    struct Case
+    {
+        const char* name;
+        bool lambda; // an untraced delegate holding a node, or a traced node
+        bool weak;
+        Maker maker;
+    };
+    const Case cases[] = {
+        {"a lambda delegate", true, false, Maker::kThisThread},
+        {"a lambda delegate with a weak handle", true, true, Maker::kThisThread},
+        {"a node", false, false, Maker::kThisThread},
+        {"a node with a weak handle", false, true, Maker::kThisThread},
+        {"a running thread's lambda delegate", true, false, Maker::kRunningThread},
+        {"a running thread's lambda delegate with a weak handle", true, true, Maker::kRunningThread},
+        {"a running thread's node with a weak handle", false, true, Maker::kRunningThread},
+        {"an ended thread's lambda delegate", true, false, Maker::kEndedThread},
+        {"an ended thread's node with a weak handle", false, true, Maker::kEndedThread},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrainDeferredReleases();
+        const int32_t destroyed = Node::s_Destroyed;
+        const HeapStatistics before = GetHeapStatistics();
+        Ref<System::Object> made;
+        const auto make = [&]
+        {
+            Ref<Node> node = New<Node>(3);
+            made = c.lambda ? Ref<System::Object>(MovedEvent::FromLambda([node](int32_t) {})) : Ref<System::Object>(node);
+            DrainDeferredReleases(); // the maker's own first counts
+        };
+        std::atomic<bool> ready{false};
+        std::atomic<bool> drained{false};
+        std::thread maker;
+        if (c.maker == Maker::kThisThread)
+            make();
+        else
+        {
+            maker = std::thread(
+                [&]
+                {
+                    AttachCurrentThread();
+                    make();
+                    ready.store(true, std::memory_order_release);
+                    while (c.maker == Maker::kRunningThread && !drained.load(std::memory_order_acquire))
+                        std::this_thread::yield();
+                });
+            while (!ready.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            if (c.maker == Maker::kEndedThread)
+                maker.join();
+        }
+        const GCHandleNumber weak = c.weak ? NewWeakHandle(made.GetObject()) : 0;
+        made = nullptr;
+        EXPECT_EQ(Node::s_Destroyed, destroyed);
+        DrainDeferredReleases();
+        drained.store(true, std::memory_order_release);
+        if (maker.joinable())
+            maker.join();
+        EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+        if (c.weak)
+        {
+            EXPECT_EQ(GetHandleTarget(weak), nullptr);
+            FreeHandle(weak);
+        }
+        const HeapStatistics after = GetHeapStatistics();
+        EXPECT_EQ(after.liveObjects, before.liveObjects);
+        EXPECT_EQ(after.trackedObjects, before.trackedObjects);
+    }
 }
 
 TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
