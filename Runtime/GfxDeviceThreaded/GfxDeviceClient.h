@@ -665,32 +665,29 @@ private:
                                            GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
                                            const DrawBuffersRange& range, VertexDeclaration* declaration);
     // The queue's write position held from BeginDraws to EndDraws, with no other call on the client
-    // between them: a draw that fits below limit is written at once, into the open run command (one
-    // whose draws set the same states), whose count is stored when it closes.
+    // between them: a draw that fits below limit is written at once, into the open run command,
+    // whose count is stored when it closes.
     struct DrawBatch
     {
         char* buffer = nullptr;
         uint32_t position = 0;
         uint32_t limit = 0;
-        uint32_t countAt = 0; // the open run's count, then its states and its bytes
+        uint32_t countAt = 0; // the open run's count, then its bytes
         uint32_t count = 0;
-        uint32_t states = 0;
     };
     DrawBatch BeginDraws() const;
     void EndDraws(DrawBatch& batch);
-    // The run command's id, count, states and bytes.
-    static constexpr uint32_t kRunHeadBytes = 16u;
+    // The run command's id, count and bytes.
+    static constexpr uint32_t kRunHeadBytes = 12u;
     // Stores the open run's count and bytes; none is open after it.
     static void CloseRun(DrawBatch& batch)
     {
         GfxStoreItem(batch.buffer + batch.countAt, batch.count);
-        GfxStoreItem(batch.buffer + batch.countAt + 8u, batch.position - (batch.countAt + 12u));
+        GfxStoreItem(batch.buffer + batch.countAt + 4u, batch.position - (batch.countAt + 8u));
         batch.count = 0;
     }
-    // The most a run's draw takes before its draw's payload: a run's head, the world matrix and the
-    // three states' addresses with the padding before them.
-    static constexpr uint32_t kRunDrawHeadMostBytes =
-        kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize + 4u + 3u * 8u;
+    // The most a run's draw takes before its draw's payload: a run's head and the world matrix.
+    static constexpr uint32_t kRunDrawHeadMostBytes = kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize;
     // The most the draw's payload takes, with the padding before the record and before the buffers.
     static constexpr uint32_t kSingleDrawPayloadMostBytes = 4u + kSingleDrawBytes;
     // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
