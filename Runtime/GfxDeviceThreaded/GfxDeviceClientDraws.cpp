@@ -372,10 +372,7 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
             position += kRunHeadBytes;
         }
         ++batch.count;
-        // Read once: after the store of the client's copy, the caller's matrix would be read again.
-        const Matrix4x4f world = *draw.worldMatrix;
-        GfxDevice::SetWorldMatrix(world);
-        GfxStoreItem(buffer + position, world);
+        GfxStoreItem(buffer + position, *draw.worldMatrix);
         position += GfxItemSlot<Matrix4x4f>::kSize;
         if (common)
         {
@@ -388,4 +385,8 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
         batch.position = placed.position;
     }
     EndDraws(batch);
+    // The client's copy of the world matrix, for its getters: the last draw's, whichever way it went,
+    // as no call reads it between the run's draws.
+    if (count != 0)
+        GfxDevice::SetWorldMatrix(*draws[count - 1].worldMatrix);
 }

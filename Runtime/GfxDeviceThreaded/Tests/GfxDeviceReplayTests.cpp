@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -232,6 +233,9 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
                                       DrawFrame(own, objects, kDraws);
                               }));
         ExpectSameLog(expected, device->GetLog());
+        // The client's own copy, which its getters read: the frame's last matrix.
+        const Matrix4x4f last = MakeFrameDraw(objects, kDraws - 1).world;
+        EXPECT_EQ(std::memcmp(&own.GetWorldMatrix(), &last, sizeof(last)), 0);
         DestroyClient(client);
     }
 }
