@@ -16,6 +16,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -894,13 +895,15 @@ inline uint32_t GfxDeviceClient::PlaceSingleDrawPayload(char* buffer, uint32_t p
 {
     const uint32_t record = GfxAlignPosition(position, 8u);
     // Filled in place: a record assembled on the stack from its byte fields would be read back whole
-    // before those stores reach it.
+    // before those stores reach it. Its four counts and flags share one word, stored at once.
     auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
     draw->indexBuffer = indexBuffer;
-    draw->topology = static_cast<uint8_t>(topology);
-    draw->hasStrides = 0;
-    draw->streamCount = 1;
-    draw->drawCount = 1;
+    static_assert(offsetof(GfxCmdDrawBuffers::Rec, topology) == 8 && offsetof(GfxCmdDrawBuffers::Rec, hasStrides) == 9 &&
+                      offsetof(GfxCmdDrawBuffers::Rec, streamCount) == 10 &&
+                      offsetof(GfxCmdDrawBuffers::Rec, drawCount) == 12 && std::endian::native == std::endian::little,
+                  "the counts' word: topology, no strides, one stream, one range");
+    const uint64_t counts = uint64_t{static_cast<uint8_t>(topology)} | (uint64_t{1} << 16) | (uint64_t{1} << 32);
+    std::memcpy(reinterpret_cast<char*>(draw) + offsetof(GfxCmdDrawBuffers::Rec, topology), &counts, sizeof(counts));
     draw->declaration = declaration;
     GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffer);
     GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, range);
