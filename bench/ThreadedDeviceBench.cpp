@@ -1,5 +1,5 @@
-// The threaded device's costs on a frame of 10,000 draws, each a world matrix, three state objects and
-// a draw of one stream and one range, and of display-list calls:
+// The threaded device's costs on a frame of 10,000 draws, each a world matrix and a draw of one stream
+// and one range after the pass's three state objects, and of display-list calls:
 // - recording: the main thread's time to make the frame's draws on the client through its run of
 //   draws (GfxDrawRun, the path a render loop's run of mesh nodes takes; mode 2, which records them,
 //   the worker replaying them meanwhile on the null device), against memcpy of the same payload bytes
@@ -75,8 +75,8 @@ constexpr size_t MipChainBytes(size_t size)
 constexpr size_t kTextureBytes = MipChainBytes(kTextureSize);
 static_assert(kTextureBytes == 1398100, "512 x 512 RGBA32 with its ten mips");
 
-// A run's draw of one stream and one range with its three states: matrix, states, record, stream, range.
-constexpr size_t kFloorDrawBytes = 152;
+// A run's draw of one stream and one range: matrix, record, stream, range.
+constexpr size_t kFloorDrawBytes = 128;
 
 struct Frame
 {
@@ -114,15 +114,12 @@ public:
         m_Raster = m_Client->CreateRasterState(RasterStateDesc());
         RecordList();
         FinishRecorded();
-        // The frame's draws as a render loop hands them to the client: each its matrix, states and draw.
+        // The frame's draws as a render loop hands them to the client: each its matrix and draw.
         m_RunDraws.resize(kDraws);
         for (int i = 0; i < kDraws; ++i)
         {
             GfxDrawRun::Draw& draw = m_RunDraws[i];
             draw.worldMatrix = &m_Frame.matrices[i];
-            draw.blendState = m_Blend;
-            draw.depthState = m_Depth;
-            draw.rasterState = m_Raster;
             draw.vertexBuffers = &m_Buffer;
             draw.streamCount = 1;
             draw.range = &m_Frame.range;
@@ -155,9 +152,16 @@ public:
         SetGfxThreadingMode(GfxThreadingMode::Direct);
     }
 
-    // The main thread's part of a recorded frame: the client's operations, which record, through its
-    // run of draws, asked for once a frame as a render loop asks for it once a run.
-    void RecordFrame() { m_Client->GetDrawRun()->RecordDraws(m_RunDraws.data(), static_cast<uint32_t>(kDraws)); }
+    // The main thread's part of a recorded frame: the client's operations, which record, the pass's
+    // states and then the draws through its run of draws, asked for once a frame as a render loop asks
+    // for it once a run.
+    void RecordFrame()
+    {
+        m_Client->SetBlendState(m_Blend);
+        m_Client->SetDepthState(m_Depth);
+        m_Client->SetRasterState(m_Raster);
+        m_Client->GetDrawRun()->RecordDraws(m_RunDraws.data(), static_cast<uint32_t>(kDraws));
+    }
 
     // The main thread's part of the display-list calls: each call's command, address and values.
     void CallList()
@@ -277,33 +281,31 @@ public:
     void DirectFrame()
     {
         GfxDeviceNull& device = *m_Direct;
+        device.SetBlendState(m_DirectBlend);
+        device.SetDepthState(m_DirectDepth);
+        device.SetRasterState(m_DirectRaster);
         for (int i = 0; i < kDraws; ++i)
         {
             device.SetWorldMatrix(m_Frame.matrices[i]);
-            device.SetBlendState(m_DirectBlend);
-            device.SetDepthState(m_DirectDepth);
-            device.SetRasterState(m_DirectRaster);
             device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &m_DirectBuffer, nullptr, 1, &m_Frame.range, 1,
                                nullptr);
         }
         device.FinishRendering();
     }
 
-    // The same payload values the recording writes, copied one item after another into a plain array:
-    // each draw's matrix, its three states and its draw record, stream and range, as the run lays
-    // them out (its head once a run, no id a draw).
+    // The same payload values the recording writes a draw, copied one item after another into a plain
+    // array: each draw's matrix and its draw record, stream and range, as the run lays them out (the
+    // pass's states and the run's head once a frame, no id a draw).
     void MemcpyFrame()
     {
         uint8_t* out = m_Floor.data();
-        const void* states[3] = {m_Blend, m_Depth, m_Raster};
         GfxCmdDrawBuffers::Rec draw{nullptr, static_cast<uint8_t>(GfxPrimitiveType::Triangles), 0, 1, 1, nullptr};
         for (int i = 0; i < kDraws; ++i)
         {
             memcpy(out, &m_Frame.matrices[i], sizeof(Matrix4x4f));
-            memcpy(out + 64, states, sizeof(states));
-            memcpy(out + 88, &draw, sizeof(draw));
-            memcpy(out + 112, &m_Buffer, sizeof(GfxBuffer*));
-            memcpy(out + 120, &m_Frame.range, sizeof(DrawBuffersRange));
+            memcpy(out + 64, &draw, sizeof(draw));
+            memcpy(out + 88, &m_Buffer, sizeof(GfxBuffer*));
+            memcpy(out + 96, &m_Frame.range, sizeof(DrawBuffersRange));
             out += kFloorDrawBytes;
         }
         benchmark::DoNotOptimize(m_Floor.data());

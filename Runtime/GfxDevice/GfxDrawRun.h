@@ -1,16 +1,13 @@
 #pragma once
-// A run of draws, each a world matrix, the render states that change with it and a draw of buffers
-// with one range, that a device recording the frame's calls takes in one call (GfxDevice::GetDrawRun):
-// the same calls as SetWorldMatrix, the states' setters and DrawBuffers made draw by draw, without a
-// virtual call and a queue position read back for each. A render loop asks its device for it once a
-// run and hands it the run's draws a block at a time (the pass set the states before the run).
+// A run of draws, each a world matrix and a draw of buffers with one range, that a device recording
+// the frame's calls takes in one call (GfxDevice::GetDrawRun): the same calls as SetWorldMatrix and
+// DrawBuffers made draw by draw, without a virtual call and a queue position read back for each. A
+// render loop asks its device for it once a run and hands it the run's draws a block at a time; the
+// pass sets the render states before the run, as no draw of a run changes them.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 
-struct DeviceBlendState;
-struct DeviceDepthState;
-struct DeviceRasterState;
 class GfxBuffer;
 class Matrix4x4f;
 class VertexDeclaration;
@@ -18,14 +15,10 @@ class VertexDeclaration;
 class GfxDrawRun
 {
 public:
-    // One draw: SetWorldMatrix(*worldMatrix), the states that are not null (blend, depth, raster, in
-    // that order), then DrawBuffers with these arguments and the one range.
+    // One draw: SetWorldMatrix(*worldMatrix), then DrawBuffers with these arguments and the one range.
     struct Draw
     {
         const Matrix4x4f* worldMatrix = nullptr;
-        const DeviceBlendState* blendState = nullptr;
-        const DeviceDepthState* depthState = nullptr;
-        const DeviceRasterState* rasterState = nullptr;
         GfxBuffer* indexBuffer = nullptr;
         GfxPrimitiveType topology = GfxPrimitiveType::Triangles;
         GfxBuffer* const* vertexBuffers = nullptr;

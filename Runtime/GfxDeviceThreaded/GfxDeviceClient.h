@@ -16,6 +16,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -665,32 +666,29 @@ private:
                                            GfxPrimitiveType topology, GfxBuffer* vertexBuffer,
                                            const DrawBuffersRange& range, VertexDeclaration* declaration);
     // The queue's write position held from BeginDraws to EndDraws, with no other call on the client
-    // between them: a draw that fits below limit is written at once, into the open run command (one
-    // whose draws set the same states), whose count is stored when it closes.
+    // between them: a draw that fits below limit is written at once, into the open run command,
+    // whose count is stored when it closes.
     struct DrawBatch
     {
         char* buffer = nullptr;
         uint32_t position = 0;
         uint32_t limit = 0;
-        uint32_t countAt = 0; // the open run's count, then its states and its bytes
+        uint32_t countAt = 0; // the open run's count, then its bytes
         uint32_t count = 0;
-        uint32_t states = 0;
     };
     DrawBatch BeginDraws() const;
     void EndDraws(DrawBatch& batch);
-    // The run command's id, count, states and bytes.
-    static constexpr uint32_t kRunHeadBytes = 16u;
+    // The run command's id, count and bytes.
+    static constexpr uint32_t kRunHeadBytes = 12u;
     // Stores the open run's count and bytes; none is open after it.
     static void CloseRun(DrawBatch& batch)
     {
         GfxStoreItem(batch.buffer + batch.countAt, batch.count);
-        GfxStoreItem(batch.buffer + batch.countAt + 8u, batch.position - (batch.countAt + 12u));
+        GfxStoreItem(batch.buffer + batch.countAt + 4u, batch.position - (batch.countAt + 8u));
         batch.count = 0;
     }
-    // The most a run's draw takes before its draw's payload: a run's head, the world matrix and the
-    // three states' addresses with the padding before them.
-    static constexpr uint32_t kRunDrawHeadMostBytes =
-        kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize + 4u + 3u * 8u;
+    // The most a run's draw takes before its draw's payload: a run's head and the world matrix.
+    static constexpr uint32_t kRunDrawHeadMostBytes = kRunHeadBytes + GfxItemSlot<Matrix4x4f>::kSize;
     // The most the draw's payload takes, with the padding before the record and before the buffers.
     static constexpr uint32_t kSingleDrawPayloadMostBytes = 4u + kSingleDrawBytes;
     // A draw the batch's room may not hold, or one the queue publishes after it, or one while nothing
@@ -897,13 +895,15 @@ inline uint32_t GfxDeviceClient::PlaceSingleDrawPayload(char* buffer, uint32_t p
 {
     const uint32_t record = GfxAlignPosition(position, 8u);
     // Filled in place: a record assembled on the stack from its byte fields would be read back whole
-    // before those stores reach it.
+    // before those stores reach it. Its four counts and flags share one word, stored at once.
     auto* draw = reinterpret_cast<GfxCmdDrawBuffers::Rec*>(buffer + record);
     draw->indexBuffer = indexBuffer;
-    draw->topology = static_cast<uint8_t>(topology);
-    draw->hasStrides = 0;
-    draw->streamCount = 1;
-    draw->drawCount = 1;
+    static_assert(offsetof(GfxCmdDrawBuffers::Rec, topology) == 8 && offsetof(GfxCmdDrawBuffers::Rec, hasStrides) == 9 &&
+                      offsetof(GfxCmdDrawBuffers::Rec, streamCount) == 10 &&
+                      offsetof(GfxCmdDrawBuffers::Rec, drawCount) == 12 && std::endian::native == std::endian::little,
+                  "the counts' word: topology, no strides, one stream, one range");
+    const uint64_t counts = uint64_t{static_cast<uint8_t>(topology)} | (uint64_t{1} << 16) | (uint64_t{1} << 32);
+    std::memcpy(reinterpret_cast<char*>(draw) + offsetof(GfxCmdDrawBuffers::Rec, topology), &counts, sizeof(counts));
     draw->declaration = declaration;
     GfxStoreItem(buffer + record + kDrawRecordBytes, vertexBuffer);
     GfxStoreItem(buffer + record + kDrawRecordBytes + 8u, range);

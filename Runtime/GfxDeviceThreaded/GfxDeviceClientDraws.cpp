@@ -339,30 +339,13 @@ GfxDeviceClient::DrawBatch GfxDeviceClient::RecordDrawOneCallAtATime(DrawBatch b
 {
     EndDraws(batch);
     SetWorldMatrix(*draw.worldMatrix);
-    if (draw.blendState != nullptr)
-        SetBlendState(draw.blendState);
-    if (draw.depthState != nullptr)
-        SetDepthState(draw.depthState);
-    if (draw.rasterState != nullptr)
-        SetRasterState(draw.rasterState);
     DrawBuffers(draw.indexBuffer, draw.topology, draw.vertexBuffers, draw.strides, draw.streamCount, draw.range, 1,
                 draw.declaration);
     return BeginDraws();
 }
 
-namespace GfxDeviceClientDrawsCpp
-{
-// The states a draw sets, as the run command names them.
-inline uint32_t StatesOf(const GfxDrawRun::Draw& draw)
-{
-    return (draw.blendState != nullptr ? GfxDrawRunStates::kBlend : 0u) |
-           (draw.depthState != nullptr ? GfxDrawRunStates::kDepth : 0u) |
-           (draw.rasterState != nullptr ? GfxDrawRunStates::kRaster : 0u);
-}
-} // namespace GfxDeviceClientDrawsCpp
-
-// Each draw written at the batch's position with one room check for all its items, into a run
-// command of draws that set the same states (a draw that sets others closes it and opens the next).
+// Each draw written at the batch's position with one room check for all its items, into the open run
+// command.
 void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
 {
     using namespace GfxDeviceClientDrawsCpp;
@@ -381,40 +364,16 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
             continue;
         }
         char* const buffer = batch.buffer;
-        const uint32_t states = StatesOf(draw);
-        if (batch.count != 0 && states != batch.states)
-            CloseRun(batch);
         uint32_t position = batch.position;
         if (batch.count == 0)
         {
             GfxStoreItem(buffer + position, static_cast<uint32_t>(GfxCommand::DrawRun));
-            GfxStoreItem(buffer + position + 8u, states);
             batch.countAt = position + 4u;
-            batch.states = states;
             position += kRunHeadBytes;
         }
         ++batch.count;
-        // Read once: after the store of the client's copy, the caller's matrix would be read again.
-        const Matrix4x4f world = *draw.worldMatrix;
-        GfxDevice::SetWorldMatrix(world);
-        GfxStoreItem(buffer + position, world);
+        GfxStoreItem(buffer + position, *draw.worldMatrix);
         position += GfxItemSlot<Matrix4x4f>::kSize;
-        if (states != 0)
-        {
-            position = GfxAlignPosition(position, 8u);
-            if (draw.blendState != nullptr)
-                position = GfxPlacePayload(buffer, position,
-                                           GfxCmdBlendState{const_cast<ClientBlendState*>(
-                                               static_cast<const ClientBlendState*>(draw.blendState))});
-            if (draw.depthState != nullptr)
-                position = GfxPlacePayload(buffer, position,
-                                           GfxCmdDepthState{const_cast<ClientDepthState*>(
-                                               static_cast<const ClientDepthState*>(draw.depthState))});
-            if (draw.rasterState != nullptr)
-                position = GfxPlacePayload(buffer, position,
-                                           GfxCmdRasterState{const_cast<ClientRasterState*>(
-                                               static_cast<const ClientRasterState*>(draw.rasterState))});
-        }
         if (common)
         {
             batch.position = PlaceSingleDrawPayload(buffer, position, draw.indexBuffer, draw.topology,
@@ -426,4 +385,8 @@ void GfxDeviceClient::RecordDraws(const GfxDrawRun::Draw* draws, uint32_t count)
         batch.position = placed.position;
     }
     EndDraws(batch);
+    // The client's copy of the world matrix, for its getters: the last draw's, whichever way it went,
+    // as no call reads it between the run's draws.
+    if (count != 0)
+        GfxDevice::SetWorldMatrix(*draws[count - 1].worldMatrix);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The replay of the commands each draw of a frame makes: its world matrix, its three state objects and
-// the buffer draw, one command each or a run of them in one command. Inline, so that the worker's
-// command loop runs them without the family functions' call and second switch, which cost more than
-// the device's own work for a command; the families run the same code for every other caller.
+// The replay of the commands each draw of a frame makes: its world matrix, its state objects and the
+// buffer draw, one command each, or a run of matrices and draws in one command. Inline, so that the
+// worker's command loop runs them without the family functions' call and second switch, which cost
+// more than the device's own work for a command; the families run the same code for every other caller.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
@@ -85,20 +85,15 @@ struct RunCursor
     }
 };
 
-// The run's draws that set the states kStates names: the layout of each draw resolved once for the
-// run, no id read, no dispatch and no queue position between a draw's calls. The run names only
-// states its draws carry, so no address is null.
-template <uint32_t kStates> void DrawRunOf(GfxDevice& device, RunCursor cursor, uint32_t count)
+// The run's draws: no id read, no dispatch and no queue position between a draw's calls.
+inline void DrawRun(GfxDevice& device, ThreadedStreamBuffer& queue)
 {
+    const uint32_t count = GfxReadItem<uint32_t>(queue, 4);
+    const uint32_t bytes = GfxReadItem<uint32_t>(queue, 4);
+    RunCursor cursor{static_cast<const char*>(queue.GetReadDataPointer(bytes, 4))};
     for (uint32_t i = 0; i < count; ++i)
     {
         device.SetWorldMatrix(*static_cast<const Matrix4x4f*>(cursor.Take(sizeof(Matrix4x4f), 4u)));
-        if constexpr ((kStates & GfxDrawRunStates::kBlend) != 0)
-            device.SetBlendState(cursor.TakeValue<ClientBlendState*>()->realState);
-        if constexpr ((kStates & GfxDrawRunStates::kDepth) != 0)
-            device.SetDepthState(cursor.TakeValue<ClientDepthState*>()->realState);
-        if constexpr ((kStates & GfxDrawRunStates::kRaster) != 0)
-            device.SetRasterState(cursor.TakeValue<ClientRasterState*>()->realState);
         const GfxCmdDrawBuffers::Rec draw = cursor.TakeValue<GfxCmdDrawBuffers::Rec>();
         GfxBuffer* const* streams = cursor.TakeArray<GfxBuffer*>(draw.streamCount);
         const uint32_t* strides = draw.hasStrides != 0 ? cursor.TakeArray<uint32_t>(draw.streamCount) : nullptr;
@@ -106,18 +101,5 @@ template <uint32_t kStates> void DrawRunOf(GfxDevice& device, RunCursor cursor, 
         device.DrawBuffers(draw.indexBuffer, static_cast<GfxPrimitiveType>(draw.topology), streams, strides,
                            draw.streamCount, ranges, static_cast<int32_t>(draw.drawCount), draw.declaration);
     }
-}
-
-inline void DrawRun(GfxDevice& device, ThreadedStreamBuffer& queue)
-{
-    using Plan = void (*)(GfxDevice&, RunCursor, uint32_t);
-    static constexpr Plan kPlans[GfxDrawRunStates::kCombinations] = {
-        &DrawRunOf<0>, &DrawRunOf<1>, &DrawRunOf<2>, &DrawRunOf<3>,
-        &DrawRunOf<4>, &DrawRunOf<5>, &DrawRunOf<6>, &DrawRunOf<7>};
-    const uint32_t count = GfxReadItem<uint32_t>(queue, 4);
-    const uint32_t states = GfxReadItem<uint32_t>(queue, 4);
-    const uint32_t bytes = GfxReadItem<uint32_t>(queue, 4);
-    const RunCursor cursor{static_cast<const char*>(queue.GetReadDataPointer(bytes, 4))};
-    kPlans[states & (GfxDrawRunStates::kCombinations - 1u)](device, cursor, count);
 }
 } // namespace GfxDeviceWorkerDraws

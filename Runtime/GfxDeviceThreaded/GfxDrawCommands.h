@@ -23,17 +23,9 @@ struct GfxCmdDrawBuffersRec
 };
 using GfxCmdDrawBuffers = GfxRecordPayload<GfxCmdDrawBuffersRec>;
 
-// 10138 DrawRun: uint32 draw count, uint32 the states every draw of the run sets (GfxDrawRunStates),
-// uint32 the bytes of the draws that follow (read in one piece: a run never wraps); then each draw:
-// its world matrix (64 bytes, 4-aligned), the client objects of those states (address each: blend,
-// depth, raster, in that order) and 10131's payload (rec8(24), the arrays).
-namespace GfxDrawRunStates
-{
-constexpr uint32_t kBlend = 1u << 0;
-constexpr uint32_t kDepth = 1u << 1;
-constexpr uint32_t kRaster = 1u << 2;
-constexpr uint32_t kCombinations = 8;
-} // namespace GfxDrawRunStates
+// 10138 DrawRun: uint32 draw count, uint32 the bytes of the draws that follow (read in one piece: a
+// run never wraps); then each draw: its world matrix (64 bytes, 4-aligned) and 10131's payload
+// (rec8(24), the arrays).
 
 // 10132 DrawBuffersIndirect: rec8(40); then address[stream count]; with strides, uint32[stream count].
 // The device interface takes the arguments' offset and the vertex declaration after the arguments

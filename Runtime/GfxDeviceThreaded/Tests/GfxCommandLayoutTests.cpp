@@ -71,8 +71,6 @@ GfxBuffer* const kBufferObject = static_cast<GfxBuffer*>(const_cast<void*>(kBuff
 GfxBuffer* const kStreamA = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xA0A0A0A0A0ull));
 GfxBuffer* const kStreamB = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(0xB0B0B0B0B0ull));
 VertexDeclaration* const kDeclaration = reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(0xDEC1ull));
-// A blend state object the client hands on without reading it.
-const DeviceBlendState* const kBlendObject = reinterpret_cast<const DeviceBlendState*>(static_cast<uintptr_t>(0xB1E0D0ull));
 
 std::vector<int> Float(float value)
 {
@@ -257,8 +255,8 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          {{0, Join({Word(10001), Word(10131), Quad(0), {0, 0, 1, 0}, Word(1), Quad(0), Quad(0xB0B0B0B0B0ull),
                     Word(0), Word(9), Word(8), Word(7), Word(6), Word(5), Word(4), Word(3)})}},
          72},
-        // Draws that set the same states share one run command; the next states begin another.
-        {"10138: two draws with a blend state, then one without states",
+        // A run's draws share one command; a command between two runs of draws begins another.
+        {"10138: a draw of one stream and one of two with strides, a command, then one more draw",
          [](GfxDeviceClient& c)
          {
              GfxBuffer* const streams[2] = {kStreamA, kStreamB};
@@ -275,24 +273,25 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
                  draw.range = &range;
                  draw.declaration = kDeclaration;
              }
-             draws[0].blendState = kBlendObject;
-             draws[1].blendState = kBlendObject;
              draws[1].strides = strides;
              draws[1].streamCount = 2;
-             c.GetDrawRun()->RecordDraws(draws, 3);
+             c.GetDrawRun()->RecordDraws(draws, 2);
+             c.WriteCommand(GfxCommand::InvalidateState);
+             c.GetDrawRun()->RecordDraws(draws + 2, 1);
          },
-         {{0, Join({Word(10138), Word(2), Word(1), Word(288)})},
-          {16, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
+         {{0, Join({Word(10138), Word(2), Word(276)})},
+          {12, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), kSkip4,
                      Quad(0x1122334455667788ull), {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
                      Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})},
-          {152, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0xB1E0D0),
+          {144, Join({Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)),
                       Quad(0x1122334455667788ull), {3, 1, 2, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull),
                       Quad(0xB0B0B0B0B0ull), Word(12), Word(24), Word(3), Word(1), Word(2), Word(3), Word(4),
                       Word(5), Word(6), Word(7)})},
-          {304, Join({Word(10138), Word(1), Word(0), Word(128),
+          {288, Join({Word(10001), Word(10138), Word(1), Word(128),
                       Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix)), Quad(0x1122334455667788ull),
-                      {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7)})}},
-         448},
+                      {3, 0, 1, 0}, Word(1), Quad(0xDEC1), Quad(0xA0A0A0A0A0ull), Word(3), Word(1), Word(2), Word(3),
+                      Word(4), Word(5), Word(6), Word(7)})}},
+         432},
         {"10128 with no region: the header alone, submitted",
          [](GfxDeviceClient& c)
          {

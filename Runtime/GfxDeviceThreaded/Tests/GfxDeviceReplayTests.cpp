@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -106,7 +107,11 @@ template <class Device> FrameObjects MakeFrameObjects(Device& device)
     return objects;
 }
 
-// Draw i of the frame.
+// Draw i of the frame. The draws of a pass share its states, which it sets before its first draw
+// (now and then keeping the depth or raster state of the pass before), as a render loop sets a
+// pass's states before its run of draws.
+constexpr int kPassDraws = 7;
+
 struct FrameDraw
 {
     Matrix4x4f world;
@@ -122,15 +127,27 @@ FrameDraw MakeFrameDraw(const FrameObjects& objects, int i)
     FrameDraw draw;
     draw.world.m_Data[12] = static_cast<float>(i);
     draw.world.m_Data[13] = static_cast<float>(i % 7);
-    draw.blend = objects.blend[i % 2];
-    // Now and then a draw keeps the depth or raster state of the one before: the client's run of
-    // draws starts a run of other states there.
-    draw.depth = i % 9 == 8 ? nullptr : objects.depth[(i / 2) % 2];
-    draw.raster = i % 13 == 12 ? nullptr : objects.raster[(i / 3) % 2];
+    const int pass = i / kPassDraws;
+    if (i % kPassDraws == 0)
+    {
+        draw.blend = objects.blend[pass % 2];
+        draw.depth = pass % 9 == 8 ? nullptr : objects.depth[(pass / 2) % 2];
+        draw.raster = pass % 13 == 12 ? nullptr : objects.raster[(pass / 3) % 2];
+    }
     draw.range.firstVertex = static_cast<uint32_t>(i % 5);
     draw.range.vertexCount = static_cast<uint32_t>(3 + i % 11);
     draw.stream = objects.buffers[(i / 5) % 2];
     return draw;
+}
+
+template <class Device> void SetPassStates(Device& device, const FrameDraw& draw)
+{
+    if (draw.blend != nullptr)
+        device.SetBlendState(draw.blend);
+    if (draw.depth != nullptr)
+        device.SetDepthState(draw.depth);
+    if (draw.raster != nullptr)
+        device.SetRasterState(draw.raster);
 }
 
 template <class Device> void DrawFrame(Device& device, const FrameObjects& objects, int draws)
@@ -138,17 +155,14 @@ template <class Device> void DrawFrame(Device& device, const FrameObjects& objec
     for (int i = 0; i < draws; ++i)
     {
         const FrameDraw draw = MakeFrameDraw(objects, i);
+        SetPassStates(device, draw);
         device.SetWorldMatrix(draw.world);
-        device.SetBlendState(draw.blend);
-        if (draw.depth != nullptr)
-            device.SetDepthState(draw.depth);
-        if (draw.raster != nullptr)
-            device.SetRasterState(draw.raster);
         device.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &draw.stream, nullptr, 1, &draw.range, 1, nullptr);
     }
 }
 
-// The same frame through the client's run of draws, asked for once as a render loop asks for it.
+// The same frame through the client's run of draws, asked for once as a render loop asks for it:
+// each pass's states, then its draws in one run.
 void DrawFrameInABatch(GfxDeviceClient& client, const FrameObjects& objects, int draws)
 {
     std::vector<FrameDraw> frame;
@@ -158,14 +172,16 @@ void DrawFrameInABatch(GfxDeviceClient& client, const FrameObjects& objects, int
     for (size_t i = 0; i < frame.size(); ++i)
     {
         run[i].worldMatrix = &frame[i].world;
-        run[i].blendState = frame[i].blend;
-        run[i].depthState = frame[i].depth;
-        run[i].rasterState = frame[i].raster;
         run[i].vertexBuffers = &frame[i].stream;
         run[i].streamCount = 1;
         run[i].range = &frame[i].range;
     }
-    client.GetDrawRun()->RecordDraws(run.data(), static_cast<uint32_t>(run.size()));
+    GfxDrawRun& drawRun = *client.GetDrawRun();
+    for (size_t first = 0; first < frame.size(); first += kPassDraws)
+    {
+        SetPassStates(client, frame[first]);
+        drawRun.RecordDraws(run.data() + first, static_cast<uint32_t>(std::min<size_t>(kPassDraws, frame.size() - first)));
+    }
 }
 
 // Recorded in mode 2 on the small ring (the frame passes its end many times, so commands take the
@@ -217,6 +233,9 @@ TEST_F(GfxDeviceReplay, TheFramesCallsThroughTheClientsOwnTypeGiveTheDirectCallL
                                       DrawFrame(own, objects, kDraws);
                               }));
         ExpectSameLog(expected, device->GetLog());
+        // The client's own copy, which its getters read: the frame's last matrix.
+        const Matrix4x4f last = MakeFrameDraw(objects, kDraws - 1).world;
+        EXPECT_EQ(std::memcmp(&own.GetWorldMatrix(), &last, sizeof(last)), 0);
         DestroyClient(client);
     }
 }
