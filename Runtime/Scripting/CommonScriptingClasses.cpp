@@ -192,5 +192,6 @@ void CleanupCommonScriptingClasses(CommonScriptingClasses& table)
     if (ManagedProxyRegistry* proxies = GetManagedProxyRegistry())
         proxies->ReleaseAll();
     CommonScriptingClassesCpp::s_CleanupCallbacks.Invoke();
+    ScriptingForgetRememberedClassUserData();
     table = CommonScriptingClasses{};
 }

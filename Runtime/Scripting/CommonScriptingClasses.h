@@ -83,5 +83,6 @@ void RegisterScriptingClassesCallbacks(ScriptingClassesCallback setup, Scripting
 // image, the core-library classes and methods, then every proxy's resolve function.
 void InitializeCommonScriptingClasses(CommonScriptingClasses& table);
 // Before a reload and at shutdown: every proxy's release function, every clean-up callback (both in
-// registration order), then every slot of the table is cleared.
+// registration order), the threads' remembered class user data forgotten, then every slot of the table
+// is cleared.
 void CleanupCommonScriptingClasses(CommonScriptingClasses& table);

@@ -66,7 +66,7 @@ void StoreComponentFastPathSearch(ScriptingObjectPtr* slot, GameObject& gameObje
 // and its common case is a few reads with no call, so a native made of it needs no frame of its own.
 inline void GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type, ScriptingObjectPtr* slot)
 {
-    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserDataIfKnown(type));
+    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserDataRemembered(type));
     if (native != nullptr)
     {
         if (ScriptingObjectPtr held = HeldWrapperOfFirstComponent(gameObject, native)) [[likely]]

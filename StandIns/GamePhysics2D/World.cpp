@@ -167,7 +167,19 @@ void World::NoteMayMove(Body& body)
     if (body.m_MayMoveAt >= 0)
         return;
     body.m_MayMoveAt = static_cast<int32_t>(m_MayMove.size());
+    m_MayMoveInOrder = m_MayMoveInOrder && (m_MayMove.empty() || m_MayMove.back()->m_ListedAt < body.m_ListedAt);
     m_MayMove.push_back(&body);
+}
+
+void World::TakeOutMayMove(size_t index)
+{
+    Body* taken = m_MayMove[index];
+    Body* last = m_MayMove.back();
+    m_MayMoveInOrder = m_MayMoveInOrder && last == taken;
+    m_MayMove[index] = last;
+    last->m_MayMoveAt = static_cast<int32_t>(index);
+    m_MayMove.pop_back();
+    taken->m_MayMoveAt = -1;
 }
 
 void World::NoteMayMove(b2Body* native)
@@ -193,13 +205,7 @@ void World::CountMovable(Body& body, bool movable)
 void World::ForgetMayMove(Body& body)
 {
     if (const int32_t at = body.m_MayMoveAt; at >= 0)
-    {
-        Body* last = m_MayMove.back();
-        m_MayMove[at] = last;
-        last->m_MayMoveAt = at;
-        m_MayMove.pop_back();
-        body.m_MayMoveAt = -1;
-    }
+        TakeOutMayMove(static_cast<size_t>(at));
     if (body.m_MovedAt >= 0)
     {
         m_MovedBodies[body.m_MovedAt] = nullptr;
@@ -266,20 +272,24 @@ void World::CollectMovedBodies()
         // Asleep, or out of the simulation: nothing moves it until a change or a contact notes it again.
         if (!native->IsAwake() || !native->IsEnabled())
         {
-            Body* last = m_MayMove.back();
-            m_MayMove[index] = last;
-            last->m_MayMoveAt = static_cast<int32_t>(index);
-            m_MayMove.pop_back();
-            body.m_MayMoveAt = -1;
+            TakeOutMayMove(index);
             ++left;
             continue;
         }
         ++index;
     }
     m_VisitedLastStep = static_cast<int32_t>(m_MayMove.size() + left);
+    const auto listOrder = [](const Body* a, const Body* b) { return a->m_ListedAt < b->m_ListedAt; };
     if (!inOrder)
-        std::sort(m_MovedBodies.begin(), m_MovedBodies.end(),
-                  [](const Body* a, const Body* b) { return a->m_ListedAt < b->m_ListedAt; });
+        std::sort(m_MovedBodies.begin(), m_MovedBodies.end(), listOrder);
+    // Walked in list order, the next step's moved bodies come out in list order, unsorted.
+    if (!m_MayMoveInOrder)
+    {
+        std::sort(m_MayMove.begin(), m_MayMove.end(), listOrder);
+        for (size_t index = 0; index < m_MayMove.size(); ++index)
+            m_MayMove[index]->m_MayMoveAt = static_cast<int32_t>(index);
+        m_MayMoveInOrder = true;
+    }
     for (size_t index = 0; index < m_MovedBodies.size(); ++index)
         m_MovedBodies[index]->m_MovedAt = static_cast<int32_t>(index);
 }
@@ -451,6 +461,7 @@ void World::DropNative()
         if (body != nullptr)
             body->m_MovedAt = -1;
     m_MayMove.clear();
+    m_MayMoveInOrder = true;
     m_MovedBodies.clear();
     m_MovableCount = 0;
     WorldDetail::ClearWrappers(m_Bodies);

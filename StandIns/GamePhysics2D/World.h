@@ -165,6 +165,8 @@ private:
     // checked for a new pose (MovedBodies); those asleep again leave the list.
     SCRIPT_HIDDEN void CollectMovedBodies();
     SCRIPT_HIDDEN void ForgetMayMove(Body& body);
+    // Takes the entry out of the bodies that may move, the last taking its place.
+    SCRIPT_HIDDEN void TakeOutMayMove(size_t index);
     // Breaks, in list order, the joints whose reaction force exceeds their break force (Joint.h).
     void BreakJoints(float invDt);
     void CreateNativeJoint(const Ref<Joint>& joint);
@@ -187,6 +189,8 @@ private:
     SCRIPT_HIDDEN std::vector<std::pair<const b2Body*, const b2Body*>> m_BrokenPairs;
     // Not counted: a body leaves both when it goes (ForgetBody) or the world is dropped.
     SCRIPT_HIDDEN std::vector<Body*> m_MayMove;
+    // Whether m_MayMove is in the body list's order (m_ListedAt), as a step leaves it.
+    SCRIPT_HIDDEN bool m_MayMoveInOrder = true;
     SCRIPT_HIDDEN std::vector<Body*> m_MovedBodies;
     SCRIPT_HIDDEN int32_t m_VisitedLastStep = 0;
     SCRIPT_HIDDEN size_t m_MovableCount = 0;

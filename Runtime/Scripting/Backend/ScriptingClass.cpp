@@ -185,9 +185,22 @@ ScriptingClassPtr ScriptingClassGetArrayElementClass(ScriptingClassPtr arrayClas
     return arrayClass != nullptr && arrayClass->IsArray() ? arrayClass->GetElementClass() : nullptr;
 }
 
+namespace ScriptingClassDetail
+{
+thread_local constinit RememberedUserData t_RememberedUserData{};
+// Starts above the zero of a thread's first entry, whose null type answers null as the read does.
+std::atomic<uint32_t> g_UserDataGeneration{1};
+} // namespace ScriptingClassDetail
+
+void ScriptingForgetRememberedClassUserData()
+{
+    ScriptingClassDetail::g_UserDataGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void ScriptingClassSetUserData(ScriptingClassPtr klass, void* data)
 {
     klass->SetUserData(data);
+    ScriptingForgetRememberedClassUserData();
 }
 
 void* ScriptingClassGetUserData(ScriptingClassPtr klass)

@@ -93,6 +93,41 @@ inline void* ScriptingSystemTypeGetClassUserDataIfKnown(ScriptingSystemTypePtr s
                 sizeof(data));
     return data;
 }
+namespace ScriptingClassDetail
+{
+// A thread's last answer of ScriptingSystemTypeGetClassUserDataRemembered, good while the generation
+// it was read in is the current one.
+struct RememberedUserData
+{
+    ScriptingSystemTypePtr type = nullptr;
+    void* data = nullptr;
+    uint32_t generation = 0;
+};
+extern thread_local constinit RememberedUserData t_RememberedUserData;
+extern std::atomic<uint32_t> g_UserDataGeneration;
+} // namespace ScriptingClassDetail
+
+// Every thread's remembered answer is read anew: a class's user data changed, or classes are unloaded
+// (a type object's address may then name another class). ScriptingClassSetUserData and the scripting
+// classes' clean-up call it.
+void ScriptingForgetRememberedClassUserData();
+
+// ScriptingSystemTypeGetClassUserDataIfKnown for a caller that asks about one type again and again (a
+// query script code makes in a loop): the thread's last type and answer, compared by address, answer
+// without reading through the type and its class. A null answer is not remembered.
+inline void* ScriptingSystemTypeGetClassUserDataRemembered(ScriptingSystemTypePtr systemType)
+{
+    using namespace ScriptingClassDetail;
+    RememberedUserData& last = t_RememberedUserData;
+    const uint32_t generation = g_UserDataGeneration.load(std::memory_order_acquire);
+    if (last.type == systemType && last.generation == generation) [[likely]]
+        return last.data;
+    void* data = ScriptingSystemTypeGetClassUserDataIfKnown(systemType);
+    if (data != nullptr)
+        last = RememberedUserData{systemType, data, generation};
+    return data;
+}
+
 // The same, reading the offsets first when they are unknown.
 inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemType)
 {

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ScriptingManagerTests
@@ -222,6 +224,60 @@ TEST_F(CommonScriptingClassesFixture, CleanupEmptiesEverySlot)
     const void* const* slots = reinterpret_cast<const void* const*>(&table);
     for (int i = 0; i < kCommonScriptingClassSlotCount; ++i)
         EXPECT_EQ(slots[i], nullptr) << "slot " << i + 1;
+}
+
+// Classes unloaded, a type object's memory may come back as another class's type object: a thread's
+// remembered answer for that address must not outlive the unload. A type object and two class records
+// laid out at the offsets the runtime reports stand in for the freed and the reused memory; the thread
+// that asks first and the one asking afterwards both read the reused address anew.
+TEST_F(CommonScriptingClassesFixture, RememberedClassUserDataIsReadAnewWhenClassesAreUnloaded)
+{
+    ScriptingInitializeClassUserDataOffset();
+    const size_t typeClassAt = ScriptingClassDetail::g_SystemTypeClassOffset.load();
+    const size_t userDataAt = ScriptingClassGetUserDataOffset();
+    std::vector<void*> type(typeClassAt / sizeof(void*) + 1);
+    std::vector<void*> unloaded(userDataAt / sizeof(void*) + 1);
+    std::vector<void*> reused(userDataAt / sizeof(void*) + 1);
+    int unloadedRecord = 0;
+    int reusedRecord = 0;
+    unloaded[userDataAt / sizeof(void*)] = &unloadedRecord;
+    reused[userDataAt / sizeof(void*)] = &reusedRecord;
+    const auto typeNames = [&type, typeClassAt](std::vector<void*>& klass) { type[typeClassAt / sizeof(void*)] = klass.data(); };
+    const auto systemType = reinterpret_cast<ScriptingSystemTypePtr>(type.data());
+    ASSERT_EQ(typeClassAt % sizeof(void*), 0u);
+    ASSERT_EQ(userDataAt % sizeof(void*), 0u);
+
+    typeNames(unloaded);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserDataRemembered(systemType), &unloadedRecord);
+    std::thread([systemType, &unloadedRecord] {
+        EXPECT_EQ(ScriptingSystemTypeGetClassUserDataRemembered(systemType), &unloadedRecord);
+    }).join();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> unload;
+    };
+    const Case cases[] = {
+        {"the scripting classes' clean-up", [] {
+             CommonScriptingClasses table{};
+             CleanupCommonScriptingClasses(table);
+         }},
+        {"the forgetting call itself", [] { ScriptingForgetRememberedClassUserData(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        typeNames(unloaded);
+        ScriptingForgetRememberedClassUserData();
+        ASSERT_EQ(ScriptingSystemTypeGetClassUserDataRemembered(systemType), &unloadedRecord);
+        c.unload();
+        typeNames(reused);
+        EXPECT_EQ(ScriptingSystemTypeGetClassUserDataRemembered(systemType), &reusedRecord);
+        std::thread([systemType, &reusedRecord] {
+            EXPECT_EQ(ScriptingSystemTypeGetClassUserDataRemembered(systemType), &reusedRecord);
+        }).join();
+    }
+    ScriptingForgetRememberedClassUserData(); // the stand-ins go with this test
 }
 
 TEST_F(CommonScriptingClassesFixture, MissingCoreLibraryNamesLogAndGiveNull)

@@ -204,6 +204,46 @@ TEST_F(MovedBodiesTest, AsleepBodiesAreNotVisitedAndWokenOnesResumeWhenTheWorldS
     EXPECT_EQ(world->BodiesVisitedLastStep(), 0) << "asleep again";
 }
 
+// Bodies woken out of body order (last to first) are listed in body order at that step and the steps
+// after, and the bodies that may move keep their places when they are put back in that order: one
+// destroyed afterwards, and one put to sleep, leave the list without taking another with them.
+TEST_F(MovedBodiesTest, BodiesWokenOutOfOrderAreListedInBodyOrderAndLeaveWhenTheyGo)
+{
+    Ref<World> world = MakeWorldWithGround();
+    std::vector<Ref<Body>> balls;
+    for (int i = 0; i < 6; ++i)
+        balls.push_back(MakeBall(*world, Vector2{-10.0f + 4.0f * i, 20.0f}));
+    world->Step(kStep);
+    for (const Ref<Body>& ball : balls)
+        ball->set_Awake(false);
+    world->Step(kStep); // looked at once more
+    world->Step(kStep);
+    ASSERT_EQ(world->BodiesVisitedLastStep(), 0);
+    const auto ids = [&balls](std::initializer_list<int> at) {
+        std::vector<int32_t> result;
+        for (int i : at)
+            result.push_back(balls[i]->get_BodyId());
+        return result;
+    };
+
+    for (int i = 5; i >= 0; --i)
+        balls[i]->set_Awake(true);
+    world->Step(kStep);
+    EXPECT_EQ(MovedIds(*world), ids({0, 1, 2, 3, 4, 5}));
+    world->Step(kStep);
+    EXPECT_EQ(MovedIds(*world), ids({0, 1, 2, 3, 4, 5}));
+    balls[2]->Dispose();
+    balls[4]->set_Awake(false);
+    world->Step(kStep);
+    EXPECT_EQ(world->BodiesVisitedLastStep(), 5) << "the one put to sleep is looked at once more";
+    EXPECT_EQ(MovedIds(*world), ids({0, 1, 3, 5}));
+    balls[0]->Dispose();
+    world->Step(kStep);
+    EXPECT_EQ(world->BodiesVisitedLastStep(), 3);
+    EXPECT_EQ(MovedIds(*world), ids({1, 3, 5}));
+    EXPECT_EQ(CountErrors(), 0u);
+}
+
 // A body destroyed after the step reads as null in the moved list, and no later step looks at it; a
 // body destroyed inside a step's callback never reaches the list.
 TEST_F(MovedBodiesTest, DestroyedBodiesLeaveTheListWhenTheyGo)

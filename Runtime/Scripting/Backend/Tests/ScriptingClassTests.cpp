@@ -152,24 +152,43 @@ TEST_F(ScriptingClassFixture, UserDataIsReadBackWhenReadThroughTheReportedOffset
     ScriptingClassSetUserData(m_Animal, nullptr);
 }
 
-// The per-call read goes through the type object's class pointer at its own reported offset: it must
-// see the class's current user data (set, replaced, cleared), never another class's.
+// The per-call reads go through the type object's class pointer at its own reported offset, or answer
+// the thread's last type: each must see the class's current user data (set, replaced, cleared), never
+// another class's.
 TEST_F(ScriptingClassFixture, UserDataIsReadThroughATypeObjectWhenItChanges)
 {
-    int first = 0;
-    int second = 0;
-    ScriptingSystemTypePtr animalType = ScriptingClassGetSystemType(m_Animal);
-    ScriptingSystemTypePtr dogType = ScriptingClassGetSystemType(m_Dog);
-    ASSERT_NE(animalType, nullptr);
-    ASSERT_NE(dogType, nullptr);
-    ScriptingClassSetUserData(m_Animal, &first);
-    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), &first);
-    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(dogType), nullptr);
-    ScriptingClassSetUserData(m_Animal, &second);
-    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), &second);
-    ScriptingClassSetUserData(m_Animal, nullptr);
-    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), nullptr);
-    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(nullptr), nullptr);
+    struct Reader
+    {
+        const char* name;
+        void* (*read)(ScriptingSystemTypePtr);
+    };
+    const Reader readers[] = {
+        {"read through the type", &ScriptingSystemTypeGetClassUserData},
+        {"the thread's last answer", &ScriptingSystemTypeGetClassUserDataRemembered},
+    };
+    for (const Reader& reader : readers)
+    {
+        SCOPED_TRACE(reader.name);
+        int first = 0;
+        int second = 0;
+        ScriptingSystemTypePtr animalType = ScriptingClassGetSystemType(m_Animal);
+        ScriptingSystemTypePtr dogType = ScriptingClassGetSystemType(m_Dog);
+        ASSERT_NE(animalType, nullptr);
+        ASSERT_NE(dogType, nullptr);
+        ScriptingClassSetUserData(m_Animal, &first);
+        EXPECT_EQ(reader.read(animalType), &first);
+        EXPECT_EQ(reader.read(animalType), &first);
+        EXPECT_EQ(reader.read(dogType), nullptr);
+        ScriptingClassSetUserData(m_Animal, &second);
+        EXPECT_EQ(reader.read(animalType), &second);
+        ScriptingClassSetUserData(m_Dog, &first);
+        EXPECT_EQ(reader.read(dogType), &first);
+        EXPECT_EQ(reader.read(animalType), &second);
+        ScriptingClassSetUserData(m_Dog, nullptr);
+        ScriptingClassSetUserData(m_Animal, nullptr);
+        EXPECT_EQ(reader.read(animalType), nullptr);
+        EXPECT_EQ(reader.read(nullptr), nullptr);
+    }
 }
 
 TEST_F(ScriptingClassFixture, NestedClassIsListedWhenAskingItsEnclosingClass)
