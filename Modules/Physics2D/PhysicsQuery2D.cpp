@@ -497,8 +497,8 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     {
         if (picked)
         {
-            // The best so far is kept as a value: reading it back through its index would make each
-            // comparison wait on the last one's choice.
+            // The leading crossing is kept as a value: reading it back through its index would make
+            // each comparison wait on the last one's choice.
             size_t best = next;
             Crossing bestCrossing = ordered[next];
             for (size_t i = next + 1; i < ordered.size(); ++i)
