@@ -48,6 +48,16 @@ protected:
             ids.push_back(hit.collider);
         return ids;
     }
+    // The 3D ray's intersection hits (into hits) and their colliders' ids in order.
+    std::vector<int32_t> IntersectionIDs(const Vector3f& origin, const Vector3f& direction, float distance,
+                                         dynamic_array<RaycastHit2D>& hits)
+    {
+        PhysicsQuery2D::GetRayIntersection(Scene(), origin, direction, distance, -1, hits);
+        std::vector<int32_t> ids;
+        for (const RaycastHit2D& hit : hits)
+            ids.push_back(hit.collider);
+        return ids;
+    }
     static int32_t IDOf(GameObject& gameObject) { return ColliderOf(gameObject).GetInstanceID(); }
 };
 
@@ -406,11 +416,7 @@ TEST_F(PhysicsQueryTest, TheFirstRayIntersectionsAskedForLeadTheWholeAnswer)
     {
         SCOPED_TRACE(c.name);
         dynamic_array<RaycastHit2D> all(kMemTempAlloc);
-        PhysicsQuery2D::GetRayIntersection(Scene(), c.origin, c.direction, 20.0f, -1, all);
-        std::vector<int32_t> ids;
-        for (const RaycastHit2D& hit : all)
-            ids.push_back(hit.collider);
-        EXPECT_EQ(ids, c.want);
+        EXPECT_EQ(IntersectionIDs(c.origin, c.direction, 20.0f, all), c.want);
         for (size_t capacity = 1; capacity <= all.size() + 1; ++capacity)
         {
             SCOPED_TRACE(testing::Message() << "capacity " << capacity);
@@ -458,11 +464,7 @@ TEST_F(PhysicsQueryTest, RaysCrossingAHundredCollidersKeepEveryHitInOrder)
     {
         SCOPED_TRACE(c.name);
         dynamic_array<RaycastHit2D> all(kMemTempAlloc);
-        PhysicsQuery2D::GetRayIntersection(Scene(), c.origin, c.direction, 200.0f, -1, all);
-        std::vector<int32_t> ids;
-        for (const RaycastHit2D& hit : all)
-            ids.push_back(hit.collider);
-        EXPECT_EQ(ids, c.want);
+        EXPECT_EQ(IntersectionIDs(c.origin, c.direction, 200.0f, all), c.want);
         ASSERT_FALSE(all.empty());
         EXPECT_NEAR(all.front().point.x, c.firstPoint.x, 1e-4f);
         EXPECT_NEAR(all.front().point.y, c.firstPoint.y, 1e-4f);
