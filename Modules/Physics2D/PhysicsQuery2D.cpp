@@ -402,8 +402,9 @@ void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& e
 
 // Below this many hits wanted, GetRayIntersection picks them one by one rather than sorting.
 constexpr size_t kPickedHitsLimit = 4;
-// A ray through a field of colliders crosses a few dozen; room for them saves the array's regrowth.
-constexpr size_t kReservedCrossings = 64;
+// A ray through a field of colliders crosses a few dozen: room for them on the stack spares each cast
+// the arrays' allocations (a longer list moves to the heap).
+constexpr size_t kCrossingsInPlace = 64;
 
 // GetRayIntersection's hits, stopping once `limit` are found.
 size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
@@ -439,11 +440,15 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     // and the order alike; the query itself filters by everything else.
     ContactFilter withoutDepth = filter;
     withoutDepth.m_UseDepth = false;
+    RaycastHit2D crossedInPlace[kCrossingsInPlace];
     dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
-    crossed.reserve(kReservedCrossings);
+    crossed.wrap_external(crossedInPlace, crossedInPlace + kCrossingsInPlace);
+    crossed.clear();
     // Each crossing's collider as the query met it, so that none is looked up again by its id.
+    Collider2D* collidersInPlace[kCrossingsInPlace];
     dynamic_array<Collider2D*> crossedColliders(kMemTempAlloc);
-    crossedColliders.reserve(kReservedCrossings);
+    crossedColliders.wrap_external(collidersInPlace, collidersInPlace + kCrossingsInPlace);
+    crossedColliders.clear();
     RayCollection collection;
     collection.forceStartPoint = true;
     collection.colliders = &crossedColliders;
@@ -456,7 +461,10 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
         float fraction;
         size_t hit;
     };
+    Crossing orderedInPlace[kCrossingsInPlace];
     dynamic_array<Crossing> ordered(kMemTempAlloc);
+    ordered.wrap_external(orderedInPlace, orderedInPlace + kCrossingsInPlace);
+    ordered.clear();
     ordered.reserve(crossed.size());
     // The depths kept from earlier casts, unless a collider's transform moved since (a queryable scene
     // has its manager).
@@ -489,10 +497,16 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     {
         if (picked)
         {
+            // The leading crossing is kept as a value: reading it back through its index would make
+            // each comparison wait on the last one's choice.
             size_t best = next;
+            Crossing bestCrossing = ordered[next];
             for (size_t i = next + 1; i < ordered.size(); ++i)
-                if (before(ordered[i], ordered[best]))
+                if (before(ordered[i], bestCrossing))
+                {
                     best = i;
+                    bestCrossing = ordered[i];
+                }
             std::rotate(ordered.begin() + next, ordered.begin() + best, ordered.begin() + best + 1);
         }
         const Crossing& crossing = ordered[next];
@@ -573,18 +587,19 @@ size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vec
 size_t GetRayIntersectionArray(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
                                int32_t layerMask, RaycastHit2D* hits, size_t capacity)
 {
-    // The first `capacity` hits in order are the whole answer, so the walk stops there.
+    // The first `capacity` hits in order are the whole answer, so the walk stops there, and they are
+    // written in the caller's array, which they never outgrow.
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
-    const size_t count = PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, capacity, found);
-    std::copy(found.begin(), found.begin() + count, hits);
-    return count;
+    found.wrap_external(hits, hits + capacity);
+    found.clear();
+    return PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, capacity, found);
 }
 
 bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
                          int32_t layerMask)
 {
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    return PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, 1, hits) > 0;
+    RaycastHit2D hit{};
+    return GetRayIntersectionArray(sceneHandle, origin, direction, distance, layerMask, &hit, 1) > 0;
 }
 
 bool Raycast(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,

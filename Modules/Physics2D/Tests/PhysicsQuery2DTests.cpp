@@ -48,6 +48,16 @@ protected:
             ids.push_back(hit.collider);
         return ids;
     }
+    // The 3D ray's intersection hits (into hits) and their colliders' ids in order.
+    std::vector<int32_t> IntersectionIDs(const Vector3f& origin, const Vector3f& direction, float distance,
+                                         dynamic_array<RaycastHit2D>& hits)
+    {
+        PhysicsQuery2D::GetRayIntersection(Scene(), origin, direction, distance, -1, hits);
+        std::vector<int32_t> ids;
+        for (const RaycastHit2D& hit : hits)
+            ids.push_back(hit.collider);
+        return ids;
+    }
     static int32_t IDOf(GameObject& gameObject) { return ColliderOf(gameObject).GetInstanceID(); }
 };
 
@@ -406,11 +416,7 @@ TEST_F(PhysicsQueryTest, TheFirstRayIntersectionsAskedForLeadTheWholeAnswer)
     {
         SCOPED_TRACE(c.name);
         dynamic_array<RaycastHit2D> all(kMemTempAlloc);
-        PhysicsQuery2D::GetRayIntersection(Scene(), c.origin, c.direction, 20.0f, -1, all);
-        std::vector<int32_t> ids;
-        for (const RaycastHit2D& hit : all)
-            ids.push_back(hit.collider);
-        EXPECT_EQ(ids, c.want);
+        EXPECT_EQ(IntersectionIDs(c.origin, c.direction, 20.0f, all), c.want);
         for (size_t capacity = 1; capacity <= all.size() + 1; ++capacity)
         {
             SCOPED_TRACE(testing::Message() << "capacity " << capacity);
@@ -428,6 +434,59 @@ TEST_F(PhysicsQueryTest, TheFirstRayIntersectionsAskedForLeadTheWholeAnswer)
         }
     }
 }
+// A ray crossing more colliders than a few dozen keeps every hit in order, whether Box2D's cast finds
+// them (a slanted ray through a row, box i at depth i) or the start point does (a ray along z down a
+// stack of boxes at one place), and the first of them asked for lead the whole answer.
+TEST_F(PhysicsQueryTest, RaysCrossingAHundredCollidersKeepEveryHitInOrder)
+{
+    constexpr int kBoxes = 100;
+    std::vector<int32_t> row;
+    std::vector<int32_t> stack;
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        row.push_back(IDOf(Box("row", static_cast<float>(i), 0, static_cast<float>(i))));
+        stack.push_back(IDOf(Box("stack", 0, 300.0f, static_cast<float>(i))));
+    }
+    Simulate(1);
+    struct Case
+    {
+        const char* name;
+        Vector3f origin;
+        Vector3f direction;
+        const std::vector<int32_t>& want;
+        Vector2f firstPoint;
+    };
+    const Case cases[] = {
+        {"through the row", Vector3f(-1, 0, -1), Vector3f(1, 0, 1), row, Vector2f(0, 0)},
+        {"down the stack", Vector3f(0, 300.0f, -10), Vector3f(0, 0, 1), stack, Vector2f(0, 300.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+        EXPECT_EQ(IntersectionIDs(c.origin, c.direction, 200.0f, all), c.want);
+        ASSERT_FALSE(all.empty());
+        EXPECT_NEAR(all.front().point.x, c.firstPoint.x, 1e-4f);
+        EXPECT_NEAR(all.front().point.y, c.firstPoint.y, 1e-4f);
+        for (size_t i = 1; i < all.size(); ++i)
+            EXPECT_LT(all[i - 1].distance, all[i].distance) << "hit " << i;
+        for (const size_t capacity : {size_t{70}, size_t{kBoxes}})
+        {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+            std::vector<RaycastHit2D> first(capacity);
+            ASSERT_EQ(PhysicsQuery2D::GetRayIntersectionArray(Scene(), c.origin, c.direction, 200.0f, -1, first.data(),
+                                                              capacity),
+                      std::min(capacity, all.size()));
+            for (size_t i = 0; i < capacity && i < all.size(); ++i)
+            {
+                EXPECT_EQ(first[i].collider, all[i].collider);
+                EXPECT_EQ(first[i].point, all[i].point);
+                EXPECT_EQ(first[i].distance, all[i].distance);
+            }
+        }
+    }
+}
+
 // The ray intersections keep each collider's depth between casts: every way its transform's z can change
 // between two casts (the transform moved, an ancestor moved or scaled, a reparenting, a move while the
 // collider was off) is seen by the next cast, with no step or sync in between.
