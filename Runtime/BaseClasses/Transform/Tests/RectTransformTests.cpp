@@ -30,6 +30,17 @@ protected:
         go->Activate();
         return rect;
     }
+    // `count` children of the parent, each 10 high and placed 20 below the one before along y.
+    std::vector<RectTransform*> MakeColumn(RectTransform* parent, int32_t count)
+    {
+        std::vector<RectTransform*> children;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            children.push_back(MakeRect("Child", parent));
+            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
+        }
+        return children;
+    }
     // The rectangle messages logged since the last call, in order.
     std::vector<std::string> TakeRectMessages()
     {
@@ -749,12 +760,7 @@ TEST_F(RectTransformTest, ReadingTheRectangleFindsAMoveAmongManyChildren)
     {
         SCOPED_TRACE(c.name);
         RectTransform* parent = MakeRect("Parent");
-        std::vector<RectTransform*> children;
-        for (int32_t i = 0; i < kChildren; ++i)
-        {
-            children.push_back(MakeRect("Child", parent));
-            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
-        }
+        std::vector<RectTransform*> children = MakeColumn(parent, kChildren);
         // Anchored at its parent's top-left corner, which the run's resize of the child moves.
         RectTransform* grandchild = MakeRect("Grandchild", children[3]);
         grandchild->SetAnchorMin(Vector2f(0.0f, 1.0f));
@@ -810,12 +816,7 @@ TEST_F(RectTransformTest, ReadingTheRectangleAgainFindsAMoveMadeAfterAReadFoundN
     {
         SCOPED_TRACE(c.name);
         RectTransform* parent = MakeRect("Parent");
-        std::vector<RectTransform*> children;
-        for (int32_t i = 0; i < kChildren; ++i)
-        {
-            children.push_back(MakeRect("Child", parent));
-            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
-        }
+        std::vector<RectTransform*> children = MakeColumn(parent, kChildren);
         // Read twice without a move: the second answer is the kept one.
         parent->GetRect();
         parent->GetRect();
