@@ -377,13 +377,12 @@ bool RectTransform::SubtreeMayHavePendingMove()
     const TransformAccess access = GetTransformAccess();
     if (access.hierarchy == nullptr)
         return true;
-    const SettledSubtree now{access.hierarchy, GetPendingMoveWatchedChanges(), GetSlotChangeCount(),
-                             GetChildListChangeCount()};
-    if (GetPendingMoveWatchMask() != 0 && m_SettledSubtree.Same(now))
+    const uint64_t now = GetPendingMoveWatchedChanges() + GetSlotChangeCount() + GetChildListChangeCount() + 1;
+    if (GetPendingMoveWatchMask() != 0 && m_SettledAt == now)
         return false;
     bool unwatched = false;
     const bool may = ReadSubtreeForPendingMove(access, unwatched);
-    m_SettledSubtree = may || unwatched ? SettledSubtree{} : now;
+    m_SettledAt = may || unwatched ? 0 : now;
     return may;
 }
 

@@ -244,20 +244,10 @@ private:
     bool m_RectDirty = true;
     WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
     InPlaceMoves* m_InPlaceMoves = nullptr;
-    // When the subtree was last read without a pending move: its hierarchy and the counts then.
-    struct SettledSubtree
-    {
-        const TransformHierarchy* hierarchy = nullptr;
-        uint64_t watchedChanges = 0;
-        uint64_t slotChanges = 0;
-        uint64_t childListChanges = 0;
-        bool Same(const SettledSubtree& other) const
-        {
-            return hierarchy != nullptr && hierarchy == other.hierarchy && watchedChanges == other.watchedChanges &&
-                   slotChanges == other.slotChanges && childListChanges == other.childListChanges;
-        }
-    };
-    SettledSubtree m_SettledSubtree;
+    // The sum of the pending-move watch's count and the counts of slot and child list changes (each
+    // only grows, so the sum stands only while all three do), plus 1, when the subtree was last read
+    // without a pending move; 0 when it was not. A change of this slot's hierarchy is a slot change.
+    uint64_t m_SettledAt = 0;
 };
 
 // Equal as numbers, or of the same sign with bit patterns at most `maxUlps` apart.
