@@ -103,6 +103,16 @@ inline bool BlockMayHavePendingMove(Transform* const* owners, const Vector4f* la
 #endif
 }
 
+// Whether a rectangle transform's slot among `count` from the given ones does not follow the pending
+// move watch: its direct moves would not be counted.
+inline bool BlockUnwatched(const Vector4f* laidOut, const uint64_t* interest, uint64_t watch, int32_t count = kSlotBlock)
+{
+    bool unwatched = false;
+    for (int32_t i = 0; i < count; ++i)
+        unwatched |= laidOut[i].w != 0.0f && (interest[i] & watch) != watch;
+    return unwatched;
+}
+
 struct NotCountingRunPlacements
 {
     bool counting = s_CountingRunPlacements;
@@ -132,6 +142,9 @@ void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
 
 TransformHierarchySystemHandle s_ParentChangeSystem = -1;
+// Followed by every rectangle transform's slot and never queued: the markings of its position count
+// (Transform::GetPendingMoveWatchedChanges), its bits are never read.
+TransformChangeSystemHandle s_PendingMoveWatchSystem = -1;
 
 void LayOutUnderNewParents(const TransformAccess* accesses, size_t count)
 {
@@ -167,6 +180,17 @@ void RectTransform::InitializeClass()
             dispatch->RegisterSystemForClass("RectTransformParentChange", GetTypeStatic(),
                                              TransformHierarchyChangeKind::kHierarchyParentChanged,
                                              &RectTransformCpp::LayOutUnderNewParents);
+    TransformChangeDispatch* changes = GetTransformChangeDispatch();
+    if (changes != nullptr && RectTransformCpp::s_PendingMoveWatchSystem < 0)
+    {
+        RectTransformCpp::s_PendingMoveWatchSystem = changes->RegisterSystemForClass(
+            "RectTransformPendingMoveWatch", GetTypeStatic(), TransformChangeKind::kPositionChanged);
+        if (RectTransformCpp::s_PendingMoveWatchSystem >= 0)
+        {
+            changes->SetSystemNotQueued(RectTransformCpp::s_PendingMoveWatchSystem, true);
+            SetPendingMoveWatchMask(uint64_t{1} << RectTransformCpp::s_PendingMoveWatchSystem);
+        }
+    }
 }
 
 void RectTransform::CleanupClass()
@@ -174,6 +198,10 @@ void RectTransform::CleanupClass()
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         dispatch->UnregisterSystem(RectTransformCpp::s_ParentChangeSystem);
     RectTransformCpp::s_ParentChangeSystem = -1;
+    if (TransformChangeDispatch* changes = GetTransformChangeDispatch())
+        changes->UnregisterSystem(RectTransformCpp::s_PendingMoveWatchSystem);
+    RectTransformCpp::s_PendingMoveWatchSystem = -1;
+    SetPendingMoveWatchMask(0);
     RectTransformPropertyBinding::Destroy();
 }
 
@@ -254,7 +282,8 @@ Vector2f RectTransform::GetPivotPositionInParent(const Corners& corners) const
 
 void RectTransform::PlaceLocalXY(const Vector2f& xy)
 {
-    SetLocalPosition(Vector3f(xy.x, xy.y, GetLocalPosition().z));
+    // Laid out as it is stored: no pending move for the watch.
+    SetLocalPositionExcept(Vector3f(xy.x, xy.y, GetLocalPosition().z), GetPendingMoveWatchMask());
     SetLaidOutPosition(GetLocalPosition());
 }
 
@@ -348,11 +377,24 @@ bool RectTransform::SubtreeMayHavePendingMove()
     const TransformAccess access = GetTransformAccess();
     if (access.hierarchy == nullptr)
         return true;
+    const uint64_t now = GetPendingMoveWatchedChanges() + GetSlotChangeCount() + GetChildListChangeCount() + 1;
+    if (GetPendingMoveWatchMask() != 0 && m_SettledAt == now)
+        return false;
+    bool unwatched = false;
+    const bool may = ReadSubtreeForPendingMove(access, unwatched);
+    m_SettledAt = may || unwatched ? 0 : now;
+    return may;
+}
+
+bool RectTransform::ReadSubtreeForPendingMove(const TransformAccess& access, bool& unwatched)
+{
     const TransformHierarchy& hierarchy = *access.hierarchy;
     // The arrays taken once: the walk stores nothing.
     Transform* const* const owners = hierarchy.slotTransform;
     const Vector4f* const laidOutPositions = hierarchy.layoutPosition;
     const TransformTRS* const values = hierarchy.localTRS;
+    const uint64_t* const interest = hierarchy.interestBits;
+    const uint64_t watch = GetPendingMoveWatchMask();
     const int32_t* const nextSlots = hierarchy.nextSlot;
     const int32_t* const depths = hierarchy.depth;
     const int32_t capacity = static_cast<int32_t>(hierarchy.slotCapacity);
@@ -366,6 +408,7 @@ bool RectTransform::SubtreeMayHavePendingMove()
         {
             if (RectTransformCpp::BlockMayHavePendingMove(owners + slot, laidOutPositions + slot, values + slot))
                 return true;
+            unwatched = unwatched || RectTransformCpp::BlockUnwatched(laidOutPositions + slot, interest + slot, watch);
             slot += RectTransformCpp::kSlotBlock;
             continue;
         }
@@ -375,6 +418,7 @@ bool RectTransform::SubtreeMayHavePendingMove()
         const Vector4f& laidOut = laidOutPositions[slot];
         if (laidOut.w != 0.0f && RectTransformCpp::DiffersFromLaidOut(values[slot].position, laidOut))
             return true;
+        unwatched = unwatched || RectTransformCpp::BlockUnwatched(laidOutPositions + slot, interest + slot, watch, 1);
         // NextInSubtree's step, without waiting for the link's load when the next slot follows.
         const int32_t next = nextSlots[slot];
         if (next == slot + 1)

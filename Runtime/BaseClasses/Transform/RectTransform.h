@@ -201,7 +201,11 @@ private:
     // by side from the hierarchy's slots alone (local positions and the laid-out positions beside them),
     // with no walk of the child lists and no owner touched. True also where the slots cannot answer (no
     // hierarchy, a slot without its owner), so that the fold looks itself.
+    // Answered without the read while no marking the watch counts, no slot change and no child list
+    // change was made since it last found none (Transform::GetPendingMoveWatchedChanges).
     bool SubtreeMayHavePendingMove();
+    // The read itself; `unwatched` when a rectangle's slot of it does not follow the watch.
+    bool ReadSubtreeForPendingMove(const TransformAccess& access, bool& unwatched);
     bool HasPendingMove();
     // The local position as the layout last placed or read it (another value is a pending move), in the
     // transform's layout position and beside its slot.
@@ -240,6 +244,10 @@ private:
     bool m_RectDirty = true;
     WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
     InPlaceMoves* m_InPlaceMoves = nullptr;
+    // The sum of the pending-move watch's count and the counts of slot and child list changes (each
+    // only grows, so the sum stands only while all three do), plus 1, when the subtree was last read
+    // without a pending move; 0 when it was not. A change of this slot's hierarchy is a slot change.
+    uint64_t m_SettledAt = 0;
 };
 
 // Equal as numbers, or of the same sign with bit patterns at most `maxUlps` apart.

@@ -247,8 +247,10 @@ size_t RectTransform::MoveAlongAxisInPlace(const AxisPlacement* placements, size
     // GetAnchorCorners's values for anchors at exactly the corner, the same for every such child.
     const Vector2f atCorner(parentRect.x + parentRect.width * corner.x, parentRect.y + parentRect.height * corner.y);
     const Corners cornerCorners{atCorner, atCorner};
-    const uint64_t selfMarks = hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask;
-    const uint64_t descendantMarks = hierarchy.positionInterestMask;
+    // The moves store the laid-out position with the local one: no pending move for the watch.
+    const uint64_t watch = GetPendingMoveWatchMask();
+    const uint64_t selfMarks = (hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask) & ~watch;
+    const uint64_t descendantMarks = hierarchy.positionInterestMask & ~watch;
     InPlaceMoves::Axis& memo = parent.GetInPlaceMoves().axes[Axis];
     size_t base = memo.Begin(hierarchy, parentRect, placements[0].rect);
     // The entries the likely start offers, read while the loop only stores into them: entries are added

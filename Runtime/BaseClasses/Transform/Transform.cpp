@@ -857,9 +857,9 @@ void Transform::CopySerializedToSlot()
     SetLocalTRS(*access.hierarchy, static_cast<int32_t>(access.index), m_LocalPosition, m_LocalRotation,
                 m_LocalScale);
     // Unmarked for every other system (a read marks nothing), but a write-back must not leave out its next
-    // write over values it did not write.
-    const uint64_t writeBack = GetWriteBackSystemMask();
-    MarkSubtree(writeBack, writeBack);
+    // write over values it did not write, nor a layout a local position its rectangle did not lay out.
+    const uint64_t written = GetWriteBackSystemMask() | s_PendingMoveWatchMask;
+    MarkSubtree(written, written);
 }
 
 void Transform::CopySlotToSerialized()

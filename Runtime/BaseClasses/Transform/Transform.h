@@ -81,6 +81,14 @@ public:
     // finds the count as it left it after its last writes knows that no transform it wrote moved since,
     // without visiting them.
     static uint32_t GetWriteBackWatchedChanges() { return s_WriteBackWatchedChanges; }
+    // Counts the markings that may have moved a rectangle transform's local position away from its
+    // laid-out one, through the never-queued system the rectangle transforms follow (its bit, given by
+    // RectTransform's class set-up, 0 without it): the marks of the rectangles' own stores, which keep the
+    // laid-out position with the local one, leave it out. While it and the counts of slot and child list
+    // changes stand, no subtree read without a pending move has gained one.
+    static uint64_t GetPendingMoveWatchMask() { return s_PendingMoveWatchMask; }
+    static void SetPendingMoveWatchMask(uint64_t systems) { s_PendingMoveWatchMask = systems; }
+    static uint64_t GetPendingMoveWatchedChanges() { return s_PendingMoveWatchedChanges; }
 
     // --- Object overrides ---
     // Identity serialized values; the slot is not touched.
@@ -187,6 +195,8 @@ public:
         hierarchy.anyChanged |= any;
         if ((any & s_WriteBackWatchMask) != 0)
             ++s_WriteBackWatchedChanges;
+        if ((any & s_PendingMoveWatchMask) != 0)
+            ++s_PendingMoveWatchedChanges;
     }
 
     // MarkSlotSubtree's marking of slots that have no descendants, over one hierarchy: a layout run marks
@@ -195,8 +205,11 @@ public:
     class LeafSlotMarks
     {
     public:
+        // Its marks are a layout's own moves, which store the laid-out position with the local one: no
+        // pending move for the watch to count.
         LeafSlotMarks(TransformHierarchy& hierarchy, uint64_t selfSystems)
-            : m_Changed(hierarchy.changedBits), m_Interest(hierarchy.interestBits), m_Self(selfSystems),
+            : m_Changed(hierarchy.changedBits), m_Interest(hierarchy.interestBits),
+              m_Self(selfSystems & ~s_PendingMoveWatchMask),
               m_Watched(s_WriteBackWatchMask)
         {
         }
@@ -355,6 +368,8 @@ private:
     // The watch system's bit (0 before the class is initialised) and the count of its changes.
     static inline uint64_t s_WriteBackWatchMask = 0;
     static inline uint32_t s_WriteBackWatchedChanges = 0;
+    static inline uint64_t s_PendingMoveWatchMask = 0;
+    static inline uint64_t s_PendingMoveWatchedChanges = 0;
     static void NoteChildListChange() { s_ChildListChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_ChildListChanges{0};
     // Every change of m_HierarchySlot goes through here; the slot takes the layout position beside it.

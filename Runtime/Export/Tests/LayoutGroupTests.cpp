@@ -471,6 +471,12 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
              RectOf(children[2])->set_localPosition(QuarnEngine::Vector3{9.0f, -61.0f, 3.0f});
              RectOf(holder)->set_localPosition(QuarnEngine::Vector3{-14.0f, 22.0f, 0.0f});
          }},
+        {"a child moved by its world position after the column was read",
+         [](const Object& holder, const Group&, std::vector<Object>& children)
+         {
+             RectOf(holder)->get_rect();
+             RectOf(children[3])->set_position(QuarnEngine::Vector3{5.0f, -40.0f, 1.0f});
+         }},
         {"a child's pivot and width set from outside",
          [](const Object&, const Group&, std::vector<Object>& children)
          {

@@ -30,6 +30,17 @@ protected:
         go->Activate();
         return rect;
     }
+    // `count` children of the parent, each 10 high and placed 20 below the one before along y.
+    std::vector<RectTransform*> MakeColumn(RectTransform* parent, int32_t count)
+    {
+        std::vector<RectTransform*> children;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            children.push_back(MakeRect("Child", parent));
+            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
+        }
+        return children;
+    }
     // The rectangle messages logged since the last call, in order.
     std::vector<std::string> TakeRectMessages()
     {
@@ -749,12 +760,7 @@ TEST_F(RectTransformTest, ReadingTheRectangleFindsAMoveAmongManyChildren)
     {
         SCOPED_TRACE(c.name);
         RectTransform* parent = MakeRect("Parent");
-        std::vector<RectTransform*> children;
-        for (int32_t i = 0; i < kChildren; ++i)
-        {
-            children.push_back(MakeRect("Child", parent));
-            children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 10.0f, 1.0f);
-        }
+        std::vector<RectTransform*> children = MakeColumn(parent, kChildren);
         // Anchored at its parent's top-left corner, which the run's resize of the child moves.
         RectTransform* grandchild = MakeRect("Grandchild", children[3]);
         grandchild->SetAnchorMin(Vector2f(0.0f, 1.0f));
@@ -770,6 +776,60 @@ TEST_F(RectTransformTest, ReadingTheRectangleFindsAMoveAmongManyChildren)
         const RectTransform::AxisPlacement run[] = {{placed, 50.0f, 40.0f, 1.0f}};
         EXPECT_EQ(RectTransform::SetLayoutAlongAxis(1, run, 1, parent), 1u);
         EXPECT_FLOAT_EQ(moved->GetLocalPosition().x, at.x + 7.0f);
+        EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
+    }
+}
+
+// A subtree read without a pending move is not read again while nothing could have made one: a move by
+// any writer outside the layout after that (through the setters, or the stored values copied into the
+// slot) is found by the next read, and the run told the parent was read keeps it on the axis it does
+// not place.
+TEST_F(RectTransformTest, ReadingTheRectangleAgainFindsAMoveMadeAfterAReadFoundNone)
+{
+    constexpr int32_t kChildren = 6;
+    constexpr float kShift = 7.0f;
+    struct Case
+    {
+        const char* name;
+        void (*move)(RectTransform& child, const Vector3f& to);
+    };
+    const Case cases[] = {
+        {"the local position set", [](RectTransform& child, const Vector3f& to) { child.SetLocalPosition(to); }},
+        {"the world position set", [](RectTransform& child, const Vector3f& to) { child.SetPosition(to); }},
+        {"the world position set without queueing",
+         [](RectTransform& child, const Vector3f& to) { child.SetPositionNoQueue(to); }},
+        {"the world position and rotation set",
+         [](RectTransform& child, const Vector3f& to) { child.SetPositionAndRotation(to, child.GetRotation()); }},
+        {"the stored values copied into the slot",
+         [](RectTransform& child, const Vector3f& to)
+         {
+             // The stored values taken at the moved position, the slot put back as laid out.
+             const Vector3f at = child.GetLocalPosition();
+             child.SetLocalPosition(to);
+             child.CopySlotToSerialized();
+             child.SetLocalPosition(at);
+             static_cast<RectTransform*>(child.GetParent())->GetRect();
+             child.CopySerializedToSlot();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* parent = MakeRect("Parent");
+        std::vector<RectTransform*> children = MakeColumn(parent, kChildren);
+        // Read twice without a move: the second answer is the kept one.
+        parent->GetRect();
+        parent->GetRect();
+        RectTransform* moved = children[kChildren - 1];
+        const Vector3f at = moved->GetLocalPosition();
+        const float anchoredAt = moved->GetAnchoredPosition().x;
+        c.move(*moved, Vector3f(at.x + kShift, at.y, at.z));
+        ASSERT_FLOAT_EQ(moved->GetLocalPosition().x, at.x + kShift);
+        parent->GetRect();
+        const RectTransform::AxisPlacement run[] = {{moved, 100.0f, 40.0f, 1.0f}};
+        EXPECT_EQ(RectTransform::SetLayoutAlongAxis(1, run, 1, parent), 1u);
+        EXPECT_FLOAT_EQ(moved->GetLocalPosition().x, at.x + kShift);
+        EXPECT_FLOAT_EQ(moved->GetAnchoredPosition().x, anchoredAt + kShift);
         EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
     }
 }
