@@ -100,6 +100,42 @@ bool SameRotation(const Quaternionf& stored, const Quaternionf& value)
     return SameLanes(&stored.x, &value.x, 0xF);
 }
 
+// The position and rotation given (null: not written) stored where they differ, each change adding
+// the systems it marks to self and descendants (positionSystems and rotationSystems: the hierarchy's
+// interest masks of the kind with the writer's extra systems); true when either changed.
+inline bool StorePositionAndRotation(TransformTRS& trs, const float4* position, const float4* rotation,
+                                     uint64_t positionSystems, uint64_t rotationSystems, uint64_t& self,
+                                     uint64_t& descendants)
+{
+    bool changed = false;
+    if (position != nullptr && !SameXYZ(trs.position, *position))
+    {
+        changed = true;
+        trs.position = Vector4f(position->x, position->y, position->z, 0.0f);
+        self |= positionSystems;
+        descendants |= positionSystems;
+    }
+    if (rotation != nullptr)
+    {
+        const Quaternionf normalized = NormalizedRotation(*rotation);
+        if (!SameRotation(trs.rotation, normalized))
+        {
+            changed = true;
+            trs.rotation = normalized;
+            self |= rotationSystems;
+            descendants |= rotationSystems | positionSystems;
+        }
+    }
+    return changed;
+}
+
+// A plan step's value of the kind in its group, null where it has none.
+inline const float4* StepValue(const TransformWriteStep& step, const float4* const (&groups)[TransformWrite::kKinds],
+                               int32_t kind)
+{
+    return step.value[kind] >= 0 ? &groups[kind][step.value[kind]] : nullptr;
+}
+
 // Writes into slots and marks them: a slot gains the hierarchy's self-only systems and A, the rest of
 // its subtree D; each hierarchy written with a change is queued for the change dispatch once (unless
 // the writer runs in a job, whose caller queues the hierarchies on the main thread).
@@ -170,25 +206,8 @@ public:
         const TransformHierarchy& h = *access.hierarchy;
         uint64_t self = 0;
         uint64_t descendants = 0;
-        bool changed = false;
-        if (position != nullptr && !SameXYZ(trs.position, *position))
-        {
-            changed = true;
-            trs.position = Vector4f(position->x, position->y, position->z, 0.0f);
-            self |= m_Extra | h.positionInterestMask;
-            descendants |= m_Extra | h.positionInterestMask;
-        }
-        if (rotation != nullptr)
-        {
-            const Quaternionf normalized = NormalizedRotation(*rotation);
-            if (!SameRotation(trs.rotation, normalized))
-            {
-                changed = true;
-                trs.rotation = normalized;
-                self |= m_Extra | h.rotationInterestMask;
-                descendants |= m_Extra | h.rotationInterestMask | h.positionInterestMask;
-            }
-        }
+        bool changed = StorePositionAndRotation(trs, position, rotation, m_Extra | h.positionInterestMask,
+                                                m_Extra | h.rotationInterestMask, self, descendants);
         if (scale != nullptr && !SameXYZ(trs.scale, *scale))
         {
             changed = true;
@@ -294,32 +313,11 @@ void WriteStepsOfOneHierarchy(const TransformWritePlan& plan, const float4* cons
     {
         const TransformWriteStep& step = plan.steps[s];
         const int32_t slot = static_cast<int32_t>(step.slot.index);
-        TransformTRS& trs = localTRS[slot];
         uint64_t self = 0;
         uint64_t descendants = 0;
-        bool written = false;
-        if (const int32_t at = step.value[TransformWrite::kPosition]; at >= 0)
-        {
-            const float4& value = groups[TransformWrite::kPosition][at];
-            if (!SameXYZ(trs.position, value))
-            {
-                written = true;
-                trs.position = Vector4f(value.x, value.y, value.z, 0.0f);
-                self |= position;
-                descendants |= position;
-            }
-        }
-        if (const int32_t at = step.value[TransformWrite::kRotation]; at >= 0)
-        {
-            const Quaternionf normalized = NormalizedRotation(groups[TransformWrite::kRotation][at]);
-            if (!SameRotation(trs.rotation, normalized))
-            {
-                written = true;
-                trs.rotation = normalized;
-                self |= rotation;
-                descendants |= rotation | hierarchy.positionInterestMask;
-            }
-        }
+        const bool written = StorePositionAndRotation(
+            localTRS[slot], StepValue(step, groups, TransformWrite::kPosition),
+            StepValue(step, groups, TransformWrite::kRotation), position, rotation, self, descendants);
         if (!written)
             continue;
         changed = true;
@@ -960,10 +958,7 @@ void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const 
     for (uint32_t s = 0; s < plan.stepCount; ++s)
     {
         const TransformWriteStep& step = plan.steps[s];
-        const float4* value[TransformWrite::kKinds];
-        for (int32_t kind = 0; kind < TransformWrite::kKinds; ++kind)
-            value[kind] = step.value[kind] >= 0 ? &groups[kind][step.value[kind]] : nullptr;
-        writer.Values(step.slot, value[TransformWrite::kPosition], value[TransformWrite::kRotation],
-                      value[TransformWrite::kScale]);
+        writer.Values(step.slot, StepValue(step, groups, TransformWrite::kPosition),
+                      StepValue(step, groups, TransformWrite::kRotation), StepValue(step, groups, TransformWrite::kScale));
     }
 }
