@@ -307,11 +307,13 @@ void WriteStepsOfOneHierarchy(const TransformWritePlan& plan, const float4* cons
     const uint64_t position = extraSystems | hierarchy.positionInterestMask;
     const uint64_t rotation = extraSystems | hierarchy.rotationInterestMask;
     const uint64_t selfOnly = hierarchy.selfOnlyInterestMask;
+    const TransformWriteStep* const steps = plan.steps;
+    const uint32_t stepCount = plan.stepCount;
     Transform::LeafSlotMarks marks(hierarchy, 0);
     bool changed = false;
-    for (uint32_t s = 0; s < plan.stepCount; ++s)
+    for (uint32_t s = 0; s < stepCount; ++s)
     {
-        const TransformWriteStep& step = plan.steps[s];
+        const TransformWriteStep& step = steps[s];
         const int32_t slot = static_cast<int32_t>(step.slot.index);
         uint64_t self = 0;
         uint64_t descendants = 0;
@@ -954,10 +956,13 @@ void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const 
         WriteStepsOfOneHierarchy(plan, groups, extraSystems, queueChanges);
         return;
     }
+    // Read once: for all the compiler knows, the slot stores below could change the plan.
+    const TransformWriteStep* const steps = plan.steps;
+    const uint32_t stepCount = plan.stepCount;
     SlotWriter writer(extraSystems, queueChanges);
-    for (uint32_t s = 0; s < plan.stepCount; ++s)
+    for (uint32_t s = 0; s < stepCount; ++s)
     {
-        const TransformWriteStep& step = plan.steps[s];
+        const TransformWriteStep& step = steps[s];
         writer.Values(step.slot, StepValue(step, groups, TransformWrite::kPosition),
                       StepValue(step, groups, TransformWrite::kRotation), StepValue(step, groups, TransformWrite::kScale));
     }
