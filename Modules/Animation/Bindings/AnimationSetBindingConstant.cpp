@@ -56,7 +56,8 @@ AnimationSetBindingConstant* CarveRecord(const Counts& counts, bool optimized, k
     // The hierarchy form's writes by target: at most one a transform binding.
     const uint64_t writes = optimized ? 0 : counts.transforms;
     const uint64_t size = RoundUp(sizeof(AnimationSetBindingConstant)) + entries * RoundUp(sizeof(BoundValue)) +
-                          RoundUp(writes * sizeof(TransformWrite)) + RoundUp(counts.exposed);
+                          RoundUp(writes * sizeof(TransformWrite)) + RoundUp(writes * sizeof(TransformWriteStep)) +
+                          RoundUp(counts.exposed);
     void* block = allocator.Allocate(size, kBlockAlignment);
     if (block == nullptr)
         return nullptr;
@@ -75,6 +76,8 @@ AnimationSetBindingConstant* CarveRecord(const Counts& counts, bool optimized, k
         record->transformBindings = array(counts.transforms);
         record->transformWrites =
             kinetra::memory::NewFilledArray(carve, counts.transforms, TransformWrite{}, kPartAlignment);
+        record->writePlan.steps =
+            kinetra::memory::NewFilledArray(carve, counts.transforms, TransformWriteStep{}, kPartAlignment);
     }
     record->floatBindingCount = counts.floats;
     record->floatBindings = array(counts.floats);

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 using kinetra::float4;
 
@@ -73,14 +76,64 @@ inline Quaternionf NormalizedRotation(const float4& q)
     return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
 
+// Whether the lanes of laneMask (bit i: component i) are equal in both, compared as == compares
+// them (a NaN equals nothing, -0 equals 0): one vector comparison where each lane took a branch.
+inline bool SameLanes(const float* stored, const float* value, int laneMask)
+{
+#if defined(__SSE__)
+    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(stored), _mm_loadu_ps(value))) & laneMask) == 0;
+#else
+    for (int lane = 0; lane < 4; ++lane)
+        if ((laneMask & (1 << lane)) != 0 && !(stored[lane] == value[lane]))
+            return false;
+    return true;
+#endif
+}
+
 bool SameXYZ(const Vector4f& stored, const float4& value)
 {
-    return stored.x == value.x && stored.y == value.y && stored.z == value.z;
+    return SameLanes(&stored.x, &value.x, 0x7);
 }
 
 bool SameRotation(const Quaternionf& stored, const Quaternionf& value)
 {
-    return stored.x == value.x && stored.y == value.y && stored.z == value.z && stored.w == value.w;
+    return SameLanes(&stored.x, &value.x, 0xF);
+}
+
+// The position and rotation given (null: not written) stored where they differ, each change adding
+// the systems it marks to self and descendants (positionSystems and rotationSystems: the hierarchy's
+// interest masks of the kind with the writer's extra systems); true when either changed.
+inline bool StorePositionAndRotation(TransformTRS& trs, const float4* position, const float4* rotation,
+                                     uint64_t positionSystems, uint64_t rotationSystems, uint64_t& self,
+                                     uint64_t& descendants)
+{
+    bool changed = false;
+    if (position != nullptr && !SameXYZ(trs.position, *position))
+    {
+        changed = true;
+        trs.position = Vector4f(position->x, position->y, position->z, 0.0f);
+        self |= positionSystems;
+        descendants |= positionSystems;
+    }
+    if (rotation != nullptr)
+    {
+        const Quaternionf normalized = NormalizedRotation(*rotation);
+        if (!SameRotation(trs.rotation, normalized))
+        {
+            changed = true;
+            trs.rotation = normalized;
+            self |= rotationSystems;
+            descendants |= rotationSystems | positionSystems;
+        }
+    }
+    return changed;
+}
+
+// A plan step's value of the kind in its group, null where it has none.
+inline const float4* StepValue(const TransformWriteStep& step, const float4* const (&groups)[TransformWrite::kKinds],
+                               int32_t kind)
+{
+    return step.value[kind] >= 0 ? &groups[kind][step.value[kind]] : nullptr;
 }
 
 // Writes into slots and marks them: a slot gains the hierarchy's self-only systems and A, the rest of
@@ -153,25 +206,8 @@ public:
         const TransformHierarchy& h = *access.hierarchy;
         uint64_t self = 0;
         uint64_t descendants = 0;
-        bool changed = false;
-        if (position != nullptr && !SameXYZ(trs.position, *position))
-        {
-            changed = true;
-            trs.position = Vector4f(position->x, position->y, position->z, 0.0f);
-            self |= m_Extra | h.positionInterestMask;
-            descendants |= m_Extra | h.positionInterestMask;
-        }
-        if (rotation != nullptr)
-        {
-            const Quaternionf normalized = NormalizedRotation(*rotation);
-            if (!SameRotation(trs.rotation, normalized))
-            {
-                changed = true;
-                trs.rotation = normalized;
-                self |= m_Extra | h.rotationInterestMask;
-                descendants |= m_Extra | h.rotationInterestMask | h.positionInterestMask;
-            }
-        }
+        bool changed = StorePositionAndRotation(trs, position, rotation, m_Extra | h.positionInterestMask,
+                                                m_Extra | h.rotationInterestMask, self, descendants);
         if (scale != nullptr && !SameXYZ(trs.scale, *scale))
         {
             changed = true;
@@ -208,6 +244,96 @@ private:
     bool m_Queue;
     TransformHierarchy* m_Changed = nullptr;
 };
+
+// The record's write plan for this exclusion and these group sizes, made again when any of them or a
+// slot changed (the targets' slots are then read from the targets again: the write-back touches the
+// targets' own memory in none of the frames between) or a target was destroyed.
+const TransformWritePlan& KeptWritePlan(const AnimationSetBindingConstant& record, const Transform* excluded,
+                                        const uint32_t (&groupCounts)[TransformWrite::kKinds])
+{
+    TransformWritePlan& plan = record.writePlan;
+    const uint64_t slotChanges = Transform::GetSlotChangeCount();
+    if (plan.slotChangeCount == slotChanges && plan.excluded == excluded &&
+        std::equal(groupCounts, groupCounts + TransformWrite::kKinds, plan.groupCounts))
+        return plan;
+    plan.stepCount = 0;
+    plan.fenceHierarchy = nullptr;
+    bool fenceFound = false;
+    for (uint32_t w = 0; w < record.transformWriteCount; ++w)
+    {
+        const TransformWrite& write = record.transformWrites[w];
+        if (write.target == nullptr)
+            continue;
+        const TransformAccess slot = static_cast<const Transform*>(write.target)->GetTransformAccessUnsynced();
+        if (!fenceFound)
+            plan.fenceHierarchy = slot.hierarchy;
+        fenceFound = true;
+        if (write.target == excluded || slot.IsNull())
+            continue;
+        TransformWriteStep step;
+        step.slot = slot;
+        bool any = false;
+        for (int32_t kind = 0; kind < TransformWrite::kKinds; ++kind)
+        {
+            // -1 (no binding of the kind) is past every group's count.
+            const bool within = static_cast<uint32_t>(write.value[kind]) < groupCounts[kind];
+            step.value[kind] = within ? write.value[kind] : -1;
+            any = any || within;
+        }
+        if (any)
+            plan.steps[plan.stepCount++] = step;
+    }
+    plan.oneHierarchyWithoutScale = true;
+    for (uint32_t i = 0; i < plan.stepCount; ++i)
+        plan.oneHierarchyWithoutScale = plan.oneHierarchyWithoutScale &&
+                                        plan.steps[i].slot.hierarchy == plan.steps[0].slot.hierarchy &&
+                                        plan.steps[i].value[TransformWrite::kScale] < 0;
+    plan.excluded = excluded;
+    std::copy(groupCounts, groupCounts + TransformWrite::kKinds, plan.groupCounts);
+    plan.slotChangeCount = slotChanges;
+    return plan;
+}
+
+// A plan's writes that all reach one hierarchy and write no scale (an animator's rig, as a rule): the
+// stores and marks SlotWriter::Values gives each write, with the hierarchy's arrays and interest masks
+// taken once and a slot without descendants marked in place.
+void WriteStepsOfOneHierarchy(const TransformWritePlan& plan, const float4* const (&groups)[TransformWrite::kKinds],
+                              uint64_t extraSystems, bool queueChanges)
+{
+    TransformHierarchy& hierarchy = *plan.steps[0].slot.hierarchy;
+    TransformTRS* const localTRS = hierarchy.localTRS;
+    const int32_t* const nextSlot = hierarchy.nextSlot;
+    const int32_t* const depth = hierarchy.depth;
+    const uint64_t position = extraSystems | hierarchy.positionInterestMask;
+    const uint64_t rotation = extraSystems | hierarchy.rotationInterestMask;
+    const uint64_t selfOnly = hierarchy.selfOnlyInterestMask;
+    const TransformWriteStep* const steps = plan.steps;
+    const uint32_t stepCount = plan.stepCount;
+    Transform::LeafSlotMarks marks(hierarchy, 0);
+    bool changed = false;
+    for (uint32_t s = 0; s < stepCount; ++s)
+    {
+        const TransformWriteStep& step = steps[s];
+        const int32_t slot = static_cast<int32_t>(step.slot.index);
+        uint64_t self = 0;
+        uint64_t descendants = 0;
+        const bool written = StorePositionAndRotation(
+            localTRS[slot], StepValue(step, groups, TransformWrite::kPosition),
+            StepValue(step, groups, TransformWrite::kRotation), position, rotation, self, descendants);
+        if (!written)
+            continue;
+        changed = true;
+        const int32_t next = nextSlot[slot];
+        if (next < 0 || depth[next] <= depth[slot])
+            marks.Mark(slot, selfOnly | self);
+        else
+            Transform::MarkSlotSubtree(step.slot, selfOnly | self, descendants);
+    }
+    marks.Apply(hierarchy);
+    if (changed && queueChanges)
+        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+            dispatch->QueueHierarchy(hierarchy);
+}
 
 // The running value index of each transform kind (positions, rotations for both rotation kinds,
 // scales); kinds outside 1 to 4 have none.
@@ -316,6 +442,7 @@ void ForgetDestroyedRecordTarget(void* userData, Object* object, ObjectEventKind
         if (record.transformWrites[i].target == object)
             record.transformWrites[i].target = nullptr;
     }
+    record.writePlan.slotChangeCount = TransformWritePlan::kNotMade;
 }
 
 // --- property writes ---
@@ -814,52 +941,29 @@ bool WriteRootTransformValues(int32_t positionIndex, int32_t rotationIndex, int3
 void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values,
                                const Transform* excluded, uint64_t extraSystems, bool queueChanges)
 {
-    const TransformWrite* const writes = record.transformWrites;
-    const uint32_t count = record.transformWriteCount;
-    // The targets' slots are read from the targets only after a slot of any transform changed: the
-    // write-back then touches the targets' own memory in none of the frames between.
-    const uint64_t slotChanges = Transform::GetSlotChangeCount();
-    if (record.slotChangeCount != slotChanges)
-    {
-        for (uint32_t w = 0; w < count; ++w)
-            writes[w].slot = writes[w].target != nullptr
-                                 ? static_cast<const Transform*>(writes[w].target)->GetTransformAccessUnsynced()
-                                 : TransformAccess();
-        record.slotChangeCount = slotChanges;
-    }
-    // The first bound target's hierarchy completes its pending work.
-    for (uint32_t w = 0; w < count; ++w)
-    {
-        if (writes[w].target == nullptr)
-            continue;
-        TransformHierarchy* hierarchy = writes[w].slot.hierarchy;
-        if (hierarchy != nullptr && hierarchy->jobFence.HasJob())
-            SyncFence(hierarchy->jobFence);
-        break;
-    }
     // Read once: for all the compiler knows, the slot stores below could change the value array's fields.
     const float4* const groups[TransformWrite::kKinds] = {values.m_PositionValues.Get(), values.m_QuaternionValues.Get(),
                                                           values.m_ScaleValues.Get()};
     const uint32_t groupCounts[TransformWrite::kKinds] = {values.m_PositionCount, values.m_QuaternionCount,
                                                           values.m_ScaleCount};
-    SlotWriter writer(extraSystems, queueChanges);
-    for (uint32_t w = 0; w < count; ++w)
+    const TransformWritePlan& plan = KeptWritePlan(record, excluded, groupCounts);
+    if (plan.fenceHierarchy != nullptr && plan.fenceHierarchy->jobFence.HasJob())
+        SyncFence(plan.fenceHierarchy->jobFence);
+    if (plan.stepCount == 0)
+        return;
+    if (plan.oneHierarchyWithoutScale)
     {
-        const TransformWrite& write = writes[w];
-        const Object* target = write.target;
-        if (target == nullptr || target == excluded)
-            continue;
-        const float4* value[TransformWrite::kKinds] = {};
-        for (int32_t kind = 0; kind < TransformWrite::kKinds; ++kind)
-        {
-            // -1 (no binding of the kind) is past every group's count.
-            const uint32_t at = static_cast<uint32_t>(write.value[kind]);
-            value[kind] = at < groupCounts[kind] ? &groups[kind][at] : nullptr;
-        }
-        const TransformAccess access = write.slot;
-        if (access.IsNull())
-            continue;
-        writer.Values(access, value[TransformWrite::kPosition], value[TransformWrite::kRotation],
-                      value[TransformWrite::kScale]);
+        WriteStepsOfOneHierarchy(plan, groups, extraSystems, queueChanges);
+        return;
+    }
+    // Read once: for all the compiler knows, the slot stores below could change the plan.
+    const TransformWriteStep* const steps = plan.steps;
+    const uint32_t stepCount = plan.stepCount;
+    SlotWriter writer(extraSystems, queueChanges);
+    for (uint32_t s = 0; s < stepCount; ++s)
+    {
+        const TransformWriteStep& step = steps[s];
+        writer.Values(step.slot, StepValue(step, groups, TransformWrite::kPosition),
+                      StepValue(step, groups, TransformWrite::kRotation), StepValue(step, groups, TransformWrite::kScale));
     }
 }

@@ -124,9 +124,7 @@ struct BindingValues
 // One bound transform's writes, resolved with the record: its target (null once destroyed, as in
 // its entries) and the index in its kind's value group of the target's position, rotation and scale,
 // -1 where it has none. A write-back reaches each target once and marks it once; a target bound twice
-// for one kind gets a further write after this one, so the later binding still wins. The target's
-// slot is kept beside it (the write-back reads it there, not in the target): current while the
-// record's slotChangeCount equals Transform::GetSlotChangeCount().
+// for one kind gets a further write after this one, so the later binding still wins.
 struct TransformWrite
 {
     static constexpr int32_t kPosition = 0;
@@ -135,7 +133,33 @@ struct TransformWrite
     static constexpr int32_t kKinds = 3;
     Object* target = nullptr;
     int32_t value[kKinds] = {-1, -1, -1};
-    mutable TransformAccess slot;
+};
+
+// One write of the write-back's kept plan: a live target's slot and its value indices, each within
+// its group's size or -1.
+struct TransformWriteStep
+{
+    TransformAccess slot;
+    int32_t value[TransformWrite::kKinds] = {-1, -1, -1};
+};
+
+// The write-back's plan: the writes of live targets with a slot, but the excluded one, in the writes'
+// order, read from the targets once rather than every frame. It stands while the slot change count
+// (Transform::GetSlotChangeCount()), the excluded transform and the value groups' sizes are those it
+// was made for; a destroyed target drops it (kNotMade).
+struct TransformWritePlan
+{
+    static constexpr uint64_t kNotMade = ~uint64_t(0);
+    uint64_t slotChangeCount = kNotMade;
+    const Transform* excluded = nullptr;
+    uint32_t groupCounts[TransformWrite::kKinds] = {0, 0, 0};
+    // The first bound target's hierarchy (null where that target has no slot): it completes its
+    // pending work before the writes.
+    TransformHierarchy* fenceHierarchy = nullptr;
+    // Every step reaches the first step's hierarchy and none writes a scale.
+    bool oneHierarchyWithoutScale = false;
+    uint32_t stepCount = 0;
+    TransformWriteStep* steps = nullptr; // room for every write
 };
 
 // The animation-set bindings record: every value of an animation set bound to its target, in one
@@ -147,10 +171,8 @@ struct AnimationSetBindingConstant
     // The transform bindings by target, in the order the targets first appear (hierarchy form only).
     uint32_t transformWriteCount = 0;
     TransformWrite* transformWrites = nullptr;
-    // The slot change count the writes' kept slots were read at; kSlotsNotKept before the first
-    // write-back.
-    static constexpr uint64_t kSlotsNotKept = ~uint64_t(0);
-    mutable uint64_t slotChangeCount = kSlotsNotKept;
+    // Made by the write-back, which runs where the animator runs it.
+    mutable TransformWritePlan writePlan;
     uint32_t floatBindingCount = 0;
     BoundValue* floatBindings = nullptr;
     uint32_t discreteBindingCount = 0;

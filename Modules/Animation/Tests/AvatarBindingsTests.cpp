@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AvatarBindingsTests
@@ -629,6 +633,117 @@ TEST_F(AvatarBindingsTest, WritesAMovedTargetInItsNewSlotAndLeavesItsOldSlotToIt
         EXPECT_EQ(moved.GetLocalPosition(), Vector3f(4, 5, 6));
         EXPECT_EQ(newcomer.GetLocalPosition(), Vector3f(0, 0, 0));
         ReleaseAnimationSetBindings(record, m_Heap);
+    }
+}
+
+// The write-back keeps what it reads from the targets from one write to the next; each change below,
+// made between two writes, must reach the second: it writes and marks what a first write would.
+TEST_F(AvatarBindingsTest, WritesAndMarksAfterEachChangeBetweenTwoWritesAsAFirstWriteWould)
+{
+    enum class Change
+    {
+        kNone,
+        kLeafGivenAChild,
+        kTargetExcluded,
+        kFewerPositions,
+        kTargetDestroyed,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool scaleOnB; // a scale binding too, which the writes of one hierarchy without scales leave out
+        std::vector<std::string> marked;
+        std::vector<std::string> keptFromTheFirst; // targets the second write leaves as the first wrote
+    };
+    const Case cases[] = {
+        {"nothing changed", Change::kNone, false, {"A", "B", "C"}, {}},
+        {"a scale written too", Change::kNone, true, {"A", "B", "C"}, {}},
+        {"a leaf given a child below a rotated target", Change::kLeafGivenAChild, false, {"A", "B", "C", "D"}, {}},
+        {"a leaf given a child, with a scale", Change::kLeafGivenAChild, true, {"A", "B", "C", "D"}, {}},
+        {"a target excluded", Change::kTargetExcluded, false, {"B", "C"}, {"A"}},
+        {"fewer positions than bound", Change::kFewerPositions, false, {"A", "C"}, {"B"}},
+        {"a target destroyed", Change::kTargetDestroyed, false, {"A", "B"}, {}},
+    };
+    const auto rotation = [](float angle) { return float4{0, std::sin(angle), 0, std::cos(angle)}; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = MakeTransform("Root");
+        Transform& a = MakeTransform("A", &root);
+        Transform& b = MakeTransform("B", &root);
+        Transform& d = MakeTransform("D", &root);
+        Transform* target = &MakeTransform("C", &root);
+        TestSet values;
+        values.AddTransform("A", TransformBindingKind::kPosition);
+        values.AddTransform("A", TransformBindingKind::kRotation);
+        values.AddTransform("B", TransformBindingKind::kPosition);
+        values.AddTransform("C", TransformBindingKind::kRotation);
+        if (c.scaleOnB)
+            values.AddTransform("B", TransformBindingKind::kScale);
+        const uint32_t count = static_cast<uint32_t>(values.transforms.size());
+        AnimationSetBindingConstant* record =
+            CreateBindingConstantForHierarchy(values.Finish(count), root, nullptr, false, nullptr, m_Heap);
+        ASSERT_NE(record, nullptr);
+        kinetra::ValueArray& array = *record->bindingValues->values;
+        const auto fill = [&](float k)
+        {
+            for (uint32_t i = 0; i < array.m_PositionCount; ++i)
+                array.m_PositionValues[i] = {10 * k + static_cast<float>(i), 1, 0, 0};
+            for (uint32_t i = 0; i < array.m_QuaternionCount; ++i)
+                array.m_QuaternionValues[i] = rotation(0.1f * k + 0.2f * static_cast<float>(i));
+            for (uint32_t i = 0; i < array.m_ScaleCount; ++i)
+                array.m_ScaleValues[i] = {k, k, k, 0};
+        };
+        const auto snapshot = [&](Transform& t) { return std::make_pair(t.GetLocalPosition(), t.GetLocalRotation()); };
+        fill(1);
+        FollowChanges(root);
+        WriteBoundTransformValues(*record, array, nullptr, 0);
+        TakeChanged();
+        std::map<std::string, std::pair<Vector3f, Quaternionf>> first;
+        for (Transform* t : {&a, &b, target})
+            first[t->GetName()] = snapshot(*t);
+
+        fill(2);
+        const Transform* excluded = nullptr;
+        const uint32_t positions = array.m_PositionCount;
+        switch (c.change)
+        {
+            case Change::kNone:
+                break;
+            case Change::kLeafGivenAChild:
+                d.SetParent(&a, Transform::SetParentMode::LocalValuesStay);
+                TakeChanged();
+                break;
+            case Change::kTargetExcluded:
+                excluded = &a;
+                break;
+            case Change::kFewerPositions:
+                array.m_PositionCount = 1;
+                break;
+            case Change::kTargetDestroyed:
+                DestroyObjectHighLevel(&target->GetGameObject());
+                target = nullptr;
+                TakeChanged();
+                break;
+        }
+        WriteBoundTransformValues(*record, array, excluded, 0);
+        std::vector<std::string> marked;
+        for (Transform* t : TakeChanged())
+            marked.push_back(t->GetName());
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, c.marked);
+        array.m_PositionCount = positions;
+        EXPECT_EQ(a.GetLocalRotation().y == first["A"].second.y,
+                  std::count(c.keptFromTheFirst.begin(), c.keptFromTheFirst.end(), "A") == 1);
+        EXPECT_EQ(b.GetLocalPosition() == first["B"].first,
+                  std::count(c.keptFromTheFirst.begin(), c.keptFromTheFirst.end(), "B") == 1);
+        if (target != nullptr)
+            EXPECT_FLOAT_EQ(target->GetLocalRotation().y, rotation(0.2f + 0.2f).y) << "C takes the second rotation";
+        ReleaseAnimationSetBindings(record, m_Heap);
+        GetTransformChangeDispatch()->UnregisterSystem(m_System);
+        m_System = -1;
+        DestroyObjectHighLevel(&root.GetGameObject());
     }
 }
 

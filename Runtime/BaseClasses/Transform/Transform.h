@@ -213,9 +213,11 @@ public:
               m_Watched(s_WriteBackWatchMask)
         {
         }
-        void Mark(int32_t slot)
+        void Mark(int32_t slot) { Mark(slot, m_Self); }
+        // The slot marked with selfSystems in place of the marks' own.
+        void Mark(int32_t slot, uint64_t selfSystems)
         {
-            const uint64_t bits = m_Self & m_Interest[slot];
+            const uint64_t bits = selfSystems & m_Interest[slot];
             m_Changed[slot] |= bits;
             m_Any |= bits;
             m_WatchedChanges += (bits & m_Watched) != 0 ? 1u : 0u;
