@@ -226,6 +226,10 @@ public:
         {
             hierarchy.anyChanged |= m_Any;
             s_WriteBackWatchedChanges += m_WatchedChanges;
+            // Only marks given their own systems (a writer outside the layout, as the animation's
+            // write-back) can hold the pending-move watch: the layout's own have it taken out.
+            if ((m_Any & s_PendingMoveWatchMask) != 0)
+                ++s_PendingMoveWatchedChanges;
         }
 
     private:

@@ -811,6 +811,17 @@ TEST_F(RectTransformTest, ReadingTheRectangleAgainFindsAMoveMadeAfterAReadFoundN
              static_cast<RectTransform*>(child.GetParent())->GetRect();
              child.CopySerializedToSlot();
          }},
+        {"the slot written and marked as a leaf by its own systems (the animation's write-back)",
+         [](RectTransform& child, const Vector3f& to)
+         {
+             const TransformAccess access = child.GetTransformAccess();
+             TransformHierarchy& hierarchy = *access.hierarchy;
+             hierarchy.localTRS[access.index].position = Vector4f(to.x, to.y, to.z, 0.0f);
+             Transform::LeafSlotMarks marks(hierarchy, 0);
+             marks.Mark(static_cast<int32_t>(access.index),
+                        hierarchy.selfOnlyInterestMask | hierarchy.positionInterestMask);
+             marks.Apply(hierarchy);
+         }},
     };
     for (const Case& c : cases)
     {
