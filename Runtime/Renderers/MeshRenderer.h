@@ -44,6 +44,7 @@ public:
     void OnMeshDeleted(Mesh* deleted);
 
     int32_t GetStaticBatchIndex() const override;
+    bool KeepsTransformInterestWhileOff() const override { return true; }
     // A mesh node: the common fill, then the mesh's rendering data (uploaded first when dirty) and
     // that of the additional streams (none for a statically batched renderer). -1 without a mesh.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
