@@ -69,6 +69,8 @@ protected:
     ~MeshRenderer() override;
     void OnAddedToScene() override;
     void OnRemovedFromScene() override;
+    void OnFollowTransform(Transform* own, bool alone) override;
+    void OnStopFollowingTransform() override;
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
@@ -89,6 +91,8 @@ private:
     MeshRenderingData* m_StreamsData = nullptr;
     GfxDevice* m_DataDevice = nullptr; // the device both records were made for
     MeshUserNode m_MeshUser;
+    // The transform under which the table of followed transforms lists this renderer (null: unlisted).
+    const Transform* m_ListedTransform = nullptr;
     MeshUserNode m_StreamsUser;
     int32_t m_Mesh = 0;
     PPtr<Mesh> m_AdditionalVertexStreams;

@@ -573,6 +573,7 @@ void Renderer::FollowTransform(const SceneServices& services)
         SetHierarchyInterest(services.hierarchies, own, true);
     }
     m_CountedGameObject = gameObject.GetInstanceID();
+    OnFollowTransform(IsPartOfStaticBatch() ? nullptr : kept.transform, !kept.otherRenderers);
 }
 
 void Renderer::RemoveRendererFromScene(SceneLeave leave, const SceneServices& services)
@@ -584,6 +585,8 @@ void Renderer::RemoveRendererFromScene(SceneLeave leave, const SceneServices& se
     const bool dropInterest = leave != SceneLeave::KeepInterest;
     if (inScene)
         RendererCpp::LeaveStreaming(*this);
+    if (dropInterest)
+        OnStopFollowingTransform();
     if (dropInterest && services.manager != nullptr)
     {
         // A renderer kept its interest only on its own transform.

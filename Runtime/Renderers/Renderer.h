@@ -238,6 +238,10 @@ protected:
     // Subclass steps of registration.
     virtual void OnAddedToScene() {}
     virtual void OnRemovedFromScene() {}
+    // Subclass steps of following the transform: own is the object's transform (null while a
+    // static-batch root is followed), alone when no other renderer is listed on the object.
+    virtual void OnFollowTransform(Transform*, bool) {}
+    virtual void OnStopFollowingTransform() {}
     // The common part of a render node: transform fill, custom properties, probes, materials.
     int32_t FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request);
     // The same into any node from any cursor, with the LOD fade value; probes are cleared unless

@@ -684,3 +684,53 @@ TEST_F(RendererSceneTest, ASwitchedOffRendererFollowsItsTransformUntilItGoes)
         EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 1);
     }
 }
+
+// The update job finds the renderer of each changed transform from the transform alone while the
+// renderer is alone on its object, and through the object's component list otherwise.
+TEST_F(RendererSceneTest, TheUpdateReachesTheRendererOfEachChangedTransform)
+{
+    enum class Shape
+    {
+        Alone,
+        WithASecondRenderer,
+        TransformReplaced,
+    };
+    struct Case
+    {
+        Shape shape;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Shape::Alone, "a renderer alone on its object"},
+        {Shape::WithASecondRenderer, "the object's first renderer, a second one listed after it"},
+        {Shape::TransformReplaced, "a renderer following the transform that replaced its first one"},
+    };
+    RendererScene& scene = GetRendererScene();
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeshRenderer& renderer = MakeRenderer("Found");
+        GameObject& go = renderer.GetGameObject();
+        Show(renderer, MakeMesh(1));
+        if (c.shape == Shape::WithASecondRenderer)
+        {
+            MeshRenderer* second = Object::Produce<MeshRenderer>();
+            second->Reset();
+            go.AddComponentInternal(second);
+        }
+        if (c.shape == Shape::TransformReplaced)
+        {
+            go.ReplaceTransform(Object::Produce<Transform>());
+            renderer.SetEnabled(false);
+            renderer.SetEnabled(true);
+        }
+        manager->UpdateAll(scene);
+        go.QueryTransform()->SetPosition(Vector3f(-6, 0, 0));
+        manager->UpdateAll(scene);
+        ASSERT_TRUE(manager->IsUpToDate(renderer));
+        EXPECT_FLOAT_EQ(renderer.GetDataBlock().worldAABB.m_Center.x, -5.5f);
+        EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, -5.5f);
+    }
+}
