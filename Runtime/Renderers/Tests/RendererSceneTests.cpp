@@ -674,7 +674,9 @@ TEST_F(RendererSceneTest, ASwitchedOffRendererFollowsItsTransformUntilItGoes)
         ASSERT_TRUE(renderer.IsInScene());
         EXPECT_EQ(scene.GetNodeCount(), nodes);
         if (c.currentOnEntry)
+        {
             EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, c.centerX);
+        }
         EXPECT_FALSE(manager->IsUpToDate(renderer)) << "switched on, it waits for its update";
         manager->UpdateAll(scene);
         EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, c.centerX);
