@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Renderers/FollowedTransformTable.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -34,11 +35,24 @@ QUARN_IMPLEMENT_TRANSFER_ENTRIES(MeshRenderer)
 
 namespace MeshRendererCpp
 {
+// The renderers alone on their objects, listed under the transforms they follow. Kept to the end
+// of the process (it frees its entries once the last renderer leaves it).
+FollowedTransformTable& FollowedTransforms()
+{
+    static FollowedTransformTable& table = *new FollowedTransformTable(kMemRenderer);
+    return table;
+}
+
+// A listed renderer is its transform's when the two share the object: a transform made at the
+// address of a destroyed one, on another object, is looked up in its object's component list.
 MeshRenderer* RendererOfTransform(Transform* transform)
 {
     if (transform == nullptr)
         return nullptr;
     GameObject* gameObject = transform->GetGameObjectPtr();
+    MeshRenderer* listed = FollowedTransforms().Find(transform);
+    if (listed != nullptr && listed->GetGameObjectPtr() == gameObject)
+        return listed;
     return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 
@@ -93,9 +107,9 @@ void FinishUpdateData(RendererUpdateJobData* header, MemLabelId)
 }
 
 // The update walks, per changed transform, records that lie apart in memory: the hierarchy slot, the
-// transform, its game object, the object's component list and renderer. Each look-ahead stage asks
-// for one link, read from the link the stage before asked for.
-constexpr size_t kUpdateStages = 5;
+// transform and the table entry its address leads to, the renderer listed there. Each look-ahead
+// stage asks for one link, read from the link the stage before asked for.
+constexpr size_t kUpdateStages = 3;
 
 void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
 {
@@ -114,22 +128,11 @@ void PrefetchUpdateStage(const TransformAccess& access, size_t stage)
     if (stage == kUpdateStages - 2)
     {
         PrefetchRecord(transform, sizeof(Transform));
+        if (const void* entry = FollowedTransforms().GetSearchStart(transform))
+            __builtin_prefetch(entry);
         return;
     }
-    GameObject* gameObject = transform->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    if (stage == kUpdateStages - 3)
-    {
-        PrefetchRecord(gameObject, sizeof(GameObject));
-        return;
-    }
-    if (stage == kUpdateStages - 4)
-    {
-        gameObject->PrefetchComponentList();
-        return;
-    }
-    if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
+    if (MeshRenderer* renderer = FollowedTransforms().Find(transform))
         PrefetchRecord(renderer, sizeof(MeshRenderer));
 }
 
@@ -202,6 +205,7 @@ MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
 
 MeshRenderer::~MeshRenderer()
 {
+    OnStopFollowingTransform();
     DropRenderingData();
     Relink(m_MeshUser, m_CachedMesh, nullptr);
     Relink(m_StreamsUser, m_CachedAdditionalVertexStreams, nullptr);
@@ -243,6 +247,19 @@ void MeshRenderer::OnRemovedFromScene()
 {
     --s_RegisteredCount;
     Super::OnRemovedFromScene();
+}
+
+void MeshRenderer::OnFollowTransform(Transform* own, bool alone)
+{
+    OnStopFollowingTransform();
+    if (alone && FollowedTransforms().Add(own, this))
+        m_ListedTransform = own;
+}
+
+void MeshRenderer::OnStopFollowingTransform()
+{
+    FollowedTransforms().Remove(m_ListedTransform, this);
+    m_ListedTransform = nullptr;
 }
 
 void MeshRenderer::PreDestroyCleanup()

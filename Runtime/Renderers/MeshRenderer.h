@@ -44,6 +44,7 @@ public:
     void OnMeshDeleted(Mesh* deleted);
 
     int32_t GetStaticBatchIndex() const override;
+    bool KeepsTransformInterestWhileOff() const override { return true; }
     // A mesh node: the common fill, then the mesh's rendering data (uploaded first when dirty) and
     // that of the additional streams (none for a statically batched renderer). -1 without a mesh.
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
@@ -68,6 +69,8 @@ protected:
     ~MeshRenderer() override;
     void OnAddedToScene() override;
     void OnRemovedFromScene() override;
+    void OnFollowTransform(Transform* own, bool alone) override;
+    void OnStopFollowingTransform() override;
 
 private:
     void Relink(MeshUserNode& node, Mesh* from, Mesh* to);
@@ -88,6 +91,8 @@ private:
     MeshRenderingData* m_StreamsData = nullptr;
     GfxDevice* m_DataDevice = nullptr; // the device both records were made for
     MeshUserNode m_MeshUser;
+    // The transform under which the table of followed transforms lists this renderer (null: unlisted).
+    const Transform* m_ListedTransform = nullptr;
     MeshUserNode m_StreamsUser;
     int32_t m_Mesh = 0;
     PPtr<Mesh> m_AdditionalVertexStreams;

@@ -56,7 +56,8 @@ void OnParentHierarchyChanged(const TransformAccess* transforms, size_t count)
         const TransformAccess& access = transforms[i];
         Transform* transform = access.hierarchy != nullptr ? access.hierarchy->slotTransform[access.index] : nullptr;
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
+        // Switched-off renderers keep the interest; the object follows its parent while one is in the scene.
+        if (gameObject == nullptr || Renderer::GetRegisteredRendererCount(gameObject->GetInstanceID()) == 0)
             continue;
         for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
             if (Renderer* renderer = DynamicObjectCast<Renderer>(gameObject->GetComponentPtrAtIndex(c)))
@@ -213,6 +214,9 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
 
 void Renderer::PreDestroyCleanup()
 {
+    // An interest kept while off is dropped while the game object still lists the renderer.
+    if (m_InterestKeptWhileOff)
+        RemoveRendererFromScene(SceneLeave::Quiet, ResolveSceneServices());
     RendererCpp::LeaveStreaming(*this);
     if (LODGroup* group = GetLODGroup())
         group->RemoveFromCachedRenderers(*this);
@@ -222,7 +226,7 @@ void Renderer::PreDestroyCleanup()
 
 Renderer::~Renderer()
 {
-    RemoveRendererFromScene(true, ResolveSceneServices());
+    RemoveRendererFromScene(SceneLeave::Quiet, ResolveSceneServices());
     ReleaseCustomProperties();
     ReleasePerMaterialCustomProperties();
 }
@@ -362,7 +366,7 @@ int32_t Renderer::GetParentHierarchySystem()
 int32_t Renderer::GetRegisteredRendererCount(int32_t gameObjectInstanceID)
 {
     const GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(gameObjectInstanceID));
-    return gameObject != nullptr ? CountRegisteredRenderers(*gameObject, nullptr) : 0;
+    return gameObject != nullptr ? CountRegisteredRenderers(*gameObject, nullptr, CountedRenderers::Registered) : 0;
 }
 
 const Renderer::KeptComponents& Renderer::KeepComponents(const GameObject& gameObject)
@@ -389,7 +393,7 @@ Transform* Renderer::GetKeptTransform() const
     return current && !IsPartOfStaticBatch() ? m_KeptComponents.transform : nullptr;
 }
 
-int32_t Renderer::CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except)
+int32_t Renderer::CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except, CountedRenderers which)
 {
     // A game object holds a handful of components, so walking them costs less than any map.
     const TypeRecord* rendererType = GetTypeStatic();
@@ -401,7 +405,8 @@ int32_t Renderer::CountRegisteredRenderers(const GameObject& gameObject, const R
                                                 rendererType))
             continue;
         const Renderer* renderer = static_cast<const Renderer*>(gameObject.GetComponentPtrAtIndex(i));
-        if (renderer != nullptr && renderer != except && renderer->m_CountedGameObject == id)
+        if (renderer != nullptr && renderer != except && renderer->m_CountedGameObject == id &&
+            (which == CountedRenderers::FollowingTransform || !renderer->m_InterestKeptWhileOff))
             ++count;
     }
     return count;
@@ -431,14 +436,14 @@ void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
     // The anchor read last replaces the one held before the read.
     if (IsInScene())
         m_PreviousProbeAnchor = 0;
-    if (m_CountedGameObject != 0)
+    if (IsRegistered())
         SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
 }
 
 void Renderer::SetProbeAnchor(PPtr<Transform> anchor)
 {
     m_ProbeAnchor = anchor;
-    if (m_CountedGameObject != 0)
+    if (IsRegistered())
         SwapAnchorReference(anchor.GetInstanceID());
 }
 
@@ -465,7 +470,7 @@ void Renderer::CheckConsistency()
 void Renderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    RemoveRendererFromScene(false, ResolveSceneServices());
+    RemoveRendererFromScene(SceneLeave::Notify, ResolveSceneServices());
     ClearRendererSortingGroup(*this);
 }
 
@@ -479,75 +484,12 @@ void Renderer::SwitchEnabled(bool enabled, const SceneServices& services)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
-    UpdateSceneRegistration(services);
-}
-
-namespace RendererCpp
-{
-// A switch walks a chain of records that lie apart in memory: the renderer, its game object and
-// transform, the transform's hierarchy slot. Each look-ahead stage asks for one link, read from the
-// link the stage before asked for; the game object and the kept transform are both read from the
-// renderer, so one stage asks for the two.
-constexpr size_t kSwitchStages = 3;
-
-void PrefetchSwitchStage(const Renderer& renderer, Transform* keptTransform, size_t stage)
-{
-    KeepPrefetchingCall();
-    if (stage == kSwitchStages - 1)
-    {
-        PrefetchRecord(&renderer, sizeof(Renderer));
-        return;
-    }
-    GameObject* gameObject = renderer.GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    if (stage == kSwitchStages - 2)
-    {
-        PrefetchRecord(gameObject, sizeof(GameObject));
-        if (keptTransform != nullptr)
-            PrefetchRecord(keptTransform, sizeof(Transform));
-        return;
-    }
-    // The renderer's kept transform spares the walk of the object's component list.
-    Transform* transform = keptTransform != nullptr ? keptTransform : gameObject->QueryTransform();
-    if (transform == nullptr)
-        return;
-    const TransformAccess access = transform->GetTransformAccessUnsynced();
-    if (access.hierarchy == nullptr)
-        return;
-    PrefetchRecord(access.hierarchy, sizeof(TransformHierarchy));
-    __builtin_prefetch(access.hierarchy->interestBits + access.index);
-    __builtin_prefetch(access.hierarchy->changedBits + access.index);
-    __builtin_prefetch(access.hierarchy->hierarchyInterestBits + access.index);
-}
-
-// A removal moves the scene's last node into the freed place and tells its renderer the new handle.
-void PrefetchSceneTail(RendererScene* scene, size_t ahead)
-{
-    KeepPrefetchingCall();
-    if (scene == nullptr || scene->GetNodeCount() <= ahead)
-        return;
-    if (BaseRenderer* tail = scene->GetNode(static_cast<int32_t>(scene->GetNodeCount() - 1 - ahead)).renderer)
-        __builtin_prefetch(tail);
-}
-} // namespace RendererCpp
-
-void Renderer::SetEnabledOfAll(const EnabledChange& change)
-{
-    using namespace RendererCpp;
-    const LookAheadLoop loop{change.count, 4, kSwitchStages};
-    const SceneServices services = ResolveSceneServices();
-    loop.Run(
-        [&change](size_t i, size_t stage) {
-            if (const Renderer* renderer = change.renderers[i])
-                PrefetchSwitchStage(*renderer, stage < kSwitchStages - 1 ? renderer->GetKeptTransform() : nullptr, stage);
-        },
-        [&change, &loop, &services](size_t i) {
-            if (!change.enabled)
-                PrefetchSceneTail(services.scene, loop.block);
-            if (change.renderers[i] != nullptr)
-                change.renderers[i]->SwitchEnabled(change.enabled, services);
-        });
+    // Switched off while what it read of the component list holds, a renderer keeps following its
+    // transform, so that neither switch reaches the transform's interest bits or the component list.
+    if (!enabled && IsRegistered() && GetKeptTransform() != nullptr && KeepsTransformInterestWhileOff())
+        RemoveRendererFromScene(SceneLeave::KeepInterest, services);
+    else
+        UpdateSceneRegistration(services);
 }
 
 void Renderer::PrefetchNodeRecords() const
@@ -584,64 +526,97 @@ void Renderer::UpdateSceneRegistration()
 
 void Renderer::UpdateSceneRegistration(const SceneServices& services)
 {
-    const bool registered = IsInScene() || m_CountedGameObject != 0;
+    const bool registered = IsRegistered();
     const bool wanted = ShouldBeInScene();
     if (wanted && !registered)
         AddRendererToScene(services);
     else if (!wanted && registered)
-        RemoveRendererFromScene(false, services);
+        RemoveRendererFromScene(SceneLeave::Notify, services);
 }
 
 void Renderer::AddRendererToScene(const SceneServices& services)
 {
     if (services.scene == nullptr)
         return;
+    // The interest kept since the switch off serves while it is on the transform the renderer follows.
+    Transform* const keptTransform = GetKeptTransform();
+    if (m_InterestKeptWhileOff && keptTransform == nullptr)
+        RemoveRendererFromScene(SceneLeave::Quiet, services);
     AddToScene(*services.scene);
     if (RendererCpp::s_StreamingHooks != nullptr)
         RendererCpp::s_StreamingHooks->addRenderer(*this);
     m_LastTransformUpdateFrame = -1;
+    if (m_InterestKeptWhileOff)
+    {
+        // Its moves while off reached it already; switched on, it starts again from its next update.
+        m_InterestKeptWhileOff = false;
+        if (services.manager != nullptr)
+            services.manager->MarkChanged(keptTransform->GetTransformAccess());
+    }
+    else
+        FollowTransform(services);
+    SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
+    OnAddedToScene();
+}
+
+void Renderer::FollowTransform(const SceneServices& services)
+{
     GameObject& gameObject = GetGameObject();
     // Nothing on the way here changes the component list, so one read serves both transforms.
     const KeptComponents& kept = KeepComponents(gameObject);
     const TransformAccess own = AccessOf(kept.transform);
     if (services.manager != nullptr)
         services.manager->AddRenderer(*this, IsPartOfStaticBatch() ? AccessOf(GetRenderTransform()) : own);
-    if (!kept.otherRenderers || CountRegisteredRenderers(gameObject, this) == 0)
+    if (!kept.otherRenderers || CountRegisteredRenderers(gameObject, this, CountedRenderers::FollowingTransform) == 0)
     {
         GetParentHierarchySystem();
         SetHierarchyInterest(services.hierarchies, own, true);
     }
     m_CountedGameObject = gameObject.GetInstanceID();
-    SwapAnchorReference(m_ProbeAnchor.GetInstanceID());
-    OnAddedToScene();
+    OnFollowTransform(IsPartOfStaticBatch() ? nullptr : kept.transform, !kept.otherRenderers);
 }
 
-void Renderer::RemoveRendererFromScene(bool quiet, const SceneServices& services)
+void Renderer::RemoveRendererFromScene(SceneLeave leave, const SceneServices& services)
 {
     if (m_CountedGameObject == 0 && !IsInScene())
         return;
-    RendererCpp::LeaveStreaming(*this);
-    if (services.manager != nullptr)
+    // A renderer switched off with its interest kept left the scene then: only the interest is left.
+    const bool inScene = !m_InterestKeptWhileOff;
+    const bool dropInterest = leave != SceneLeave::KeepInterest;
+    if (inScene)
+        RendererCpp::LeaveStreaming(*this);
+    if (dropInterest)
+        OnStopFollowingTransform();
+    if (dropInterest && services.manager != nullptr)
     {
-        const GameObject* gameObject = GetGameObjectPtr();
-        services.manager->RemoveRenderer(*this, gameObject != nullptr ? GetKeptRenderTransform(*gameObject) : nullptr);
+        // A renderer kept its interest only on its own transform.
+        GameObject* gameObject = GetGameObjectPtr();
+        Transform* followed = gameObject == nullptr ? nullptr
+                              : inScene             ? GetKeptRenderTransform(*gameObject)
+                                                    : KeepComponents(*gameObject).transform;
+        services.manager->RemoveRenderer(*this, followed);
     }
-    if (!quiet && services.scene != nullptr)
+    if (inScene && leave != SceneLeave::Quiet && services.scene != nullptr)
         RemoveFromScene(*services.scene);
-    if (m_CountedGameObject != 0)
+    if (dropInterest && m_CountedGameObject != 0)
     {
         // Read after the scene's removal: its became-invisible message may have changed the component list.
         GameObject* gameObject = GetGameObjectPtr();
         if (gameObject != nullptr && gameObject->GetInstanceID() == m_CountedGameObject)
         {
             const KeptComponents& kept = KeepComponents(*gameObject);
-            if (!kept.otherRenderers || CountRegisteredRenderers(*gameObject, this) == 0)
+            if (!kept.otherRenderers ||
+                CountRegisteredRenderers(*gameObject, this, CountedRenderers::FollowingTransform) == 0)
                 SetHierarchyInterest(services.hierarchies, AccessOf(kept.transform), false);
         }
         m_CountedGameObject = 0;
     }
-    SwapAnchorReference(0);
-    OnRemovedFromScene();
+    m_InterestKeptWhileOff = !dropInterest;
+    if (inScene)
+    {
+        SwapAnchorReference(0);
+        OnRemovedFromScene();
+    }
 }
 
 PPtr<Material> Renderer::GetMaterial(int32_t index) const

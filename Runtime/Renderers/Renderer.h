@@ -76,6 +76,9 @@ public:
 
     bool HasEnabledFlag() const override { return true; }
     bool GetEnabled() const override { return m_Enabled; }
+    // Whether a switch off keeps the renderer following its transform: only for a kind whose update
+    // job does no more than keep the world matrix and bounds current, as a switched-off one may have.
+    virtual bool KeepsTransformInterestWhileOff() const { return false; }
     // A change enters or leaves the renderer scene as the registration rule says.
     void SetEnabled(bool enabled) override;
     // Many renderers switched at once, each as by SetEnabled, in the list's order.
@@ -235,6 +238,10 @@ protected:
     // Subclass steps of registration.
     virtual void OnAddedToScene() {}
     virtual void OnRemovedFromScene() {}
+    // Subclass steps of following the transform: own is the object's transform (null while a
+    // static-batch root is followed), alone when no other renderer is listed on the object.
+    virtual void OnFollowTransform(Transform*, bool) {}
+    virtual void OnStopFollowingTransform() {}
     // The common part of a render node: transform fill, custom properties, probes, materials.
     int32_t FillCommonRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request);
     // The same into any node from any cursor, with the LOD fade value; probes are cleared unless
@@ -261,8 +268,15 @@ private:
     void FillNodeCustomProperties(RenderNode& node, RenderNodeDataCursor& cursor) const;
     // The per-slot list as long as the material list: sheets past it released, new slots null.
     void FitPerMaterialCustomProperties();
+    // Which renderers of a game object a count takes: those in the scene (or queued for it), or also
+    // those switched off that still follow its transform.
+    enum class CountedRenderers : uint8_t
+    {
+        Registered,
+        FollowingTransform,
+    };
     // The renderers of the game object holding its count, leaving out except.
-    static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except);
+    static int32_t CountRegisteredRenderers(const GameObject& gameObject, const Renderer* except, CountedRenderers which);
     // What registration reads from the game object's component list (a record of its own, apart
     // from every other one a switch reads), kept with the list change count it was read at.
     struct KeptComponents
@@ -289,11 +303,25 @@ private:
     void SwitchEnabled(bool enabled, const SceneServices& services);
     void UpdateSceneRegistration(const SceneServices& services);
     void AddRendererToScene(const SceneServices& services);
-    void RemoveRendererFromScene(bool quiet, const SceneServices& services);
+    // Takes the update and hierarchy interest on the renderer's transform and the game object's count.
+    void FollowTransform(const SceneServices& services);
+    // How a renderer leaves: with its became-invisible call, without it (its destruction), or switched
+    // off, keeping its transform interest for the switch back on.
+    enum class SceneLeave : uint8_t
+    {
+        Notify,
+        Quiet,
+        KeepInterest,
+    };
+    void RemoveRendererFromScene(SceneLeave leave, const SceneServices& services);
+    // In the scene (or queued for it) and following its transform.
+    bool IsRegistered() const { return IsInScene() || (m_CountedGameObject != 0 && !m_InterestKeptWhileOff); }
     void SetFlagBits(uint32_t mask, uint32_t shift, uint32_t value);
 
     bool m_Enabled = true;
     bool m_CanRender = true;
+    // Switched off out of the scene while its update and hierarchy interest stay on its kept transform.
+    bool m_InterestKeptWhileOff = false;
     int32_t m_StreamingIndex = -1;
     dynamic_array<PPtr<Material>> m_Materials{kMemRenderer};
     // One reference each; null entries use the renderer-wide overrides.
@@ -310,7 +338,8 @@ private:
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;
     int32_t m_LastTransformUpdateFrame = -1;
-    // The game object whose count this renderer holds while registered (0 when none).
+    // The game object whose count this renderer holds while registered or while its interest is kept
+    // (0 when none).
     int32_t m_CountedGameObject = 0;
     KeptComponents m_KeptComponents;
 };

@@ -153,6 +153,13 @@ void RendererUpdateManager::MarkChanged(BaseRenderer& renderer)
         MarkChanged(*dispatch, access);
 }
 
+void RendererUpdateManager::MarkChanged(const TransformAccess& access)
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch != nullptr && !access.IsNull())
+        MarkChanged(*dispatch, access);
+}
+
 void RendererUpdateManager::MarkChanged(TransformChangeDispatch& dispatch, const TransformAccess& access)
 {
     TransformHierarchy& hierarchy = *access.hierarchy;

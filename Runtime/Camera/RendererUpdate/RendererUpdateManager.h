@@ -58,6 +58,8 @@ public:
     bool IsUpToDate(BaseRenderer& renderer) const;
     // Marks the renderer's transform changed for every system it takes part in that follows renderer changes.
     void MarkChanged(BaseRenderer& renderer);
+    // The same for a transform slot the caller read (a null slot: nothing marked).
+    void MarkChanged(const TransformAccess& access);
     // The type's system follows (or stops following) the renderer's transform.
     void AddRenderer(BaseRenderer& renderer);
     void RemoveRenderer(BaseRenderer& renderer);

@@ -221,7 +221,9 @@ TEST_F(RendererSceneTest, HierarchyInterestStaysUntilTheLastRendererLeaves)
     EXPECT_TRUE(interested()) << "the second renderer keeps the interest";
     renderers[1]->SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 0);
-    EXPECT_FALSE(interested());
+    EXPECT_TRUE(interested()) << "switched off, a renderer keeps following its transform";
+    go.Deactivate(DeactivateOperation::Normal);
+    EXPECT_FALSE(interested()) << "an inactive object's renderers follow nothing";
 }
 
 // A switch reads the game object's transform and other renderers from what the renderer kept of the
@@ -599,7 +601,138 @@ TEST_F(RendererSceneTest, SwitchingManyAtOnceLeavesTheSceneAsSwitchingEachInTurn
         const bool on = std::find(expected.begin(), expected.end(), renderer) != expected.end();
         EXPECT_EQ(renderer->IsInScene(), on);
         EXPECT_EQ(renderer->GetEnabled(), on);
+        EXPECT_EQ(Renderer::GetRegisteredRendererCount(renderer->GetGameObject().GetInstanceID()), on ? 1 : 0);
         const TransformAccess access = renderer->GetGameObject().QueryTransform()->GetTransformAccess();
-        EXPECT_EQ(dispatch->IsSystemInterested(*access.hierarchy, access.index, Renderer::GetParentHierarchySystem()), on);
+        EXPECT_TRUE(dispatch->IsSystemInterested(*access.hierarchy, access.index, Renderer::GetParentHierarchySystem()))
+            << "on, or switched off and still following its transform";
+    }
+}
+
+// Switched off, a renderer keeps following its transform: what reached it while off is in its scene
+// entry once it is switched on, and it follows nothing once it goes.
+TEST_F(RendererSceneTest, ASwitchedOffRendererFollowsItsTransformUntilItGoes)
+{
+    enum class WhileOff
+    {
+        Moved,
+        MovedAndUpdated,
+        MeshChanged,
+        Deactivated,
+        Destroyed,
+    };
+    struct Case
+    {
+        WhileOff change;
+        bool following;
+        bool currentOnEntry; // the entry has the new bounds before the next update
+        float centerX;
+        const char* what;
+    };
+    const Case cases[] = {
+        {WhileOff::Moved, true, false, 4.5f, "a move while off reaches the entry through the next update"},
+        {WhileOff::MovedAndUpdated, true, true, 4.5f, "an update while off moved its bounds"},
+        {WhileOff::MeshChanged, true, false, 5.5f, "a mesh given while off has its bounds in the entry"},
+        {WhileOff::Deactivated, false, false, 0.0f, "an inactive object's renderer follows nothing"},
+        {WhileOff::Destroyed, false, false, 0.0f, "a destroyed renderer follows nothing"},
+    };
+    RendererScene& scene = GetRendererScene();
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    TransformHierarchyChangeDispatch* hierarchyDispatch = GetTransformHierarchyChangeDispatch();
+    TransformChangeDispatch* changeDispatch = GetTransformChangeDispatch();
+    ASSERT_TRUE(manager != nullptr && hierarchyDispatch != nullptr && changeDispatch != nullptr);
+    const int32_t updateSystem = manager->GetSystemIndex(RendererType::MeshRenderer);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeshRenderer& renderer = MakeRenderer("Kept");
+        GameObject& go = renderer.GetGameObject();
+        Transform& transform = *go.QueryTransform();
+        Show(renderer, MakeMesh(1));
+        manager->UpdateAll(scene);
+        const size_t nodes = scene.GetNodeCount();
+        renderer.SetEnabled(false);
+        EXPECT_EQ(scene.GetNodeCount(), nodes - 1) << "off, it has no node";
+        if (c.change == WhileOff::Moved || c.change == WhileOff::MovedAndUpdated)
+            transform.SetPosition(Vector3f(4, 0, 0));
+        if (c.change == WhileOff::MovedAndUpdated)
+            manager->UpdateAll(scene);
+        if (c.change == WhileOff::MeshChanged)
+            Show(renderer, MakeMesh(2));
+        if (c.change == WhileOff::Deactivated)
+            go.Deactivate(DeactivateOperation::Normal);
+        if (c.change == WhileOff::Destroyed)
+            DestroySingleObject(&renderer);
+        const TransformAccess access = transform.GetTransformAccess();
+        EXPECT_EQ(changeDispatch->IsSystemInterested(*access.hierarchy, access.index, updateSystem), c.following);
+        EXPECT_EQ(hierarchyDispatch->IsSystemInterested(*access.hierarchy, access.index,
+                                                        Renderer::GetParentHierarchySystem()),
+                  c.following);
+        EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 0);
+        if (!c.following)
+            continue;
+        renderer.SetEnabled(true);
+        ASSERT_TRUE(renderer.IsInScene());
+        EXPECT_EQ(scene.GetNodeCount(), nodes);
+        if (c.currentOnEntry)
+        {
+            EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, c.centerX);
+        }
+        EXPECT_FALSE(manager->IsUpToDate(renderer)) << "switched on, it waits for its update";
+        manager->UpdateAll(scene);
+        EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, c.centerX);
+        const RendererDataBlock& block = renderer.GetDataBlock();
+        EXPECT_EQ(std::memcmp(&block.localToWorld, &block.secondMatrix, sizeof(Matrix4x4f)), 0)
+            << "its first update after entering gives no motion";
+        EXPECT_EQ(Renderer::GetRegisteredRendererCount(go.GetInstanceID()), 1);
+    }
+}
+
+// The update job finds the renderer of each changed transform from the transform alone while the
+// renderer is alone on its object, and through the object's component list otherwise.
+TEST_F(RendererSceneTest, TheUpdateReachesTheRendererOfEachChangedTransform)
+{
+    enum class Shape
+    {
+        Alone,
+        WithASecondRenderer,
+        TransformReplaced,
+    };
+    struct Case
+    {
+        Shape shape;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Shape::Alone, "a renderer alone on its object"},
+        {Shape::WithASecondRenderer, "the object's first renderer, a second one listed after it"},
+        {Shape::TransformReplaced, "a renderer following the transform that replaced its first one"},
+    };
+    RendererScene& scene = GetRendererScene();
+    RendererUpdateManager* manager = GetRendererUpdateManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeshRenderer& renderer = MakeRenderer("Found");
+        GameObject& go = renderer.GetGameObject();
+        Show(renderer, MakeMesh(1));
+        if (c.shape == Shape::WithASecondRenderer)
+        {
+            MeshRenderer* second = Object::Produce<MeshRenderer>();
+            second->Reset();
+            go.AddComponentInternal(second);
+        }
+        if (c.shape == Shape::TransformReplaced)
+        {
+            go.ReplaceTransform(Object::Produce<Transform>());
+            renderer.SetEnabled(false);
+            renderer.SetEnabled(true);
+        }
+        manager->UpdateAll(scene);
+        go.QueryTransform()->SetPosition(Vector3f(-6, 0, 0));
+        manager->UpdateAll(scene);
+        ASSERT_TRUE(manager->IsUpToDate(renderer));
+        EXPECT_FLOAT_EQ(renderer.GetDataBlock().worldAABB.m_Center.x, -5.5f);
+        EXPECT_FLOAT_EQ(scene.GetBounds(renderer.GetSceneHandle()).m_Center.x, -5.5f);
     }
 }
