@@ -10,6 +10,34 @@ namespace ParticleSystemUpdateEmissionCpp
 constexpr float kMinEmissionFraction = 1e-6f;
 constexpr float kAgeCap = 100.00001f;
 constexpr float kDeadAge = 100.0f;
+// A step emits a handful of particles: lanes up to this many sit on the stack, no allocation a step.
+constexpr size_t kStackLanes = 64;
+
+// One lane a new particle (rounded up to whole groups of four), every lane set to a value.
+class EmissionLanes
+{
+public:
+    EmissionLanes(size_t padded, float value) : m_Heap(kMemTempJobAlloc)
+    {
+        m_Data = m_Stack;
+        if (padded > kStackLanes)
+        {
+            m_Heap.resize_uninitialized(padded);
+            m_Data = m_Heap.data();
+        }
+        std::fill(m_Data, m_Data + padded, value);
+    }
+    EmissionLanes(const EmissionLanes&) = delete;
+    EmissionLanes& operator=(const EmissionLanes&) = delete;
+
+    float* data() { return m_Data; }
+    float& operator[](size_t index) { return m_Data[index]; }
+
+private:
+    alignas(16) float m_Stack[kStackLanes];
+    dynamic_array<float> m_Heap;
+    float* m_Data;
+};
 } // namespace ParticleSystemUpdateEmissionCpp
 
 void ParticleSystem::ApplyStartSpeed(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
@@ -22,10 +50,8 @@ void ParticleSystem::ApplyStartSpeed(const ParticleSystem& system, ParticleSyste
     const ParticleSystemModules& modules = *system.m_Modules;
     const size_t count = end - first;
     const size_t padded = RoundUpParticles(count, 4);
-    dynamic_array<float> randoms(kMemTempJobAlloc);
-    dynamic_array<float> values(kMemTempJobAlloc);
-    randoms.resize_initialized(padded, 0.0f);
-    values.resize_uninitialized(padded);
+    EmissionLanes randoms(padded, 0.0f);
+    EmissionLanes values(padded, 0.0f);
     if (apply)
     {
         for (size_t k = 0; k < count; ++k)
@@ -55,8 +81,7 @@ void ParticleSystem::ApplyStartSpeed(const ParticleSystem& system, ParticleSyste
         return;
     }
     // A constant share, once, into the particle's own velocity: the share at normalised age 0.
-    dynamic_array<float> ages(kMemTempJobAlloc);
-    ages.resize_initialized(padded, 0.0f);
+    EmissionLanes ages(padded, 0.0f);
     for (size_t k = 0; k < count; ++k)
         randoms[k] = ParticleRandom01(particles.randomSeed[first + k], InheritVelocityModuleRandom::kShare);
     EvaluateMinMaxCurve4(inheritModule.curve, ages.data(), randoms.data(), values.data(), padded);
@@ -85,12 +110,9 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
     const size_t padded = RoundUpParticles(count, 4);
 
     // How much of the step each new particle already lived, and when in the cycle it was born.
-    dynamic_array<float> fractions(kMemTempJobAlloc);
-    dynamic_array<float> lived(kMemTempJobAlloc);
-    dynamic_array<float> times(kMemTempJobAlloc);
-    fractions.resize_initialized(padded, kMinEmissionFraction);
-    lived.resize_initialized(padded, 0.0f);
-    times.resize_initialized(padded, 0.0f);
+    EmissionLanes fractions(padded, kMinEmissionFraction);
+    EmissionLanes lived(padded, 0.0f);
+    EmissionLanes times(padded, 0.0f);
     const size_t rateParticles = std::min<size_t>(rateCount, count);
     for (size_t k = 0; k < rateParticles; ++k)
         fractions[k] = std::clamp(emission.inverseAmount * (emission.carry + static_cast<float>(k)),

@@ -277,7 +277,9 @@ public:
     static void ShareCollisionBudget(const dynamic_array<ParticleSystem*>& systems, int32_t levelBudget);
     // Main thread, before each update: while playing with useRigidbodyForVelocity, the velocity and
     // positions of the first 3D rigid body on the game object or its parents, else of the first 2D one
-    // (z 0); the record is invalid without either or its physics service.
+    // (z 0); the record is invalid without either or its physics service. The bodies are looked up
+    // again only once a component list or a child list changed anywhere (an added or removed body, a
+    // new parent).
     void UpdateRigidbodyVelocity();
     // Main thread, when an update is finished: "OnParticleCollision" both ways for each run of
     // collision events against one object, "OnParticleTrigger" to the system's game object (ages
@@ -502,6 +504,16 @@ private:
     int32_t m_CollisionQueryInterval = 0;
     int32_t m_CollisionCountdown = 0;
     int32_t m_CollisionQueryBudget = 0;
+    // The bodies on the game object or its parents, as the change counts stood when they were looked up.
+    struct CarryingBodies
+    {
+        uint64_t componentLists = UINT64_MAX; // never looked up
+        uint64_t childLists = UINT64_MAX;
+        Component* body = nullptr;
+        Component* body2D = nullptr;
+    };
+    const CarryingBodies& FindCarryingBodies(GameObject& gameObject);
+    CarryingBodies m_CarryingBodies;
     int32_t m_LiveIndex = -1;
     bool m_JobPending = false;
     JobFence m_JobFence;

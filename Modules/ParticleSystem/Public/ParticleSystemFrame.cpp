@@ -271,6 +271,19 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
 {
     using ParticleSystemFrameCpp::ChainEntry;
     using ParticleSystemFrameCpp::WriterFirst;
+    auto schedule = [&batch, &physicsFences](ParticleSystem& system, ParticleSystemUpdateData* data,
+                                             const JobFence& dependency) {
+        system.m_JobPending = true;
+        batch.ScheduleJobDepends(system.m_JobFence, &ParticleSystem::UpdateJob, data, dependency);
+        if (ParticleSystemFrameCpp::QueriesPhysics(system))
+            physicsFences.push_back(system.m_JobFence);
+    };
+    // A system without sub-emitters is a chain of one: no order to find, no buffer shared.
+    if (rootData->subEmitterCount == 0)
+    {
+        schedule(root, rootData, JobFence());
+        return;
+    }
     dynamic_array<ChainEntry> chain(kMemTempAlloc);
     chain.push_back(ChainEntry{&root, rootData, nullptr, 0});
     dynamic_array<WriterFirst> writersFirst(kMemTempAlloc);
@@ -363,10 +376,7 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
         JobFence dependency;
         CombineDependencies(dependency, batch, dependencies.data(), static_cast<uint32_t>(dependencies.size()),
                             kMemTempJobAlloc);
-        system.m_JobPending = true;
-        batch.ScheduleJobDepends(system.m_JobFence, &ParticleSystem::UpdateJob, entry.data, dependency);
-        if (ParticleSystemFrameCpp::QueriesPhysics(system))
-            physicsFences.push_back(system.m_JobFence);
+        schedule(system, entry.data, dependency);
     }
 }
 

@@ -26,9 +26,8 @@ constexpr int32_t kDisallowImmediateDestroy = 1;
 const float kMaxAgeAfterScripts = std::bit_cast<float>(0x42C80001u);
 
 // The first component of the type on the game object or, failing that, on its nearest parent.
-Quarn::Component* FindInParents(GameObject& gameObject, const char* typeName)
+Quarn::Component* FindInParents(GameObject& gameObject, const TypeRecord* type)
 {
-    const TypeRecord* type = GetTypeManager().FindTypeByName(typeName);
     if (type == nullptr)
         return nullptr;
     for (Transform* transform = gameObject.QueryTransform(); transform != nullptr; transform = transform->GetParent())
@@ -99,6 +98,22 @@ void ParticleSystem::ShareCollisionBudget(const dynamic_array<ParticleSystem*>& 
     }
 }
 
+const ParticleSystem::CarryingBodies& ParticleSystem::FindCarryingBodies(GameObject& gameObject)
+{
+    using namespace ParticleSystemPhysicsHooksCpp;
+    CarryingBodies& bodies = m_CarryingBodies;
+    const uint64_t componentLists = GameObject::GetComponentListChangeCount();
+    const uint64_t childLists = Transform::GetChildListChangeCount();
+    if (bodies.componentLists == componentLists && bodies.childLists == childLists)
+        return bodies;
+    const TypeManager& types = GetTypeManager();
+    bodies.body = FindInParents(gameObject, types.FindTypeByName("Rigidbody"));
+    bodies.body2D = bodies.body != nullptr ? nullptr : FindInParents(gameObject, types.FindTypeByName("Rigidbody2D"));
+    bodies.componentLists = componentLists;
+    bodies.childLists = childLists;
+    return bodies;
+}
+
 void ParticleSystem::UpdateRigidbodyVelocity()
 {
     using namespace ParticleSystemPhysicsHooksCpp;
@@ -109,7 +124,8 @@ void ParticleSystem::UpdateRigidbodyVelocity()
     if (!::IsPlaying() || !m_Settings.useRigidbodyForVelocity || gameObject == nullptr)
         return;
     Vector3f velocity(0.0f, 0.0f, 0.0f);
-    Quarn::Component* body = FindInParents(*gameObject, "Rigidbody");
+    const CarryingBodies& bodies = FindCarryingBodies(*gameObject);
+    Quarn::Component* body = bodies.body;
     if (body != nullptr)
     {
         IPhysics* physics = GetPhysicsModule();
@@ -119,7 +135,7 @@ void ParticleSystem::UpdateRigidbodyVelocity()
     }
     else
     {
-        body = FindInParents(*gameObject, "Rigidbody2D");
+        body = bodies.body2D;
         IPhysics2D* physics = GetPhysicsManager2DModule();
         if (body == nullptr || physics == nullptr || physics->RefusesRigidbody(*body))
             return;

@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace Physics2DTests
@@ -131,5 +133,51 @@ TEST_F(ParticleWorldCollision2DTest, AnEmitterOnAMoving2DBodyTakesTheBodysVeloci
     m_System->EditSettings().useRigidbodyForVelocity = false;
     m_System->UpdateRigidbodyVelocity();
     EXPECT_FALSE(state.hasRigidbodyVelocity);
+}
+// The carrying body is looked up once; each change of the bodies or of the parents below must be seen
+// at the next update.
+TEST_F(ParticleWorldCollision2DTest, TheCarryingBodyFollowsAddedAndRemovedBodiesAndNewParents)
+{
+    static const char* const kTransformOnly[] = {"Transform", nullptr};
+    GameObject& holder = CreateActiveGameObjectWithComponents("holder", kTransformOnly);
+    GameObject& carrier = MakeDynamicBox("carrier", 4.0f, 1.0f);
+    carrier.QueryComponent<Rigidbody2D>()->SetVelocity(Vector2f(2.0f, 1.0f));
+    Transform& particles = *m_Particles->QueryTransform();
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        std::optional<Vector3f> velocity; // none: no body carries the emitter
+    };
+    const Change changes[] = {
+        {"under a parent without a body", [&] { particles.SetParent(holder.QueryTransform()); }, std::nullopt},
+        {"a body added to the parent",
+         [&]
+         {
+             auto* body = static_cast<Rigidbody2D*>(AddComponentByName(holder, "Rigidbody2D"));
+             ASSERT_NE(body, nullptr);
+             body->SetVelocity(Vector2f(-3.0f, 0.5f));
+         },
+         Vector3f(-3.0f, 0.5f, 0.0f)},
+        {"the parent's body destroyed", [&] { DestroyObjectHighLevel(holder.QueryComponent<Rigidbody2D>()); },
+         std::nullopt},
+        {"moved under another body", [&] { particles.SetParent(carrier.QueryTransform()); },
+         Vector3f(2.0f, 1.0f, 0.0f)},
+        {"taken out of the hierarchy", [&] { particles.SetParent(nullptr); }, std::nullopt},
+    };
+    const ParticleSystemState& state = m_System->GetState();
+    m_System->UpdateRigidbodyVelocity();
+    EXPECT_FALSE(state.hasRigidbodyVelocity) << "no body at the start";
+    for (const Change& change : changes)
+    {
+        change.apply();
+        m_System->UpdateRigidbodyVelocity();
+        ASSERT_EQ(state.hasRigidbodyVelocity, change.velocity.has_value()) << change.what;
+        if (change.velocity)
+            EXPECT_EQ(state.rigidbodyVelocity, *change.velocity) << change.what;
+        m_System->UpdateRigidbodyVelocity();
+        EXPECT_EQ(state.hasRigidbodyVelocity, change.velocity.has_value()) << change.what << ", a frame later";
+    }
+    DestroyObjectHighLevel(&holder);
 }
 } // namespace Physics2DTests
