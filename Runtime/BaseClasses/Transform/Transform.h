@@ -80,7 +80,7 @@ public:
     // the never-queued system "gWriteBackWatchSystem" each written transform follows. A write-back that
     // finds the count as it left it after its last writes knows that no transform it wrote moved since,
     // without visiting them.
-    static uint32_t GetWriteBackWatchedChanges() { return s_WriteBackWatchedChanges; }
+    static uint32_t GetWriteBackWatchedChanges() { return s_WriteBackWatchedChanges.load(std::memory_order_relaxed); }
     // Counts the markings that may have moved a rectangle transform's local position away from its
     // laid-out one, through the never-queued system the rectangle transforms follow (its bit, given by
     // RectTransform's class set-up, 0 without it): the marks of the rectangles' own stores, which keep the
@@ -88,7 +88,10 @@ public:
     // changes stand, no subtree read without a pending move has gained one.
     static uint64_t GetPendingMoveWatchMask() { return s_PendingMoveWatchMask; }
     static void SetPendingMoveWatchMask(uint64_t systems) { s_PendingMoveWatchMask = systems; }
-    static uint64_t GetPendingMoveWatchedChanges() { return s_PendingMoveWatchedChanges; }
+    static uint64_t GetPendingMoveWatchedChanges()
+    {
+        return s_PendingMoveWatchedChanges.load(std::memory_order_relaxed);
+    }
 
     // --- Object overrides ---
     // Identity serialized values; the slot is not touched.
@@ -194,9 +197,9 @@ public:
         }
         hierarchy.anyChanged |= any;
         if ((any & s_WriteBackWatchMask) != 0)
-            ++s_WriteBackWatchedChanges;
+            s_WriteBackWatchedChanges.fetch_add(1, std::memory_order_relaxed);
         if ((any & s_PendingMoveWatchMask) != 0)
-            ++s_PendingMoveWatchedChanges;
+            s_PendingMoveWatchedChanges.fetch_add(1, std::memory_order_relaxed);
     }
 
     // MarkSlotSubtree's marking of slots that have no descendants, over one hierarchy: a layout run marks
@@ -225,11 +228,14 @@ public:
         void Apply(TransformHierarchy& hierarchy) const
         {
             hierarchy.anyChanged |= m_Any;
-            s_WriteBackWatchedChanges += m_WatchedChanges;
+            // Written only when a watched system was marked, as MarkSlotSubtree does: the animation's
+            // write-backs of separate hierarchies run on several threads at once.
+            if (m_WatchedChanges != 0)
+                s_WriteBackWatchedChanges.fetch_add(m_WatchedChanges, std::memory_order_relaxed);
             // Only marks given their own systems (a writer outside the layout, as the animation's
             // write-back) can hold the pending-move watch: the layout's own have it taken out.
             if ((m_Any & s_PendingMoveWatchMask) != 0)
-                ++s_PendingMoveWatchedChanges;
+                s_PendingMoveWatchedChanges.fetch_add(1, std::memory_order_relaxed);
         }
 
     private:
@@ -373,9 +379,9 @@ private:
 
     // The watch system's bit (0 before the class is initialised) and the count of its changes.
     static inline uint64_t s_WriteBackWatchMask = 0;
-    static inline uint32_t s_WriteBackWatchedChanges = 0;
+    static inline std::atomic<uint32_t> s_WriteBackWatchedChanges{0};
     static inline uint64_t s_PendingMoveWatchMask = 0;
-    static inline uint64_t s_PendingMoveWatchedChanges = 0;
+    static inline std::atomic<uint64_t> s_PendingMoveWatchedChanges{0};
     static void NoteChildListChange() { s_ChildListChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_ChildListChanges{0};
     // Every change of m_HierarchySlot goes through here; the slot takes the layout position beside it.
